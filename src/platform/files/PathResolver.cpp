@@ -1,0 +1,109 @@
+#include "platform/files/PathResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace vd::files {
+
+QString fromStoredReference(const QString &reference)
+{
+    QString path = reference;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+QString joinPath(const QString &folder, const QString &reference)
+{
+    QString base = fromStoredReference(folder);
+    QString rest = fromStoredReference(reference);
+    if (base.isEmpty())
+        return rest;
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + rest;
+}
+
+namespace {
+
+QString matchComponent(const QString &folder, const QString &name)
+{
+    const QString exact = folder + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                              | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    }
+    return {};
+}
+
+} // namespace
+
+QString resolveExisting(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString wanted = QDir::cleanPath(fromStoredReference(path));
+    if (QFileInfo::exists(wanted))
+        return wanted;
+
+    // Split off the root ("/", "C:/", "//server/") and walk the rest.
+    QString current;
+    QString rest = wanted;
+    if (rest.startsWith(QLatin1String("//"))) {
+        const qsizetype end = rest.indexOf(QLatin1Char('/'), 2);
+        current = end < 0 ? rest : rest.left(end + 1);
+        rest = end < 0 ? QString() : rest.mid(end + 1);
+    } else if (rest.startsWith(QLatin1Char('/'))) {
+        current = QStringLiteral("/");
+        rest.remove(0, 1);
+    } else if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':') && rest.at(0).isLetter()) {
+        current = rest.left(2) + QLatin1Char('/');
+        rest = rest.mid(rest.size() > 2 && rest.at(2) == QLatin1Char('/') ? 3 : 2);
+    }
+
+    const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            current += QLatin1String("../");
+            continue;
+        }
+        const QString found = matchComponent(current, part);
+        if (found.isEmpty())
+            return {};
+        current = found;
+        if (i + 1 < parts.size())
+            current += QLatin1Char('/');
+    }
+    return current;
+}
+
+QString resolveExistingFile(const QString &path)
+{
+    const QString found = resolveExisting(path);
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}
+
+QString resolveProgram(const QString &path)
+{
+    const QString found = resolveExistingFile(path);
+    if (!found.isEmpty())
+        return found;
+#ifndef Q_OS_WIN
+    const QString wanted = fromStoredReference(path);
+    if (wanted.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return resolveExistingFile(wanted.left(wanted.size() - 4));
+#endif
+    return {};
+}
+
+} // namespace vd::files

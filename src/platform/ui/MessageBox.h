@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace vd::ui {
+
+// Every message box of the four programs goes through here. When the environment
+// variable VELLADEX_MESSAGES is "stderr", a box prints "title: text" as one line on
+// standard error and returns its default answer at once, so runs without anyone at the
+// screen (tests, CI) never block; otherwise the box is modal as usual.
+bool messagesToStderr();
+
+QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
+                                        const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
+                                        Qt::LayoutDirection direction = Qt::RightToLeft);
+
+// The reader's error box: a warning titled "خطا".
+void showError(QWidget *parent, const QString &text);
+
+} // namespace vd::ui

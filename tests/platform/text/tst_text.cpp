@@ -1,0 +1,54 @@
+#include "VdTest.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StoredColor.h"
+
+class TestText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void decodesArabicCodePage()
+    {
+        // "سلام" in code page 1256, and back.
+        const QByteArray bytes("\xd3\xe1\xc7\xe3", 4);
+        QCOMPARE(vd::text::decode(bytes), QString::fromUtf8("سلام"));
+        QCOMPARE(vd::text::encode(QString::fromUtf8("سلام")), bytes);
+        // Persian letters that 1256 has beyond Arabic: پ (0x81), گ (0x90), ی is 0xED.
+        QCOMPARE(vd::text::decode(QByteArray("\x81\x90", 2)), QString::fromUtf8("پگ"));
+        QVERIFY(vd::text::isCodePageSupported(1252));
+        QCOMPARE(vd::text::codePageOfCharset(178), 1256);
+    }
+
+    void storedColors_data()
+    {
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("black") << qint64(0) << QColor(0, 0, 0);
+        QTest::newRow("red in low byte") << qint64(0x000000FF) << QColor(255, 0, 0);
+        QTest::newRow("green") << qint64(0x0000FF00) << QColor(0, 255, 0);
+        QTest::newRow("blue in high byte") << qint64(0x00FF0000) << QColor(0, 0, 255);
+        QTest::newRow("olive") << qint64(0x00008080) << QColor(128, 128, 0);
+        QTest::newRow("cream") << qint64(0x00F0FBFF) << QColor(255, 251, 240);
+        QTest::newRow("button face") << qint64(0x8000000F) << vd::text::systemColor(15);
+        QTest::newRow("button face as signed int") << qint64(-2147483633)
+                                                    << vd::text::systemColor(15);
+        QTest::newRow("window") << qint64(0x80000005) << QColor(255, 255, 255);
+        QTest::newRow("window text") << qint64(0x80000008) << QColor(0, 0, 0);
+        QTest::newRow("none is transparent") << qint64(0x1FFFFFFF) << QColor(Qt::transparent);
+        QTest::newRow("unknown system index") << qint64(0x800000FF) << QColor();
+    }
+    void storedColors()
+    {
+        QFETCH(qint64, stored);
+        QFETCH(QColor, expected);
+        QCOMPARE(vd::text::decodeStoredColor(stored), expected);
+    }
+
+    void encodesColorsBack()
+    {
+        QCOMPARE(vd::text::encodeStoredColor(QColor(128, 128, 0)), 0x008080u);
+        QCOMPARE(vd::text::encodeStoredColor(QColor(1, 2, 3)), 0x030201u);
+    }
+};
+
+VD_TEST_MAIN(TestText)
+#include "tst_text.moc"
