@@ -1,0 +1,157 @@
+#include "platform/ini/IniFile.h"
+
+#include "platform/text/CodePage.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace vd::ini {
+
+namespace {
+
+QString decodeText(const QByteArray &bytes, int codePage)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                                    : QStringDecoder::Utf16BE);
+        return decoder(QByteArrayView(bytes).sliced(2));
+    }
+    return text::decode(bytes, codePage);
+}
+
+QString unquote(QString value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+IniFile IniFile::fromBytes(const QByteArray &bytes, int codePage)
+{
+    IniFile file;
+    file.m_loaded = true;
+    const QString text = decodeText(bytes, codePage);
+    Section *current = nullptr;
+    bool currentIsDuplicate = false;
+
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        const QString line = text.sliced(start, end - start).trimmed();
+        start = end + 1;
+
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            currentIsDuplicate = file.findSection(name) != nullptr;
+            if (!currentIsDuplicate) {
+                file.m_sections.append(Section{name, {}});
+                current = &file.m_sections.back();
+            } else {
+                current = nullptr;
+            }
+            continue;
+        }
+        if (!current || currentIsDuplicate)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (key.isEmpty())
+            continue;
+        bool seen = false;
+        for (const Entry &entry : std::as_const(current->entries)) {
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen)
+            current->entries.append(Entry{key, unquote(line.mid(equals + 1).trimmed())});
+    }
+    return file;
+}
+
+IniFile IniFile::load(const QString &path, int codePage)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        IniFile empty;
+        empty.m_path = path;
+        return empty;
+    }
+    IniFile file = fromBytes(source.readAll(), codePage);
+    file.m_path = path;
+    return file;
+}
+
+const IniFile::Section *IniFile::findSection(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (const Section &section : m_sections) {
+        if (section.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &section;
+    }
+    return nullptr;
+}
+
+const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
+{
+    const Section *found = findSection(section);
+    if (!found)
+        return nullptr;
+    const QString wanted = key.trimmed();
+    for (const Entry &entry : found->entries) {
+        if (entry.key.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
+{
+    const Entry *entry = findEntry(section, key);
+    return entry ? entry->value : fallback;
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    return findEntry(section, key) != nullptr;
+}
+
+bool IniFile::hasSection(const QString &section) const
+{
+    return findSection(section) != nullptr;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Section &section : m_sections)
+        names.append(section.name);
+    return names;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *found = findSection(section)) {
+        for (const Entry &entry : found->entries)
+            names.append(entry.key);
+    }
+    return names;
+}
+
+} // namespace vd::ini

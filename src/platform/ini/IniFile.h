@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vd::ini {
+
+// A read-only Windows INI file, read the way the Windows profile functions read one:
+// - "[section]" lines open a section; "key=value" lines belong to the last one;
+// - section and key names compare without regard to case; the first occurrence of a
+//   section or of a key inside it wins, later duplicates are ignored;
+// - names and values are trimmed; one pair of matching quotes (" or ') around a whole
+//   value is removed; lines starting with ';' and lines without '=' are ignored;
+// - the text is 8-bit in a Windows code page (1256 unless told otherwise); a UTF-8 or
+//   UTF-16 byte-order mark overrides the code page.
+// A missing file reads as an empty one, so every lookup yields its default.
+class IniFile
+{
+public:
+    IniFile() = default;
+
+    static IniFile fromBytes(const QByteArray &bytes, int codePage = 1256);
+    // Reads `path` (a file that cannot be read gives an empty IniFile; see isLoaded()).
+    static IniFile load(const QString &path, int codePage = 1256);
+
+    bool isLoaded() const { return m_loaded; }
+    QString path() const { return m_path; }
+
+    // The value of `key` in `section`, or `fallback` when either is missing.
+    QString value(const QString &section, const QString &key,
+                  const QString &fallback = QString()) const;
+    bool contains(const QString &section, const QString &key) const;
+    bool hasSection(const QString &section) const;
+
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+private:
+    struct Entry
+    {
+        QString key;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    const Section *findSection(const QString &name) const;
+    const Entry *findEntry(const QString &section, const QString &key) const;
+
+    QList<Section> m_sections;
+    QString m_path;
+    bool m_loaded = false;
+};
+
+} // namespace vd::ini
