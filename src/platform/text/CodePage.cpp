@@ -43,8 +43,32 @@ QString decode(QByteArrayView bytes, int codePage)
     return decoder(bytes);
 }
 
+namespace {
+// Persian text often uses letters that the Arabic code page writes with their Arabic
+// forms: Farsi yeh as yeh, and Persian or Arabic-Indic digits as ASCII digits.
+QString foldForArabicCodePage(QStringView text)
+{
+    QString folded = text.toString();
+    for (QChar &c : folded) {
+        const char16_t u = c.unicode();
+        if (u == 0x06CC)
+            c = QChar(0x064A);
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(char16_t(u'0' + (u - 0x06F0)));
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(char16_t(u'0' + (u - 0x0660)));
+    }
+    return folded;
+}
+} // namespace
+
 QByteArray encode(QStringView text, int codePage)
 {
+    if (codePage == kArabicCodePage || codePageName(codePage).isEmpty()) {
+        const QString folded = foldForArabicCodePage(text);
+        QStringEncoder arabic("windows-1256");
+        return arabic(folded);
+    }
     QByteArray name = codePageName(codePage);
     QStringEncoder encoder(name.isEmpty() ? "windows-1256" : name.constData(),
                            QStringConverter::Flag::Default);

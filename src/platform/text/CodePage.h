@@ -15,7 +15,8 @@ bool isCodePageSupported(int codePage);
 
 // Decodes bytes of a code page; an unknown code page falls back to 1256.
 QString decode(QByteArrayView bytes, int codePage = kArabicCodePage);
-// Encodes text into a code page; characters without a byte there become '?'.
+// Encodes text into a code page; characters without a byte there become '?'. For the
+// Arabic code page, Farsi yeh becomes yeh and Persian digits become ASCII digits first.
 QByteArray encode(QStringView text, int codePage = kArabicCodePage);
 
 // Windows character set of a font (RTF \fcharset, LOGFONT lfCharSet) to its code page;

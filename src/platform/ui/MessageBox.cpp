@@ -5,6 +5,19 @@
 
 namespace vd::ui {
 
+namespace {
+MessageObserver &observer()
+{
+    static MessageObserver instance;
+    return instance;
+}
+} // namespace
+
+void setMessageObserver(MessageObserver o)
+{
+    observer() = std::move(o);
+}
+
 bool messagesToStderr()
 {
     return qgetenv("VELLADEX_MESSAGES") == "stderr";
@@ -16,6 +29,8 @@ QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
                                         QMessageBox::StandardButton defaultButton,
                                         Qt::LayoutDirection direction)
 {
+    if (observer())
+        observer()(icon, title, text);
     if (messagesToStderr()) {
         QString line = title + QStringLiteral(": ") + text;
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));

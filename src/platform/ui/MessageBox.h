@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 namespace vd::ui {
 
 // Every message box of the four programs goes through here. When the environment
@@ -16,6 +18,12 @@ QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
                                         Qt::LayoutDirection direction = Qt::RightToLeft);
+
+// Tests watch the boxes a program shows: the observer sees every box before it is shown
+// (or printed). Pass an empty function to stop watching.
+using MessageObserver =
+    std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+void setMessageObserver(MessageObserver observer);
 
 // The reader's error box: a warning titled "خطا".
 void showError(QWidget *parent, const QString &text);

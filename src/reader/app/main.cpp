@@ -1,13 +1,27 @@
-#include <QApplication>
-#include <QWidget>
+#include "TerminationSignals.h"
+#include "ReaderAssembly.h"
 
+#include "reader/core/TfrmTree.h"
 #include "platform/web/WebEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
 
 int main(int argc, char **argv)
 {
     vd::web::prepareProcess();
     QApplication app(argc, argv);
-    QWidget window;
-    window.show();
+    app.setLayoutDirection(Qt::RightToLeft);
+
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    vd::reader::TfrmTree frmTree(arguments, QDir::currentPath(), vd::reader::readerSubsystems());
+    vd::reader::attachWindows(frmTree);
+    if (!frmTree.FormCreate())
+        return 1;
+    vd::reader::createSecondaryWindows(frmTree);
+
+    vd::reader::handleTerminationSignals([&frmTree] { frmTree.close(); });
+    frmTree.show();
     return app.exec();
 }

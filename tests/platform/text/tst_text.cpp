@@ -14,6 +14,9 @@ private Q_SLOTS:
         QCOMPARE(vd::text::encode(QString::fromUtf8("سلام")), bytes);
         // Persian letters that 1256 has beyond Arabic: پ (0x81), گ (0x90), ی is 0xED.
         QCOMPARE(vd::text::decode(QByteArray("\x81\x90", 2)), QString::fromUtf8("پگ"));
+        // Farsi yeh and Persian digits have no byte of their own in 1256.
+        QCOMPARE(vd::text::encode(QString::fromUtf8("آبیاری ۱۲")),
+                 vd::text::encode(QString::fromUtf8("آبياري 12")));
         QVERIFY(vd::text::isCodePageSupported(1252));
         QCOMPARE(vd::text::codePageOfCharset(178), 1256);
     }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/Sqlite.h"
+
+#include <QString>
+
+namespace vd::db {
+
+enum class FileKind { Missing, Sqlite, Jet3, Jet4, Unknown };
+
+// Recognises a database file by its header.
+FileKind detectFileKind(const QString &path);
+
+// Turns an Access (Jet) file into an SQLite mirror with the same tables. The reader
+// opens the mirror in place of the file; an importer keeps mirrors current.
+class AccessImporter
+{
+public:
+    virtual ~AccessImporter() = default;
+    // Path of an SQLite mirror of `jetPath`, built or refreshed as needed. Throws DbError
+    // when the file cannot be read or the password does not open it.
+    virtual QString mirrorOf(const QString &jetPath, const QString &password) = 0;
+};
+
+// Password protection of an SQLite book database: the table VdPassword holds a salt, an
+// iteration count and the PBKDF2-HMAC-SHA256 hash of the password. A file without that
+// table (or with no row) has no password.
+struct PasswordHash
+{
+    QByteArray salt;
+    int iterations = 0;
+    QByteArray hash;
+};
+
+inline constexpr int kPasswordIterations = 20000;
+
+PasswordHash hashPassword(const QString &password, const QByteArray &salt,
+                          int iterations = kPasswordIterations);
+bool verifyPassword(const QString &password, const PasswordHash &stored);
+// Sets (or with an empty password removes) the password of an open SQLite book database.
+void setDatabasePassword(const Database &db, const QString &password);
+bool databaseHasPassword(const Database &db);
+
+// Opens the book database: an SQLite file whose password verifies, or an Access file
+// through the importer. Without an importer an Access file is refused. Every refusal
+// throws DbError.
+Database openBookDatabase(const QString &path, const QString &password,
+                          AccessImporter *importer = nullptr);
+
+// Opens the user database for reading and writing (it must exist).
+Database openUserDatabase(const QString &path);
+
+} // namespace vd::db

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vd::reader {
+
+// Trims the text; if it is shorter than `width`, prefixes it with `fill` up to width.
+QString PadLeft(const QString &text, int width = 10, QChar fill = QLatin1Char('0'));
+// A node code in its stored form: ten digits.
+inline QString codeText(qint64 code) { return PadLeft(QString::number(code)); }
+
+// Where the reader finds its files, from the current directory and the command line:
+// 1 program folder, 2 book database, 3 user database, 4 language code. An argument that
+// is empty after trimming is ignored.
+struct ReaderArguments
+{
+    QString AppDir;
+    QString BookDbPath;
+    QString UserDbPath;
+    std::optional<int> language;
+    bool languageInvalid = false; // a fourth argument that is not a number
+};
+
+// `arguments` excludes the program name.
+ReaderArguments parseReaderArguments(const QStringList &arguments, const QString &currentDir);
+
+// The arguments the installer writes into the reader's shortcuts: three single spaces,
+// then the language code.
+QStringList ReaderArgumentsFor(int languageCode);
+
+// The trimmed text of voice.ini in the program folder (its lines joined); empty when the
+// file is missing.
+QString readDataCdRoot(const QString &appDir);
+
+// Resolves stored file references: the program folder first, then, for references under
+// DATACD, the folder that voice.ini names. Component names match without regard to case.
+class DataFileResolver
+{
+public:
+    DataFileResolver() = default;
+    DataFileResolver(QString appDir, QString dataCdRoot)
+        : m_appDir(std::move(appDir)), m_dataCdRoot(std::move(dataCdRoot))
+    {
+    }
+    QString FileExistsOnData(const QString &reference) const;
+    const QString &appDir() const { return m_appDir; }
+    const QString &dataCdRoot() const { return m_dataCdRoot; }
+
+private:
+    QString m_appDir;
+    QString m_dataCdRoot;
+};
+
+// The book database password derived from the user database's SerialCod: trimmed, the
+// first two and last two characters dropped, every remaining byte raised by `shift`
+// modulo 256 (in code page 1256). Four characters or fewer give an empty password.
+QString BookDbPassword(const QString &serialCod, int shift);
+// The inverse, for tools that write a SerialCod matching a password: `padding` gives the
+// two characters placed before and the two after.
+QString serialCodForPassword(const QString &password, int shift,
+                             const QString &padding = QStringLiteral("VDVD"));
+
+// The per-character amount this build uses.
+int passwordShift();
+
+} // namespace vd::reader

@@ -1,0 +1,819 @@
+#include "reader/core/TfrmTree.h"
+
+#include "reader/core/CommandAvailability.h"
+#include "reader/core/Messages.h"
+#include "reader/core/RunAndWait.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/text/StoredColor.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vd::reader {
+
+QString startupErrorText()
+{
+    return startupErrorMessage();
+}
+
+namespace {
+
+template <typename W, typename... Args>
+W *named(QWidget *parent, const char *name, Args &&...args)
+{
+    auto *w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QWidget *panel(QWidget *parent, const char *name)
+{
+    auto *w = named<QWidget>(parent, name);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+QTextEdit *richPane(QWidget *parent, const char *name)
+{
+    auto *edit = named<QTextEdit>(parent, name);
+    edit->setReadOnly(true);
+    edit->setLayoutDirection(Qt::RightToLeft);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setUndoRedoEnabled(false);
+    return edit;
+}
+
+QTableView *userGrid(QWidget *parent, const char *name, int columns)
+{
+    auto *grid = named<QTableView>(parent, name);
+    auto *model = new QStandardItemModel(0, columns, grid);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void setBackground(QWidget *w, std::int64_t stored)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    const QColor c = text::decodeStoredColor(stored);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setTextColor(QWidget *w, std::int64_t stored)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    const QColor c = text::decodeStoredColor(stored);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+void setSingleBorder(QWidget *w, bool on)
+{
+    if (auto *frame = qobject_cast<QFrame *>(w)) {
+        frame->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+        frame->setLineWidth(1);
+    } else if (w) {
+        w->setStyleSheet(on ? QStringLiteral("#%1 { border: 1px solid palette(dark); }")
+                                  .arg(w->objectName())
+                            : QString());
+    }
+}
+
+// Pumps pending events at a bounded rate while `condition` holds.
+void waitWhile(const std::function<bool()> &condition)
+{
+    while (condition() && !QCoreApplication::closingDown()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+        if (condition())
+            QThread::msleep(5);
+    }
+}
+
+} // namespace
+
+TfrmTree::TfrmTree(QStringList arguments, QString currentDir, ReaderSubsystems subsystems,
+                   QWidget *parent)
+    : QWidget(parent), m_arguments(std::move(arguments)), m_currentDir(std::move(currentDir)),
+      m_subsystems(std::move(subsystems))
+{
+    setObjectName(QStringLiteral("frmTree"));
+    setLayoutDirection(Qt::RightToLeft);
+    createControls();
+}
+
+TfrmTree::~TfrmTree()
+{
+    FormDestroy();
+}
+
+void TfrmTree::createControls()
+{
+    // Page area. Its geometry comes from the template; until then it fills the window
+    // beside the side panel.
+    PanelMain = panel(this, "PanelMain");
+    auto *mainLayout = new QVBoxLayout(PanelMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+
+    PanelLeft = panel(PanelMain, "PanelLeft");
+    auto *leftLayout = new QVBoxLayout(PanelLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = named<QSplitter>(PanelLeft, "Splitter2", Qt::Vertical);
+    RichDsc = richPane(Splitter2, "RichDsc");
+    PanelSubDsc = panel(Splitter2, "PanelSubDsc");
+    auto *subLayout = new QVBoxLayout(PanelSubDsc);
+    subLayout->setContentsMargins(0, 0, 0, 0);
+    RichSubDsc = richPane(PanelSubDsc, "RichSubDsc");
+    subLayout->addWidget(RichSubDsc);
+    Splitter2->addWidget(RichDsc);
+    Splitter2->addWidget(PanelSubDsc);
+    Splitter2->setStretchFactor(0, 4);
+    Splitter2->setStretchFactor(1, 1);
+    leftLayout->addWidget(Splitter2);
+
+    PanelLeftFree = panel(PanelMain, "PanelLeftFree");
+    PanelBook = panel(PanelMain, "PanelBook");
+    auto *bookLayout = new QVBoxLayout(PanelBook);
+    bookLayout->setContentsMargins(0, 0, 0, 0);
+    RichBook = richPane(PanelBook, "RichBook");
+    bookLayout->addWidget(RichBook);
+    PanelPictureViewer = panel(PanelMain, "PanelPictureViewer");
+    PanelmyWebBrowser = panel(PanelMain, "PanelmyWebBrowser");
+    PanelMediaPlayer = panel(PanelMain, "PanelMediaPlayer");
+    myRichEditFile = richPane(PanelMain, "myRichEditFile");
+    for (QWidget *w : {PanelLeft, PanelLeftFree, PanelBook, PanelPictureViewer,
+                       PanelmyWebBrowser, PanelMediaPlayer, static_cast<QWidget *>(myRichEditFile)})
+        mainLayout->addWidget(w);
+    for (QWidget *w : {PanelBook, PanelPictureViewer, PanelmyWebBrowser, PanelMediaPlayer,
+                       static_cast<QWidget *>(myRichEditFile), PanelLeft})
+        w->hide();
+
+    Splitter3 = named<QFrame>(this, "Splitter3");
+    Splitter3->setFrameShape(QFrame::VLine);
+    Splitter3->setCursor(Qt::SizeHorCursor);
+
+    createSidePanel();
+
+    PopupMenuUser = new QMenu(this);
+    PopupMenuUser->setObjectName(QStringLiteral("PopupMenuUser"));
+    auto action = [this](const char *name) {
+        QAction *a = PopupMenuUser->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    cmdInsFavorite = action("cmdInsFavorite");
+    cmdInsFish = action("cmdInsFish");
+    cmdInsYaddasht = action("cmdInsYaddasht");
+    chkYaddashtOn = action("chkYaddashtOn");
+    chkYaddashtOn->setCheckable(true);
+    cmdshajare = action("cmdshajare");
+
+    MemoTemp = named<QPlainTextEdit>(this, "MemoTemp");
+    MemoTemp->hide();
+    imgPerformance = named<QLabel>(this, "imgPerformance");
+    imgPerformance->hide();
+
+    TimerExeLogo = new QTimer(this);
+    TimerExeLogo->setObjectName(QStringLiteral("TimerExeLogo"));
+    TimerExeLogo->setInterval(100);
+    connect(TimerExeLogo, &QTimer::timeout, this, &TfrmTree::TimerExeLogoTimer);
+
+    resize(1024, 700);
+    layoutDefault();
+}
+
+void TfrmTree::createSidePanel()
+{
+    PanelmyPageControl = panel(this, "PanelmyPageControl");
+    auto *sideLayout = new QHBoxLayout(PanelmyPageControl);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(0);
+    imgMyPageControl = named<QLabel>(PanelmyPageControl, "imgMyPageControl");
+    imgMyPageControl->hide();
+    myPageControl = named<QTabWidget>(PanelmyPageControl, "myPageControl");
+    sideLayout->addWidget(myPageControl);
+    sideLayout->addWidget(imgMyPageControl);
+
+    // Tab order is part of the contract: 0 content, 1 index, 2 search, 3 favourites,
+    // 4 excerpts, 5 notes, 6 utilities.
+    TabSheetContent = panel(myPageControl, "TabSheetContent");
+    auto *contentLayout = new QVBoxLayout(TabSheetContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = panel(TabSheetContent, "Panel1");
+    MainTree = named<QTreeView>(TabSheetContent, "MainTree");
+    MainTree->setHeaderHidden(true);
+    MainTree->setUniformRowHeights(true);
+    contentLayout->addWidget(MainTree);
+    Panel1->hide();
+
+    TabSheetIndex = panel(myPageControl, "TabSheetIndex");
+    auto *indexLayout = new QVBoxLayout(TabSheetIndex);
+    indexLayout->setContentsMargins(0, 0, 0, 0);
+    PanelIndexTop = panel(TabSheetIndex, "PanelIndexTop");
+    auto *topLayout = new QVBoxLayout(PanelIndexTop);
+    lblBegin = named<QLabel>(PanelIndexTop, "lblBegin");
+    txtNamayeSearch = named<QLineEdit>(PanelIndexTop, "txtNamayeSearch");
+    txtNamayeFullSrch = named<QLineEdit>(PanelIndexTop, "txtNamayeFullSrch");
+    auto *buttons = new QHBoxLayout;
+    cmdNamayeNext = named<QPushButton>(PanelIndexTop, "cmdNamayeNext");
+    cmdNamayeSrchPrev = named<QPushButton>(PanelIndexTop, "cmdNamayeSrchPrev");
+    buttons->addWidget(cmdNamayeSrchPrev);
+    buttons->addWidget(cmdNamayeNext);
+    for (QWidget *w : {static_cast<QWidget *>(lblBegin), static_cast<QWidget *>(txtNamayeSearch),
+                       static_cast<QWidget *>(txtNamayeFullSrch)})
+        topLayout->addWidget(w);
+    topLayout->addLayout(buttons);
+    ListNamaye = named<QListWidget>(TabSheetIndex, "ListNamaye");
+    ListNamaye->setUniformItemSizes(true);
+    PanelIndexBottom = panel(TabSheetIndex, "PanelIndexBottom");
+    auto *bottomLayout = new QHBoxLayout(PanelIndexBottom);
+    lblCountNamaye = named<QLabel>(PanelIndexBottom, "lblCountNamaye");
+    bottomLayout->addWidget(lblCountNamaye);
+    indexLayout->addWidget(PanelIndexTop);
+    indexLayout->addWidget(ListNamaye, 1);
+    indexLayout->addWidget(PanelIndexBottom);
+
+    createSearchTab();
+    createUserTabs();
+    createUtilityTab();
+
+    myPageControl->addTab(TabSheetContent, QString());
+    myPageControl->addTab(TabSheetIndex, QString());
+    myPageControl->addTab(TabSheetSearch, QString());
+    myPageControl->addTab(TabSheetFavorite, QString());
+    myPageControl->addTab(TabSheetFish, QString());
+    myPageControl->addTab(TabSheetYaddasht, QString());
+    myPageControl->addTab(TabSheetUtil, QStringLiteral("امکانات"));
+}
+
+void TfrmTree::createSearchTab()
+{
+    TabSheetSearch = panel(myPageControl, "TabSheetSearch");
+    auto *layout = new QVBoxLayout(TabSheetSearch);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PanelTopSearch = panel(TabSheetSearch, "PanelTopSearch");
+    auto *top = new QHBoxLayout(PanelTopSearch);
+    txtSearch = named<QLineEdit>(PanelTopSearch, "txtSearch");
+    imgSearch = named<QLabel>(PanelTopSearch, "imgSearch");
+    top->addWidget(txtSearch, 1);
+    top->addWidget(imgSearch);
+    lblSrchOnvan = named<QLabel>(PanelTopSearch, "lblSrchOnvan");
+    top->addWidget(lblSrchOnvan);
+    layout->addWidget(PanelTopSearch);
+
+    PanelForScroll = named<QScrollArea>(TabSheetSearch, "PanelForScroll");
+    PanelForScroll->setWidgetResizable(true);
+    auto *holder = new QWidget;
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(2);
+    static const char *const panelNames[5] = {"PanelSrch1", "PanelSrch2", "PanelSrch3",
+                                              "PanelSrch4", "PanelSrch5"};
+    static const char *const titleNames[5] = {"PanelSrchTitle1", "PanelSrchTitle2",
+                                              "PanelSrchTitle3", "PanelSrchTitle4",
+                                              "PanelSrchTitle5"};
+    static const char *const labelNames[5] = {"lblPanelSrch1", "lblPanelSrch2", "lblPanelSrch3",
+                                              "lblPanelSrch4", "lblPanelSrch5"};
+    static const char *const imageNames[5] = {"imgPanelSrch1", "imgPanelSrch2", "imgPanelSrch3",
+                                              "imgPanelSrch4", "imgPanelSrch5"};
+    QVBoxLayout *bodies[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        PanelSrchTitle[i] = panel(holder, titleNames[i]);
+        auto *titleLayout = new QHBoxLayout(PanelSrchTitle[i]);
+        titleLayout->setContentsMargins(4, 2, 4, 2);
+        lblPanelSrch[i] = named<QLabel>(PanelSrchTitle[i], labelNames[i]);
+        imgPanelSrch[i] = named<QLabel>(PanelSrchTitle[i], imageNames[i]);
+        titleLayout->addWidget(lblPanelSrch[i], 1);
+        titleLayout->addWidget(imgPanelSrch[i]);
+        PanelSrch[i] = panel(holder, panelNames[i]);
+        bodies[i] = new QVBoxLayout(PanelSrch[i]);
+        holderLayout->addWidget(PanelSrchTitle[i]);
+        holderLayout->addWidget(PanelSrch[i]);
+    }
+    holderLayout->addStretch(1);
+    chkSrchNamaye = named<QCheckBox>(PanelSrch[0], "chkSrchNamaye");
+    chkSrchDsc = named<QCheckBox>(PanelSrch[0], "chkSrchDsc");
+    chkSrchSubDsc = named<QCheckBox>(PanelSrch[0], "chkSrchSubDsc");
+    for (QWidget *w : {chkSrchNamaye, chkSrchDsc, chkSrchSubDsc})
+        bodies[0]->addWidget(w);
+    optSrchRishe = named<QRadioButton>(PanelSrch[1], "optSrchRishe");
+    optSrchPish = named<QRadioButton>(PanelSrch[1], "optSrchPish");
+    optSrchPas = named<QRadioButton>(PanelSrch[1], "optSrchPas");
+    optSrchDaghigh = named<QRadioButton>(PanelSrch[1], "optSrchDaghigh");
+    for (QWidget *w : {optSrchRishe, optSrchPish, optSrchPas, optSrchDaghigh})
+        bodies[1]->addWidget(w);
+    chkSrchColor = named<QCheckBox>(PanelSrch[2], "chkSrchColor");
+    lblcolorOnvan = named<QLabel>(PanelSrch[2], "lblcolorOnvan");
+    cboColorDaghigh = named<QComboBox>(PanelSrch[2], "cboColorDaghigh");
+    for (QWidget *w : {static_cast<QWidget *>(chkSrchColor), static_cast<QWidget *>(lblcolorOnvan),
+                       static_cast<QWidget *>(cboColorDaghigh)})
+        bodies[2]->addWidget(w);
+    chkCategory = named<QCheckBox>(PanelSrch[3], "chkCategory");
+    lblGroup = named<QLabel>(PanelSrch[3], "lblGroup");
+    ListCategory = named<QListWidget>(PanelSrch[3], "ListCategory");
+    for (QWidget *w : {static_cast<QWidget *>(chkCategory), static_cast<QWidget *>(lblGroup),
+                       static_cast<QWidget *>(ListCategory)})
+        bodies[3]->addWidget(w);
+    chkDomain = named<QCheckBox>(PanelSrch[4], "chkDomain");
+    PanelSubDomain = panel(PanelSrch[4], "PanelSubDomain");
+    new QVBoxLayout(PanelSubDomain);
+    bodies[4]->addWidget(chkDomain);
+    bodies[4]->addWidget(PanelSubDomain);
+    PanelForScroll->setWidget(holder);
+    layout->addWidget(PanelForScroll, 1);
+    lblTedad = named<QLabel>(TabSheetSearch, "lblTedad");
+    layout->addWidget(lblTedad);
+}
+
+void TfrmTree::createUserTabs()
+{
+    struct Tab
+    {
+        QWidget **sheet;
+        const char *sheetName;
+        QWidget **body;
+        const char *bodyName;
+        QWidget **bottom;
+        const char *bottomName;
+        QTableView **grid;
+        const char *gridName;
+        int columns;
+        QPushButton **insert;
+        const char *insertName;
+        QPushButton **remove;
+        const char *removeName;
+    };
+    const Tab tabs[] = {
+        {&TabSheetFavorite, "TabSheetFavorite", &PanelFavorite, "PanelFavorite",
+         &PanelFavoriteBottom, "PanelFavoriteBottom", &GridFavorite, "GridFavorite", 1,
+         &cmdInsFavoriteTabsheet, "cmdInsFavoriteTabsheet", &cmdDeleteFavorite,
+         "cmdDeleteFavorite"},
+        {&TabSheetFish, "TabSheetFish", &PanelFish, "PanelFish", &PanelFishBottom,
+         "PanelFishBottom", &GridFish, "GridFish", 2, &cmdInsFishTabsheet, "cmdInsFishTabsheet",
+         &cmdDeleteFish, "cmdDeleteFish"},
+        {&TabSheetYaddasht, "TabSheetYaddasht", &PanelYaddasht, "PanelYaddasht",
+         &PanelYaddashtBottom, "PanelYaddashtBottom", &GridYaddasht, "GridYaddasht", 3,
+         &cmdInsYaddashtTabsheet, "cmdInsYaddashtTabsheet", &cmdDeleteYaddasht,
+         "cmdDeleteYaddasht"},
+    };
+    for (const Tab &t : tabs) {
+        *t.sheet = panel(myPageControl, t.sheetName);
+        auto *layout = new QVBoxLayout(*t.sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        *t.body = panel(*t.sheet, t.bodyName);
+        auto *bodyLayout = new QVBoxLayout(*t.body);
+        bodyLayout->setContentsMargins(0, 0, 0, 0);
+        *t.grid = userGrid(*t.body, t.gridName, t.columns);
+        bodyLayout->addWidget(*t.grid);
+        *t.bottom = panel(*t.sheet, t.bottomName);
+        auto *bottomLayout = new QHBoxLayout(*t.bottom);
+        *t.insert = named<QPushButton>(*t.bottom, t.insertName);
+        *t.remove = named<QPushButton>(*t.bottom, t.removeName);
+        bottomLayout->addWidget(*t.insert);
+        bottomLayout->addWidget(*t.remove);
+        layout->addWidget(*t.body, 1);
+        layout->addWidget(*t.bottom);
+    }
+}
+
+void TfrmTree::createUtilityTab()
+{
+    TabSheetUtil = panel(myPageControl, "TabSheetUtil");
+    auto *layout = new QVBoxLayout(TabSheetUtil);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PanelUtility = panel(TabSheetUtil, "PanelUtility");
+    auto *grid = new QVBoxLayout(PanelUtility);
+    auto row = [&](QWidget *a, QWidget *b, QWidget *c = nullptr) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(a);
+        line->addWidget(b, 1);
+        if (c)
+            line->addWidget(c);
+        grid->addLayout(line);
+    };
+    lblDscFont = named<QLabel>(PanelUtility, "lblDscFont");
+    cboDscFont = named<QComboBox>(PanelUtility, "cboDscFont");
+    txtDscFontSize = named<QLineEdit>(PanelUtility, "txtDscFontSize");
+    lblDscTitleFont = named<QLabel>(PanelUtility, "lblDscTitleFont");
+    cboDscTitleFont = named<QComboBox>(PanelUtility, "cboDscTitleFont");
+    txtDscTitleFontSize = named<QLineEdit>(PanelUtility, "txtDscTitleFontSize");
+    lblSubDscFont = named<QLabel>(PanelUtility, "lblSubDscFont");
+    cboSubDscFont = named<QComboBox>(PanelUtility, "cboSubDscFont");
+    txtSubDscFontSize = named<QLineEdit>(PanelUtility, "txtSubDscFontSize");
+    lblDscBack = named<QLabel>(PanelUtility, "lblDscBack");
+    cboDscColor = named<QComboBox>(PanelUtility, "cboDscColor");
+    lblSubDscBack = named<QLabel>(PanelUtility, "lblSubDscBack");
+    cboSubDscColor = named<QComboBox>(PanelUtility, "cboSubDscColor");
+    chkDefault = named<QCheckBox>(PanelUtility, "chkDefault");
+    lblDefault = named<QLabel>(PanelUtility, "lblDefault");
+    cmdOk = named<QPushButton>(PanelUtility, "cmdOk");
+    cmdCancel = named<QPushButton>(PanelUtility, "cmdCancel");
+    for (QLineEdit *e : {txtDscFontSize, txtDscTitleFontSize, txtSubDscFontSize})
+        e->setMaximumWidth(48);
+    row(lblDscFont, cboDscFont, txtDscFontSize);
+    row(lblDscTitleFont, cboDscTitleFont, txtDscTitleFontSize);
+    row(lblSubDscFont, cboSubDscFont, txtSubDscFontSize);
+    row(lblDscBack, cboDscColor);
+    row(lblSubDscBack, cboSubDscColor);
+    row(chkDefault, lblDefault);
+    row(cmdOk, cmdCancel);
+    grid->addStretch(1);
+    layout->addWidget(PanelUtility);
+}
+
+void TfrmTree::layoutDefault()
+{
+    // Without a template: the side panel on the right (the reading direction starts
+    // there), the page area filling the rest.
+    const int sideWidth = qMin(320, width() / 3);
+    PanelmyPageControl->setGeometry(width() - sideWidth, 0, sideWidth, height());
+    Splitter3->setGeometry(PanelmyPageControl->x() - 1 - 3, 0, 3, height());
+    PanelMain->setGeometry(0, 0, qMax(0, Splitter3->x()), height());
+}
+
+bool TfrmTree::FormCreate()
+{
+    // The mouse hook of the original is replaced by the web views' own context-menu
+    // policy, so nothing is installed here.
+    try {
+        FormPrepare();
+    } catch (const StartupFailure &failure) {
+        fail(failure.message, failure.detail);
+    } catch (const db::DbError &error) {
+        fail(startupErrorMessage(), error.message());
+    } catch (const std::exception &error) {
+        fail(startupErrorMessage(), QString::fromLocal8Bit(error.what()));
+    }
+    return !m_startupFailed;
+}
+
+void TfrmTree::fail(const QString &message, const QString &detail)
+{
+    m_startupFailed = true;
+    if (!detail.isEmpty())
+        qWarning("start-up: %s", qPrintable(detail));
+    if (FreeLogoWindows)
+        FreeLogoWindows(*this);
+    ui::showError(nullptr, message);
+}
+
+void TfrmTree::FormPrepare()
+{
+    auto run = [this](const std::function<void(TfrmTree &)> &step) {
+        if (step)
+            step(*this);
+    };
+
+    // 1.
+    SavedPalette = QApplication::palette();
+    ZoomNumerator = ZoomDenominator = 1;
+
+    // 2. Paths.
+    const ReaderArguments args = parseReaderArguments(m_arguments, m_currentDir);
+    AppDir = args.AppDir;
+    BookDbPath = args.BookDbPath;
+    UserDbPath = args.UserDbPath;
+    MemoTemp->clear();
+    DataCdRoot = readDataCdRoot(AppDir);
+    MemoTemp->setPlainText(DataCdRoot);
+    Files = DataFileResolver(AppDir, DataCdRoot);
+    if (args.languageInvalid)
+        throw StartupFailure{startupErrorMessage(), QStringLiteral("language argument is not a number")};
+
+    // 3. User database and the book database's password.
+    ADOConnectionUser = db::openUserDatabase(UserDbPath);
+    const UserSetting stored = readUserSetting(ADOConnectionUser);
+    const QString password = BookDbPassword(stored.SerialCod, passwordShift());
+
+    // 4. The tree's hint window.
+    TreeHint = new QLabel(MainTree, Qt::ToolTip);
+    TreeHint->setObjectName(QStringLiteral("TreeHint"));
+    TreeHint->setLayoutDirection(Qt::RightToLeft);
+    TreeHint->setAutoFillBackground(true);
+    QPalette hintPalette = TreeHint->palette();
+    hintPalette.setColor(QPalette::Window, QColor(255, 251, 240)); // cream
+    TreeHint->setPalette(hintPalette);
+    TreeHint->setFrameShape(QFrame::Box);
+    TreeHint->hide();
+
+    // 5.
+    ADOConnection1 = db::openBookDatabase(BookDbPath, password);
+
+    // 6, 7. Language and template.
+    const LanguageChoice choice = chooseLanguageAndTemplate(ADOConnection1, stored, args.language);
+    DefaultLangCod = choice.DefaultLangCod;
+    ActiveInterfaceCod = choice.ActiveInterfaceCod;
+
+    // 8.
+    try {
+        Fonts = FillFontArrayFromDataBase(ADOConnection1);
+    } catch (const db::DbError &error) {
+        throw StartupFailure{fontsReadErrorMessage(), error.message()};
+    }
+    cboDscFont->clear();
+    cboSubDscFont->clear();
+    cboDscTitleFont->clear();
+    cboDscFont->addItems(Fonts.untrimmedNames);
+    cboSubDscFont->addItems(Fonts.untrimmedNames);
+    cboDscTitleFont->addItems(Fonts.untrimmedNames);
+
+    // 9.
+    try {
+        AppRec = SetinitAppRecord(ADOConnection1, Fonts);
+    } catch (const db::DbError &error) {
+        throw StartupFailure{appReadErrorMessage(), error.message()};
+    }
+    if (AppRec.loaded) {
+        // The button face of this application only; the desktop's colours stay.
+        QPalette p = QApplication::palette();
+        p.setColor(QPalette::Button, text::decodeStoredColor(AppRec.BtnFaceColor));
+        QApplication::setPalette(p);
+    }
+
+    // 10. Logo.
+    LogoPlaying = false;
+    const QString logo = AppRec.LogoFile.trimmed();
+    if (!logo.isEmpty()) {
+        const QString ending = logo.right(3).toUpper();
+        if (ending == QLatin1String("SWF")) {
+            MediaPath = Files.FileExistsOnData(logo);
+            // A movie that cannot be found or shown must not hold up the start-up.
+            LogoPlaying = !MediaPath.isEmpty() && ShowLogoMovie && ShowLogoMovie(*this, MediaPath);
+        } else if (ending == QLatin1String("EXE")) {
+            MediaPath = Files.FileExistsOnData(logo).trimmed();
+            if (MediaPath.isEmpty()) {
+                // A stored program name keeps its ".exe" where programs have none.
+                const QString withoutEnding = Files.FileExistsOnData(logo.left(logo.size() - 4));
+                MediaPath = withoutEnding;
+            }
+            ExeLogoPath = MediaPath;
+            if (!ExeLogoPath.isEmpty())
+                TimerExeLogo->start();
+        }
+    } else if (ShowLoadingWindow) {
+        ShowLoadingWindow(*this);
+    }
+
+    // 11, 12.
+    run(m_subsystems.LoadLanguageItems);
+    run(m_subsystems.SetImages);
+
+    // 13. Tab position: 0 bottom, 1 right, 2 left, 3 top.
+    static const QTabWidget::TabPosition positions[4] = {QTabWidget::South, QTabWidget::East,
+                                                         QTabWidget::West, QTabWidget::North};
+    myPageControl->setTabPosition(AppRec.TabPos >= 0 && AppRec.TabPos < 4
+                                      ? positions[AppRec.TabPos]
+                                      : QTabWidget::South);
+
+    // 14.
+    if (AppRec.SubDscHide == 1)
+        PanelSubDsc->hide();
+
+    // 15, 16.
+    SetColorPageControl();
+    for (int i = 0; i < 5; ++i) {
+        if (AppRec.PanelSrchShow[std::size_t(i)] == 0) {
+            PanelSrch[i]->hide();
+            PanelSrch[i]->setFixedHeight(0);
+        }
+    }
+
+    // 17. Frame and size.
+    if (AppRec.FormBorder != 1)
+        setWindowFlag(Qt::FramelessWindowHint, true);
+    if (AppRec.FormMaximize == 1) {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->geometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        run(m_subsystems.PlaceMaximisedThumbs);
+    }
+
+    // 18. Borders.
+    if (AppRec.FormAlwaysOnTop == 1)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setSingleBorder(PanelMain, AppRec.PanelMainBorder == 1);
+    for (QWidget *w : {PanelLeftFree, PanelLeft, PanelBook})
+        setSingleBorder(w, AppRec.PanelLeftBorder == 1);
+    setSingleBorder(RichDsc, AppRec.RichDscBorder == 1);
+    setSingleBorder(RichBook, AppRec.RichDscBorder == 1);
+    setSingleBorder(RichSubDsc, AppRec.RichSubDscBorder == 1);
+    setSingleBorder(MainTree, AppRec.TreeBorder == 1);
+    update();
+
+    // 19. Keyboard layouts belong to the user's input method on this platform.
+
+    // 20.
+    HistoryTop = 0;
+    myPageControl->setCurrentIndex(0);
+    run(m_subsystems.ResetIndexSearch);
+
+    // 21 .. 23.
+    run(m_subsystems.SetinitImageListIconTree);
+    run(m_subsystems.FillSrchGroupArray);
+    run(m_subsystems.Setinit);
+
+    // 24. Both trees read right to left.
+    MainTree->setLayoutDirection(Qt::RightToLeft);
+
+    // 25 .. 27.
+    run(m_subsystems.BuildContentTree);
+    if (AppRec.LoadNamayeFirst == 1)
+        run(m_subsystems.LoadIndex);
+    if (AppRec.HomeTreeCod != 0)
+        run(m_subsystems.ShowHomePage);
+
+    // 28.
+    Splitter3->setGeometry(PanelmyPageControl->x() - 1, Splitter3->y(), 3, Splitter3->height());
+
+    // 29. The logo holds the window back until it is done. A logo program whose timer
+    // has not fired yet counts as playing: a small library can reach this point within
+    // the timer's 100 ms, and the window must still wait for the program.
+    waitWhile([this] { return LogoPlaying || TimerExeLogo->isActive(); });
+    if (FreeLogoWindows)
+        FreeLogoWindows(*this);
+
+    // 30. Tabs of the user's lists.
+    QTabBar *bar = myPageControl->tabBar();
+    bar->setTabVisible(3, AppRec.ShowFavorite == 1);
+    bar->setTabVisible(4, AppRec.ShowFish == 1);
+    bar->setTabVisible(5, AppRec.ShowYaddasht == 1);
+
+    // 31.
+    run(m_subsystems.StartBackgroundNarration);
+}
+
+void TfrmTree::SetColorPageControl()
+{
+    const std::int64_t back = AppRec.BackSrchColor;
+    for (QWidget *w : {PanelIndexTop, PanelIndexBottom, Panel1, PanelFavorite, PanelFavoriteBottom,
+                       PanelFish, PanelFishBottom, PanelYaddasht, PanelYaddashtBottom,
+                       PanelUtility, PanelTopSearch, static_cast<QWidget *>(PanelForScroll)})
+        setBackground(w, back);
+    if (PanelForScroll->widget())
+        setBackground(PanelForScroll->widget(), back);
+
+    QList<QWidget *> option = {chkSrchNamaye, chkSrchDsc, chkSrchSubDsc, optSrchRishe,
+                               optSrchPish, optSrchPas, optSrchDaghigh, chkSrchColor,
+                               chkCategory, chkDomain, PanelSubDomain};
+    for (QWidget *p : PanelSrch)
+        option << p;
+    for (QWidget *w : option)
+        setBackground(w, AppRec.PanelSrchColor);
+
+    for (QWidget *w : PanelSrchTitle)
+        setBackground(w, AppRec.HeadPanelSrchColor);
+    for (QTableView *grid : {GridFavorite, GridFish, GridYaddasht}) {
+        QPalette p = grid->horizontalHeader()->palette();
+        p.setColor(QPalette::Button, text::decodeStoredColor(AppRec.HeadPanelSrchColor));
+        p.setColor(QPalette::Window, text::decodeStoredColor(AppRec.HeadPanelSrchColor));
+        grid->horizontalHeader()->setPalette(p);
+    }
+
+    QList<QWidget *> texts = {lblBegin, lblSrchOnvan, cmdNamayeNext, cmdNamayeSrchPrev,
+                              cmdInsFavoriteTabsheet, cmdDeleteFavorite, cmdInsFishTabsheet,
+                              cmdDeleteFish, cmdInsYaddashtTabsheet, cmdDeleteYaddasht,
+                              lblcolorOnvan, chkSrchNamaye, chkSrchDsc, chkSrchSubDsc,
+                              optSrchRishe, optSrchPish, optSrchPas, optSrchDaghigh,
+                              chkSrchColor, chkCategory, chkDomain, lblDscFont,
+                              lblDscTitleFont, lblSubDscFont, lblDscBack, lblSubDscBack,
+                              lblGroup, lblDefault};
+    for (QLabel *l : lblPanelSrch)
+        texts << l;
+    for (QWidget *w : texts)
+        setTextColor(w, AppRec.PanelSrchFontColor);
+}
+
+void TfrmTree::TimerExeLogoTimer()
+{
+    LogoPlaying = true;
+    TimerExeLogo->stop();
+    RunAndWait(ExeLogoPath);
+    if (ShowLoadingWindow)
+        ShowLoadingWindow(*this);
+    LogoPlaying = false;
+}
+
+void TfrmTree::LogoFSCommand(const QString &command)
+{
+    const QString word = command.trimmed().toUpper();
+    if (word == QLatin1String("QUIT") || word == QLatin1String("EXIT")) {
+        LogoPlaying = false;
+        if (ShowLoadingWindow)
+            ShowLoadingWindow(*this);
+    }
+}
+
+void TfrmTree::FormActivate()
+{
+    imgPerformance->show();
+    imgPerformance->hide();
+}
+
+void TfrmTree::FormResize()
+{
+    if (ClosingFlag)
+        return;
+    if (m_subsystems.RetileTemplateImages)
+        m_subsystems.RetileTemplateImages(*this);
+    else
+        layoutDefault();
+    if (QWidget *movie = PanelmyPageControl->findChild<QWidget *>(QStringLiteral("myFlashPageControl"))) {
+        QWidget *parent = movie->parentWidget();
+        movie->move(movie->x(), (parent->height() - movie->height()) / 2);
+    }
+}
+
+void TfrmTree::FormClose()
+{
+    if (m_closeDone)
+        return;
+    m_closeDone = true;
+    ClosingFlag = true;
+    // 2. Keyboard layouts are the user's own here. 3. The application palette returns.
+    QApplication::setPalette(SavedPalette);
+    if (m_subsystems.StopPageMovie)
+        m_subsystems.StopPageMovie(*this);
+    if (ADOConnectionUser.isOpen()) {
+        try {
+            writeUserSetting(ADOConnectionUser, ActiveInterfaceCod, DefaultLangCod);
+        } catch (const db::DbError &error) {
+            // The close goes on; the previous setting stays intact in the file.
+            qWarning("could not store the language and template: %s", qPrintable(error.message()));
+        }
+    }
+    if (m_subsystems.ClosePlayers)
+        m_subsystems.ClosePlayers(*this);
+    ADOConnection1.close();
+    ADOConnectionUser.close();
+    if (m_subsystems.FreeTemplateControls)
+        m_subsystems.FreeTemplateControls(*this);
+    Q_EMIT closed();
+}
+
+void TfrmTree::FormDestroy()
+{
+    // No hook to remove: see FormCreate.
+}
+
+void TfrmTree::closeEvent(QCloseEvent *event)
+{
+    if (!m_startupFailed)
+        FormClose();
+    event->accept();
+}
+
+void TfrmTree::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmTree::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace vd::reader

@@ -1,0 +1,155 @@
+#include "VdTest.h"
+
+#include "reader/core/DataFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vd::reader;
+
+class TestDataFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void padLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("code 7") << "7" << "0000000007";
+        QTest::newRow("spaces trimmed") << "  123 " << "0000000123";
+        QTest::newRow("exactly ten") << "0000000045" << "0000000045";
+        QTest::newRow("longer stays") << "123456789012" << "123456789012";
+        QTest::newRow("empty") << "" << "0000000000";
+    }
+    void padLeft()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(PadLeft(text), expected);
+        QCOMPARE(PadLeft(QStringLiteral("5"), 3, QLatin1Char('x')), QStringLiteral("xx5"));
+    }
+
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("language"); // -1 none, -2 invalid
+        QTest::newRow("none") << QStringList{} << "/cur" << "/cur/VellaDex.vdb"
+                              << "/cur/VellaDexUser.vdb" << -1;
+        QTest::newRow("folder") << QStringList{"/books"} << "/books" << "/books/VellaDex.vdb"
+                                << "/books/VellaDexUser.vdb" << -1;
+        QTest::newRow("blank arguments keep defaults")
+            << QStringList{" ", " ", " ", "2"} << "/cur" << "/cur/VellaDex.vdb"
+            << "/cur/VellaDexUser.vdb" << 2;
+        QTest::newRow("all four") << QStringList{"/a", "/b/x.vdb", "/c/y.vdb", " 5 "} << "/a"
+                                  << "/b/x.vdb" << "/c/y.vdb" << 5;
+        QTest::newRow("non-numeric language") << QStringList{"", "", "", "fa"} << "/cur"
+                                              << "/cur/VellaDex.vdb" << "/cur/VellaDexUser.vdb"
+                                              << -2;
+        QTest::newRow("empty fourth ignored") << QStringList{"", "", "", ""} << "/cur"
+                                              << "/cur/VellaDex.vdb" << "/cur/VellaDexUser.vdb"
+                                              << -1;
+    }
+    void arguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, appDir);
+        QFETCH(QString, book);
+        QFETCH(QString, user);
+        QFETCH(int, language);
+        const ReaderArguments r = parseReaderArguments(args, QStringLiteral("/cur"));
+        QCOMPARE(r.AppDir, appDir);
+        QCOMPARE(r.BookDbPath, book);
+        QCOMPARE(r.UserDbPath, user);
+        QCOMPARE(r.languageInvalid, language == -2);
+        QCOMPARE(r.language.has_value(), language >= 0);
+        if (language >= 0)
+            QCOMPARE(*r.language, language);
+    }
+
+    void installerArguments()
+    {
+        QCOMPARE(ReaderArgumentsFor(2), (QStringList{" ", " ", " ", "2"}));
+        const ReaderArguments r = parseReaderArguments(ReaderArgumentsFor(2), QStringLiteral("/x"));
+        QCOMPARE(r.AppDir, QStringLiteral("/x"));
+        QCOMPARE(*r.language, 2);
+    }
+
+    void fileExistsOnData()
+    {
+        QTemporaryDir app, cd;
+        auto touch = [](const QString &path) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        touch(app.path() + "/Data/pics/12.jpg");
+        touch(cd.path() + "/DataCd/voice/3.wav");
+        touch(cd.path() + "/Data/x.wav");
+        touch(app.path() + "/DataCd/here.wav");
+
+        // voice.ini names the medium's folder with its own trailing separator.
+        QFile ini(app.path() + "/voice.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write((cd.path() + "/\r\n").toUtf8());
+        ini.close();
+        const QString root = readDataCdRoot(app.path());
+        QCOMPARE(root, cd.path() + "/");
+
+        const DataFileResolver files(app.path(), root);
+        QCOMPARE(files.FileExistsOnData("Data\\pics\\12.jpg"), app.path() + "/Data/pics/12.jpg");
+        QCOMPARE(files.FileExistsOnData(" data\\PICS\\12.JPG "), app.path() + "/Data/pics/12.jpg");
+        QCOMPARE(files.FileExistsOnData("datacd\\voice\\3.wav"), cd.path() + "/DataCd/voice/3.wav");
+        QCOMPARE(files.FileExistsOnData("DATACD\\here.wav"), app.path() + "/DataCd/here.wav");
+        // Only DATACD references are looked up on the medium.
+        QVERIFY(files.FileExistsOnData("Data\\x.wav").isEmpty());
+        QVERIFY(files.FileExistsOnData("").isEmpty());
+        QVERIFY(files.FileExistsOnData("Data\\pics").isEmpty());
+
+        // Without voice.ini the medium is the current directory.
+        QVERIFY(QFile::remove(app.path() + "/voice.ini"));
+        QVERIFY(readDataCdRoot(app.path()).isEmpty());
+        const QString saved = QDir::currentPath();
+        QDir::setCurrent(cd.path());
+        const DataFileResolver noIni(app.path(), readDataCdRoot(app.path()));
+        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"), QStringLiteral("DataCd/voice/3.wav"));
+        QDir::setCurrent(saved);
+    }
+
+    void password_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << 7 << "";
+        QTest::newRow("four characters") << "ABCD" << 7 << "";
+        QTest::newRow("blank padded four") << "  ABCD  " << 7 << "";
+        QTest::newRow("five") << "ABCDE" << 1 << "D";
+        QTest::newRow("inner characters shifted") << "xxabcyy" << 2 << "cde";
+        // Byte 0xFF (yeh barree in code page 1256) plus 1 wraps to byte 0.
+        QTest::newRow("wraps at 256") << QStringLiteral("xx\u06D2yy") << 1 << QString(QChar(0));
+    }
+    void password()
+    {
+        QFETCH(QString, serial);
+        QFETCH(int, shift);
+        QFETCH(QString, expected);
+        QCOMPARE(BookDbPassword(serial, shift), expected);
+    }
+
+    void serialRoundTrip()
+    {
+        for (const QString &pw : {QStringLiteral("DemoLibrary2026"), QStringLiteral("کتاب۱۲")}) {
+            const QString serial = serialCodForPassword(pw, passwordShift());
+            QCOMPARE(serial.size(), pw.size() + 4);
+            QCOMPARE(BookDbPassword(serial, passwordShift()),
+                     QString(pw).replace(QChar(0x06F1), QLatin1Char('1')).replace(QChar(0x06F2), QLatin1Char('2')));
+        }
+    }
+};
+
+VD_TEST_MAIN(TestDataFiles)
+#include "tst_datafiles.moc"

@@ -1,0 +1,289 @@
+#include "VdTest.h"
+
+#include "LibraryFixture.h"
+#include "reader/core/Messages.h"
+#include "reader/core/ReaderData.h"
+#include "reader/core/TfrmTree.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QComboBox>
+
+#include <csignal>
+
+using namespace vd::reader;
+
+namespace {
+struct Shown
+{
+    QStringList messages;
+    Shown()
+    {
+        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &title, const QString &text) {
+            messages << title + QStringLiteral(": ") + text;
+        });
+    }
+    ~Shown() { vd::ui::setMessageObserver({}); }
+};
+
+QStringList argsFor(const LibraryFixture &f, const QString &language = {})
+{
+    QStringList args{f.dir.path()};
+    if (!language.isEmpty())
+        args << QString() << QString() << language;
+    return args;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startsOnAGoodLibrary()
+    {
+        LibraryFixture f;
+        Shown shown;
+        TfrmTree w(argsFor(f), QStringLiteral("/nowhere"));
+        QVERIFY(w.FormCreate());
+        QVERIFY(shown.messages.isEmpty());
+        QCOMPARE(w.AppDir, f.dir.path());
+        QCOMPARE(w.ActiveInterfaceCod, 4);
+        QCOMPARE(w.DefaultLangCod, 1);
+        QCOMPARE(w.AppRec.AppName, QStringLiteral("Demo"));
+        QCOMPARE(w.AppRec.LineSpace, QStringLiteral(" 240 ")); // kept as read
+        // Font codes become rows of the font table.
+        QCOMPARE(w.AppRec.Dsc.fontRow, 1);
+        QCOMPARE(w.Fonts.faceName(w.AppRec.Dsc.fontRow), QStringLiteral("Noto Naskh Arabic"));
+        QCOMPARE(w.cboDscFont->itemText(0), QStringLiteral(" Tahoma ")); // untrimmed
+        QCOMPARE(w.myPageControl->tabPosition(), QTabWidget::North);     // TabPos 3
+        QVERIFY(!w.myPageControl->tabBar()->isTabVisible(4));            // ShowFish 0
+        QVERIFY(w.myPageControl->tabBar()->isTabVisible(3));
+        QCOMPARE(w.PanelSrch[2]->height(), 0);
+        QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(255, 0, 0));
+        w.close();
+        QCOMPARE(QApplication::palette().color(QPalette::Button),
+                 w.SavedPalette.color(QPalette::Button));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        const QString start = startupErrorMessage();
+        QTest::newRow("user database missing") << "rm user" << "" << start;
+        QTest::newRow("book database missing") << "rm book" << "" << start;
+        QTest::newRow("wrong password") << "user:UPDATE Setting SET SerialCod='xxWRONGxx'" << "" << start;
+        QTest::newRow("no password derived from a short code")
+            << "user:UPDATE Setting SET SerialCod='abcd'" << "" << start;
+        QTest::newRow("access file") << "jet" << "" << start;
+        QTest::newRow("not a database") << "garbage" << "" << start;
+        QTest::newRow("non-numeric language") << "" << "farsi" << start;
+        QTest::newRow("language without template") << "" << "3" << start;
+        QTest::newRow("App unreadable") << "book:DROP TABLE App" << "" << appReadErrorMessage();
+        QTest::newRow("Fonts unreadable") << "book:DROP TABLE Fonts" << "" << fontsReadErrorMessage();
+        QTest::newRow("Setting table missing") << "user:DROP TABLE Setting" << "" << start;
+    }
+    void failures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        LibraryFixture f;
+        if (setup == "rm user")
+            QFile::remove(f.userPath());
+        else if (setup == "rm book")
+            QFile::remove(f.bookPath());
+        else if (setup == "jet")
+            f.write("VellaDex.vdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) + QByteArray(2048, '\0'));
+        else if (setup == "garbage")
+            f.write("VellaDex.vdb", QByteArray(4096, 'x'));
+        else if (setup.startsWith("user:"))
+            f.user(setup.mid(5));
+        else if (setup.startsWith("book:"))
+            f.book(setup.mid(5));
+
+        Shown shown;
+        TfrmTree w(argsFor(f, language), QStringLiteral("/nowhere"));
+        QVERIFY(!w.FormCreate());
+        QCOMPARE(shown.messages, QStringList{errorTitle() + QStringLiteral(": ") + message});
+    }
+
+    void settingWithoutRow()
+    {
+        LibraryFixture f;
+        f.user("DELETE FROM Setting");
+        // Without a row there is no SerialCod, hence no password: the library must not have one.
+        vd::db::setDatabasePassword(vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite), {});
+        TfrmTree w(argsFor(f), {});
+        QVERIFY(w.FormCreate());
+        QCOMPARE(w.DefaultLangCod, 0);
+        QCOMPARE(w.ActiveInterfaceCod, 0);
+        w.DefaultLangCod = 2;
+        w.ActiveInterfaceCod = 5;
+        w.close();
+        const vd::db::Database user = vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly);
+        const UserSetting s = readUserSetting(user);
+        QVERIFY(s.hasRow);
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 5);
+    }
+
+    void languageAndTemplate_data()
+    {
+        QTest::addColumn<int>("storedLang");
+        QTest::addColumn<int>("storedTemplate");
+        QTest::addColumn<int>("argument"); // -1 none
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("templ");
+        QTest::newRow("no argument: stored pair unchecked") << 2 << 99 << -1 << 2 << 99;
+        QTest::newRow("listed template kept") << 1 << 4 << 1 << 1 << 4;
+        QTest::newRow("unlisted template: lowest of the language") << 1 << 4 << 2 << 2 << 5;
+        QTest::newRow("template 0: lowest") << 1 << 0 << 1 << 1 << 1;
+    }
+    void languageAndTemplate()
+    {
+        QFETCH(int, storedLang);
+        QFETCH(int, storedTemplate);
+        QFETCH(int, argument);
+        QFETCH(int, lang);
+        QFETCH(int, templ);
+        LibraryFixture f;
+        f.book("DELETE FROM VdPassword");
+        const vd::db::Database book = vd::db::openBookDatabase(f.bookPath(), {});
+        UserSetting stored;
+        stored.DefaultLangCod = storedLang;
+        stored.ActiveInterfaceCod = storedTemplate;
+        const LanguageChoice c = chooseLanguageAndTemplate(
+            book, stored, argument < 0 ? std::nullopt : std::optional<int>(argument));
+        QCOMPARE(c.DefaultLangCod, lang);
+        QCOMPARE(c.ActiveInterfaceCod, templ);
+    }
+
+    void fontCodesOutOfRange()
+    {
+        LibraryFixture f;
+        f.book("INSERT INTO Fonts (FontCod, FontNam) VALUES (501, 'Far'), (-3, 'Negative'), (500, 'Edge')");
+        f.book("UPDATE App SET DscFontCod=501, SubDscFontCod=500");
+        TfrmTree w(argsFor(f), {});
+        QVERIFY(w.FormCreate());
+        QCOMPARE(w.Fonts.FontCount(), 5);
+        QCOMPARE(w.AppRec.Dsc.fontRow, 0);   // no entry for 501: the first row
+        QCOMPARE(w.Fonts.faceName(w.AppRec.SubDsc.fontRow), QStringLiteral("Edge"));
+    }
+
+    void logos_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<int>("loadingShown");
+        QTest::addColumn<int>("moviesShown");
+        QTest::newRow("avi shows nothing") << "Data\\intro.avi" << 0 << 0;
+        QTest::newRow("missing swf does not hold") << "Data\\missing.swf" << 0 << 0;
+        QTest::newRow("empty logo shows the loading window") << "" << 1 << 0;
+    }
+    void logos()
+    {
+        QFETCH(QString, logo);
+        QFETCH(int, loadingShown);
+        QFETCH(int, moviesShown);
+        LibraryFixture f;
+        vd::db::Database book = vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite);
+        vd::db::Statement s = book.prepare("UPDATE App SET LogoFile=?1");
+        s.bind(1, logo);
+        s.exec();
+        f.write("Data/intro.avi", "RIFF");
+        TfrmTree w(argsFor(f), {});
+        int loading = 0, movies = 0;
+        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        w.ShowLogoMovie = [&](TfrmTree &, const QString &) { ++movies; return true; };
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(w.FormCreate());
+        QCOMPARE(loading, loadingShown);
+        QCOMPARE(movies, moviesShown);
+        QVERIFY(!w.LogoPlaying);
+    }
+
+    void exeLogoHoldsTheWindow()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("uses a shell script as the logo program");
+#endif
+        LibraryFixture f;
+        // A stored "logo.exe" is found as "logo" here; it leaves a mark when it ends.
+        const QString mark = f.path("logo-ran");
+        f.write("Data/logo", "#!/bin/sh\nsleep 0.3\ntouch '" + mark.toUtf8() + "'\n");
+        QFile::setPermissions(f.path("Data/logo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.book("UPDATE App SET LogoFile='Data\\logo.exe'");
+        TfrmTree w(argsFor(f), {});
+        int loading = 0;
+        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        QVERIFY(w.FormCreate());
+        QVERIFY2(QFile::exists(mark), "the start-up ended before the logo program");
+        QCOMPARE(loading, 1); // shown once the program ended
+    }
+
+    void swfLogoWaitsForQuit()
+    {
+        LibraryFixture f;
+        f.write("Data/logo.swf", "FWS");
+        f.book("UPDATE App SET LogoFile='data\\LOGO.SWF'");
+        TfrmTree w(argsFor(f), {});
+        QString movie;
+        w.ShowLogoMovie = [&](TfrmTree &t, const QString &path) {
+            movie = path;
+            // The movie sends its command a little later, from the event loop.
+            QTimer::singleShot(200, &t, [&t] { t.LogoFSCommand(QStringLiteral("quit")); });
+            return true;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(w.FormCreate());
+        QCOMPARE(movie, f.path("Data/logo.swf"));
+        QVERIFY(clock.elapsed() >= 150);
+        QVERIFY(!w.LogoPlaying);
+    }
+
+    // The program itself: exit status, SIGTERM closing as the window does.
+    void programExitStatusAndSigterm()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("signals are POSIX");
+#endif
+        const QString reader = QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead");
+        LibraryFixture f;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+
+        QProcess failing;
+        failing.setProcessEnvironment(env);
+        failing.start(reader, {f.dir.path(), "", "", "notanumber"});
+        QVERIFY(failing.waitForFinished(30000));
+        QCOMPARE(failing.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(failing.readAllStandardError())
+                    .contains(errorTitle() + ": " + startupErrorMessage()));
+
+        QProcess running;
+        running.setProcessEnvironment(env);
+        running.start(reader, {f.dir.path(), "", "", "2"});
+        QVERIFY(running.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(running.state(), QProcess::Running);
+        ::kill(pid_t(running.processId()), SIGTERM);
+        QVERIFY(running.waitForFinished(30000));
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), 0);
+        const UserSetting s = readUserSetting(
+            vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 5);
+    }
+};
+
+VD_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
