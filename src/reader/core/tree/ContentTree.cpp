@@ -1,0 +1,369 @@
+#include "reader/core/tree/ContentTree.h"
+
+#include "platform/db/Sqlite.h"
+#include "reader/core/tree/EventPump.h"
+#include "reader/core/tree/TreeFile.h"
+
+#include <QDir>
+#include <QBitmap>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace vd::reader {
+
+// ---- NavigationHistory --------------------------------------------------------------------
+
+void NavigationHistory::Push(ItemHandle handle)
+{
+    if (HistoryTop == kSize) {
+        // Full: the oldest visit makes room for the newest.
+        std::move(m_stack.begin() + 2, m_stack.end(), m_stack.begin() + 1);
+        m_stack[kSize] = handle;
+        return;
+    }
+    m_stack[size_t(++HistoryTop)] = handle;
+}
+
+ItemHandle NavigationHistory::Pop()
+{
+    if (HistoryTop == 0)
+        return {};
+    return m_stack[size_t(HistoryTop--)];
+}
+
+ItemHandle NavigationHistory::above() const
+{
+    return HistoryTop < kSize ? m_stack[size_t(HistoryTop + 1)] : ItemHandle{};
+}
+
+void NavigationHistory::clear()
+{
+    m_stack.fill(ItemHandle{});
+    HistoryTop = 0;
+}
+
+// ---- ContentTreeStore -------------------------------------------------------------------
+
+ContentTreeStore::ContentTreeStore() : CodMap(size_t(kMaxCod) + 1) {}
+
+void ContentTreeStore::setCod(qint64 cod, ItemHandle handle)
+{
+    if (cod >= 0 && cod <= kMaxCod)
+        CodMap[size_t(cod)] = handle;
+}
+
+ItemHandle ContentTreeStore::handleOfCod(qint64 cod) const
+{
+    return cod >= 0 && cod <= kMaxCod ? CodMap[size_t(cod)] : ItemHandle{};
+}
+
+std::optional<qint64> ContentTreeStore::parseCod(QStringView text)
+{
+    bool ok = false;
+    const qint64 cod = text.trimmed().toLongLong(&ok);
+    if (!ok || cod < 0 || cod > kMaxCod)
+        return std::nullopt;
+    return cod;
+}
+
+int ContentTreeStore::iconPosition(qint64 iconNumber) const
+{
+    return iconNumber >= 0 && iconNumber < kIconCount ? IconImageIndex[size_t(iconNumber)] : -1;
+}
+
+void ContentTreeStore::setTreeRecord(int k, const TreeRecord &record)
+{
+    if (k < 0 || k >= kMaxTreeRecords)
+        return;
+    if (size_t(k) >= TreeRecords.size())
+        TreeRecords.resize(size_t(k) + 1);
+    TreeRecords[size_t(k)] = record;
+}
+
+QString treeXmlFilePath(const QString &appDir, int language)
+{
+    return QDir(appDir.trimmed()).filePath(QStringLiteral("Data/%1.XML").arg(language));
+}
+
+QString codText(qint64 cod)
+{
+    return QString::number(cod).rightJustified(10, QLatin1Char('0'));
+}
+
+// ---- the tree file --------------------------------------------------------------------
+
+namespace {
+
+// An integer attribute; `fallback` when absent or empty, none when it is not a number.
+std::optional<qint64> integerAttribute(QByteArrayView value, qint64 fallback)
+{
+    const QByteArrayView trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return fallback;
+    bool ok = false;
+    const qint64 n = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+class FileTreeBuilder : public TreeFileVisitor
+{
+public:
+    FileTreeBuilder(TreeNodeArrays &nodes, ContentTreeStore &store, EventPump *pump)
+        : m_nodes(nodes), m_store(store), m_pump(pump)
+    {
+    }
+
+    QString beginItem(const TreeFileItem &item) override
+    {
+        const QString cod = QString::fromUtf8(item.TagString).trimmed();
+        const std::optional<qint64> code = ContentTreeStore::parseCod(cod);
+        if (!code)
+            return QStringLiteral("line %1: the node code \"%2\" is not a number from 0 to %3")
+                .arg(item.line)
+                .arg(cod)
+                .arg(ContentTreeStore::kMaxCod);
+        const auto image = integerAttribute(item.imageIndex, -1);
+        const auto state = integerAttribute(item.stateIndex, -1);
+        const auto selected = integerAttribute(item.SelectedIndex, -1);
+        const auto type = integerAttribute(item.TagInt64, 0);
+        if (!image || !state || !selected || !type)
+            return QStringLiteral("line %1: an icon index or the node type is not a number")
+                .arg(item.line);
+        const QString title = QString::fromUtf8(item.text);
+        const QString link = QString::fromUtf8(item.TagString2).trimmed();
+        TreeNodeArrays::NodeValues values;
+        values.title = title;
+        values.cod = cod;
+        values.linkCod = link;
+        values.imageIndex = int(*image);
+        values.stateIndex = int(*state);
+        values.selectedIndex = int(*selected);
+        values.nodeType = *type;
+        const qint32 parent = m_parents.empty() ? TreeNodeArrays::kTopLevel : m_parents.back();
+        const qint32 id = m_nodes.add(parent, values);
+        m_store.setCod(*code, m_nodes.handle(id));
+        m_parents.push_back(id);
+        if (m_pump)
+            m_pump->tick();
+        return {};
+    }
+
+    void endItem() override
+    {
+        if (!m_parents.empty())
+            m_parents.pop_back();
+    }
+
+private:
+    TreeNodeArrays &m_nodes;
+    ContentTreeStore &m_store;
+    EventPump *m_pump;
+    std::vector<qint32> m_parents;
+};
+
+} // namespace
+
+TreeNodeArrays XML2Tree(const QString &path, ContentTreeStore &store, EventPump *pump)
+{
+    TreeNodeArrays nodes;
+    store.TreeXmlFile = path;
+    FileTreeBuilder builder(nodes, store, pump);
+    readTreeFile(path, builder);
+    nodes.finish();
+    return nodes;
+}
+
+// ---- the database --------------------------------------------------------------------
+
+namespace {
+
+enum Column { Cod, LevelId, Name, ParentCod, IconIndex, IconIndexBaz, IconIndexPage, Type, SortIndex, LinkCod };
+
+qint64 integerAt(const db::Statement &row, int column)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString textAt(const db::Statement &row, int column)
+{
+    const QVariant v = row.value(column);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+db::Statement treeQuery(const db::Database &book, const QString &where, int language,
+                        bool withOrder)
+{
+    QString sql = QStringLiteral("select Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,"
+                                 "IconIndexPage,Type,SortIndex,LinkCod from BookTree where ") +
+                  where;
+    // Language 99 shows the rows of every language.
+    const bool filtered = language != 99;
+    if (filtered)
+        sql += QStringLiteral(" AND (LangCod=0 OR LangCod=:lang)");
+    if (withOrder)
+        sql += QStringLiteral(" Order by LevelId,SortIndex,Cod");
+    db::Statement query = book.prepare(sql);
+    if (filtered)
+        query.bind(":lang", language);
+    return query;
+}
+
+} // namespace
+
+TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTreeOptions &options,
+                                    ContentTreeStore &store, EventPump *pump)
+{
+    TreeNodeArrays nodes;
+    auto addNode = [&](qint32 parent, const db::Statement &row, int iconNumber) {
+        const QString cod = textAt(row, Cod);
+        const QString title = textAt(row, Name);
+        const QString link = textAt(row, LinkCod);
+        const int picture = store.iconPosition(iconNumber);
+        TreeNodeArrays::NodeValues values;
+        values.title = title;
+        values.cod = cod;
+        values.linkCod = link;
+        values.imageIndex = picture;
+        values.selectedIndex = picture;
+        // The open icon waits in the state index until the node is expanded.
+        values.stateIndex = store.iconPosition(integerAt(row, IconIndexBaz));
+        values.nodeType = integerAt(row, Type);
+        const qint32 id = nodes.add(parent, values);
+        if (const auto code = ContentTreeStore::parseCod(cod))
+            store.setCod(*code, nodes.handle(id));
+        return id;
+    };
+    auto record = [&](const db::Statement &row, ItemHandle handle) {
+        TreeRecord r;
+        r.ItemHandle = handle;
+        r.LevelId = int(integerAt(row, LevelId));
+        r.IconIndex = int(integerAt(row, IconIndex));
+        r.IconIndexBaz = int(integerAt(row, IconIndexBaz));
+        r.IconIndexPage = int(integerAt(row, IconIndexPage));
+        return r;
+    };
+
+    // The root, when the library wants it shown: the parent of level 1.
+    qint32 levelOneParent = TreeNodeArrays::kTopLevel;
+    {
+        db::Statement root = treeQuery(book, QStringLiteral("LevelId=0"), options.DefaultLangCod,
+                                       false);
+        if (root.next() && options.TreeParentShow) {
+            levelOneParent = addNode(TreeNodeArrays::kTopLevel, root, integerAt(root, IconIndex));
+            store.setTreeRecord(0, record(root, {}));
+        }
+    }
+
+    int k = 1;
+    {
+        db::Statement level = treeQuery(book, QStringLiteral("LevelId=1"), options.DefaultLangCod,
+                                        true);
+        while (level.next()) {
+            if (pump)
+                pump->tick();
+            const qint64 type = integerAt(level, Type);
+            const bool page = type == 2 || type == 5;
+            const qint32 id = addNode(levelOneParent, level,
+                                      int(integerAt(level, page ? IconIndexPage : IconIndex)));
+            store.setTreeRecord(k, record(level, nodes.handle(id)));
+            ++k;
+        }
+    }
+    {
+        db::Statement deeper = treeQuery(book, QStringLiteral("LevelId>1"), options.DefaultLangCod,
+                                         true);
+        while (deeper.next()) {
+            if (pump)
+                pump->tick();
+            // Rows come level by level, so a parent in the tree is already built; one that
+            // is not (filtered out, or no such node) leaves the node at the top level.
+            qint32 parent = TreeNodeArrays::kTopLevel;
+            if (const auto code = ContentTreeStore::parseCod(textAt(deeper, ParentCod))) {
+                const ItemHandle handle = store.handleOfCod(*code);
+                if (nodes.contains(handle))
+                    parent = handle.id;
+            }
+            const bool page = integerAt(deeper, Type) == 2;
+            addNode(parent, deeper, int(integerAt(deeper, page ? IconIndexPage : IconIndex)));
+            store.setTreeRecord(k, record(deeper, {}));
+            ++k;
+        }
+    }
+    store.TreeNodeCount = qMin(k, ContentTreeStore::kMaxTreeRecords);
+    nodes.finish();
+    return nodes;
+}
+
+// ---- icons ------------------------------------------------------------------------------
+
+void SetinitImageListIconTree(const db::Database &book, bool transparentIcon,
+                              ContentTreeStore &store)
+{
+    constexpr int size = ContentTreeStore::kIconSize;
+    store.ImageListTreeIcon.clear();
+    store.IconTransparentColor.clear();
+    db::Statement icons =
+        book.prepare(QStringLiteral("Select IconIndex,IconPic FROM TreeIcon Order By IconIndex"));
+    while (icons.next()) {
+        const qint64 number = icons.integer(u"IconIndex");
+        if (number < 0 || number >= ContentTreeStore::kIconCount)
+            continue; // no slot for it in the icon map
+        QImage picture;
+        picture.loadFromData(icons.blob(u"IconPic"));
+        // The canvas is cut or extended to 20 x 20, never scaled; an unreadable picture
+        // keeps its place as an empty one.
+        QImage canvas(size, size, QImage::Format_ARGB32);
+        canvas.fill(picture.isNull() ? QColor(Qt::transparent) : picture.pixelColor(0, 0));
+        if (!picture.isNull()) {
+            QPainter painter(&canvas);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, picture);
+        }
+        QPixmap pixmap = QPixmap::fromImage(canvas);
+        if (transparentIcon && !picture.isNull())
+            pixmap.setMask(QBitmap::fromImage(
+                canvas.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor)));
+        store.IconImageIndex[size_t(number)] = int(store.ImageListTreeIcon.size());
+        store.ImageListTreeIcon.push_back(pixmap);
+        store.IconTransparentColor.push_back(canvas.pixelColor(0, 0));
+    }
+}
+
+// ---- navigation targets ----------------------------------------------------------------
+
+TLumoTreeNode nextTarget(const TLumoTreeModel &tree, TLumoTreeNode node)
+{
+    if (!tree.isValid(node))
+        return {};
+    if (tree.childCount(node) > 0)
+        return tree.firstChild(node);
+    if (tree.isTopLevel(node))
+        return {};
+    for (TLumoTreeNode at = node; !at.isNull(); at = tree.parentNode(at)) {
+        const TLumoTreeNode next = tree.nextSibling(at);
+        if (!next.isNull())
+            return next;
+    }
+    return {};
+}
+
+TLumoTreeNode previousTarget(const TLumoTreeModel &tree, TLumoTreeNode node)
+{
+    if (!tree.isValid(node))
+        return {};
+    const TLumoTreeNode previous = tree.previousSibling(node);
+    return previous.isNull() ? tree.parentNode(node) : previous;
+}
+
+} // namespace vd::reader
