@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/sysconfig/SystemSettings.h"
+#include "setup/core/FileTree.h"
+#include "setup/core/FreeSpace.h"
+#include "setup/core/SetupConfig.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vd::setup {
+
+// --- What the installer leaves behind; the uninstaller and the launcher read the same.
+
+// Settings key of the installed product: Software\Tarvanlab\VellaDex\<NameEnglish>.
+QString productKey(const QString &nameEnglish);
+// The system's entry in the list of installed programs.
+QString uninstallKey(const QString &nameEnglish);
+
+// Stored program names and this system's names for them: "VellaDexRead.exe" stays as it
+// is on Windows and loses ".exe" elsewhere.
+QString platformProgramName(const QString &storedName);
+// The program `storedName` inside `folder`: the existing file, found without regard to
+// case and with the ".exe" fallback, or the platform name when there is none yet.
+QString programIn(const QString &folder, const QString &storedName);
+
+inline const QString kReaderProgram = QStringLiteral("VellaDexRead.exe");
+inline const QString kReaderIcon = QStringLiteral("VellaDexRead.ico");
+inline const QString kUninstallProgram = QStringLiteral("UnInstall.exe");
+inline const QString kUserDatabase = QStringLiteral("VellaDexUser.vdb");
+inline const QString kCabinet = QStringLiteral("VellaDex.cab");
+// The name of the uninstaller's shortcut in the product's menu folder.
+inline const QString kUninstallShortcut = QStringLiteral("Uninstall");
+
+// A path in double quotes, as the uninstaller's command line carries it.
+QString quotedPath(const QString &path);
+
+// The windows the installation talks to. Messages keep the platform's look: the texts
+// come from setup.ini; the boxes have an empty title where the installer gave none.
+class InstallerHost
+{
+public:
+    virtual ~InstallerHost() = default;
+    virtual void warnDiskSpace(const QString &text) = 0;  // CostDiskMSG
+    virtual bool askOverwrite(const QString &text) = 0;   // OverWriteMsg; true for Yes
+    virtual void showError(const QString &text) = 0;      // the installation stops
+    virtual void showNotice(const QString &text) = 0;     // the installation goes on
+    virtual void beginProgress() = 0;                     // hide the page, show the bars
+    virtual void setProgressText(const QString &text) = 0;
+    virtual void setOverall(int value) = 0;               // 0..100
+    virtual void setFileRange(int maximum) = 0;
+    virtual void setFileValue(int value) = 0;
+    virtual void pumpEvents() = 0;
+    virtual void endProgress() = 0;                       // completion text and buttons
+};
+
+// The installation behind the folder page's Start button.
+class Installer
+{
+public:
+    Installer(SetupState &state, InstallerHost &host, const FreeSpaceProbe &freeSpace,
+              sysconfig::SystemSettings settings);
+
+    enum class Outcome {
+        StayOnPage, // not enough space, No to the existing folder, no folder typed
+        Installed,
+        Stopped     // a folder could not be created; the error was shown
+    };
+    // Steps 1 to 16. `field` is the folder field's text; it is written back trimmed.
+    Outcome start(QString &field);
+
+    // The folder the installer reads from: SourceDir/SetupData.
+    QString sourceFolder() const;
+    // Free megabytes for `folder` (0 when unknown).
+    qint64 freeMegabytes(const QString &folder) const;
+
+    // The file that was found for a name of the source folder (case-insensitively).
+    QString sourceFile(const QString &name) const;
+
+    TreeCopier &copier() { return m_copier; }
+
+private:
+    bool makeFolder(const QString &path);
+    bool copyTree(const QString &name);
+    void copySingleFiles();
+    void runItems();
+    void extractCabinet();
+    bool createShortcuts();
+    void writeSettings();
+
+    SetupState &m_state;
+    InstallerHost &m_host;
+    const FreeSpaceProbe &m_freeSpace;
+    sysconfig::SystemSettings m_settings;
+    TreeCopier m_copier;
+    QString m_uninstallerFolder; // U, with a trailing '/'
+};
+
+} // namespace vd::setup

@@ -1,0 +1,80 @@
+#include "setup/ui/TfrmSelectFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+
+namespace vd::setup {
+
+TfrmSelectFolder::TfrmSelectFolder(QWidget *parent) : SetupPage(parent)
+{
+    setObjectName(QStringLiteral("frmSelectFolder"));
+    FolderModel = new QFileSystemModel(this);
+    FolderModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    FolderModel->setReadOnly(true);
+    FolderModel->setRootPath(QString());
+    ShellTreeView = new QTreeView(this);
+    ShellTreeView->setObjectName(QStringLiteral("ShellTreeView"));
+    ShellTreeView->setModel(FolderModel);
+    for (int column = 1; column < FolderModel->columnCount(); ++column)
+        ShellTreeView->hideColumn(column);
+    ShellTreeView->header()->hide();
+    ShellTreeView->setLayoutDirection(Qt::LeftToRight);
+    content()->addWidget(ShellTreeView, 1);
+    lblPathOnvan = new QLabel(this);
+    lblPathOnvan->setObjectName(QStringLiteral("lblPathOnvan"));
+    lblPathOnvan->setTextFormat(Qt::PlainText);
+    content()->addWidget(lblPathOnvan);
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    txtFileName->setLayoutDirection(Qt::LeftToRight);
+    content()->addWidget(txtFileName);
+    cmdStart = addButton(QStringLiteral("cmdStart"));
+    cmdStart->setDefault(true);
+    cmdPrev = addButton(QStringLiteral("cmdPrev"));
+    cmdExit = addButton(QStringLiteral("cmdExit"));
+    connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { ShellTreeViewChange(current); });
+    connect(cmdStart, &QPushButton::clicked, this, &TfrmSelectFolder::startClicked);
+    connect(cmdPrev, &QPushButton::clicked, this, &TfrmSelectFolder::backClicked);
+    connect(cmdExit, &QPushButton::clicked, this, &TfrmSelectFolder::exitClicked);
+    connect(this, &SetupPage::closeRequested, this, &TfrmSelectFolder::exitClicked);
+    resize(560, 420);
+}
+
+void TfrmSelectFolder::setTexts(const QString &caption, const QString &pathLabel,
+                                const QString &start, const QString &back, const QString &exit)
+{
+    setWindowTitle(caption);
+    lblPathOnvan->setText(pathLabel);
+    cmdStart->setText(start);
+    cmdPrev->setText(back);
+    cmdExit->setText(exit);
+}
+
+void TfrmSelectFolder::propose(const QString &parent, const QString &nameEnglish)
+{
+    m_nameEnglish = nameEnglish.trimmed();
+    const QModelIndex index = QFileInfo(parent).isDir() ? FolderModel->index(parent) : QModelIndex();
+    if (index.isValid()) {
+        ShellTreeView->setCurrentIndex(index);
+        ShellTreeView->scrollTo(index);
+    }
+    // The tree may not hold the folder (not made yet); the proposal stands anyway.
+    QString folder = QDir::toNativeSeparators(parent.trimmed());
+    while (folder.endsWith(QDir::separator()) && folder.size() > 1)
+        folder.chop(1);
+    txtFileName->setText(folder + QDir::separator() + m_nameEnglish);
+}
+
+void TfrmSelectFolder::ShellTreeViewChange(const QModelIndex &current)
+{
+    if (!current.isValid())
+        return;
+    QString folder = QDir::toNativeSeparators(FolderModel->filePath(current).trimmed());
+    while (folder.endsWith(QDir::separator()))
+        folder.chop(1);
+    txtFileName->setText(folder + QDir::separator() + m_nameEnglish);
+}
+
+} // namespace vd::setup
