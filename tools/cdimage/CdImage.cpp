@@ -1,0 +1,252 @@
+#include "cdimage/CdImage.h"
+
+#include "cdimage/Pictures.h"
+#include "platform/archive/Cabinet.h"
+#include "platform/text/CodePage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace vd::cdimage {
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kExe = QStringLiteral(".exe");
+#else
+const QString kExe;
+#endif
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// A UTF-8 source written in code page 1256; a character the code page lacks is an error,
+// not a silent '?'.
+bool writeCodePageText(const QString &source, const QString &target, QString *error)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read %1").arg(source);
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray encoded = text::encode(text);
+    if (text::decode(encoded) != text) {
+        *error = QStringLiteral("%1 holds characters that code page 1256 cannot write").arg(source);
+        return false;
+    }
+    QByteArray windows = encoded;
+    windows.replace("\n", "\r\n");
+    return writeFile(target, windows, error);
+}
+
+bool copyProgram(const QString &source, const QString &target, QString *error)
+{
+    QFile::remove(target);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(source, target)) {
+        *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
+        return false;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner
+                                      | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
+}
+
+bool copyTree(const QString &source, const QString &target, QString *error)
+{
+    if (!QDir().mkpath(target)) {
+        *error = QStringLiteral("Cannot create %1").arg(target);
+        return false;
+    }
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    const QDir from(source);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString out = target + QLatin1Char('/') + from.relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(out);
+            continue;
+        }
+        QFile::remove(out);
+        if (!QFile::copy(path, out)) {
+            *error = QStringLiteral("Cannot copy %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool savePicture(const QImage &image, const QString &path, const char *format, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, format)) {
+        *error = QStringLiteral("Cannot write the picture %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// The splash's title: the first offered language's Name from the setup.ini source.
+QString productTitle(const QString &setupIni)
+{
+    QFile file(setupIni);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("VellaDex");
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bool inPersian = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inPersian = line.compare(QStringLiteral("[Persian]"), Qt::CaseInsensitive) == 0;
+        else if (inPersian && line.startsWith(QStringLiteral("Name="), Qt::CaseInsensitive))
+            return line.mid(5).trimmed();
+    }
+    return QStringLiteral("VellaDex");
+}
+
+} // namespace
+
+CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output)
+{
+    const QDir build(buildFolder);
+    CdImageOptions options;
+    options.output = output;
+    options.reader = build.filePath(QStringLiteral("bin/VellaDexRead") + kExe);
+    options.setup = build.filePath(QStringLiteral("bin/Setup") + kExe);
+    options.uninstaller = build.filePath(QStringLiteral("bin/UnInstall") + kExe);
+    options.library = build.filePath(QStringLiteral("demo"));
+    return options;
+}
+
+CdImageResult buildCdImage(const CdImageOptions &options)
+{
+    CdImageResult result;
+    QString &error = result.error;
+    if (options.output.isEmpty()) {
+        error = QStringLiteral("No output folder given");
+        return result;
+    }
+    const QDir out(options.output);
+    const QString data = out.filePath(QStringLiteral("SetupData"));
+    if (!QDir().mkpath(data)) {
+        error = QStringLiteral("Cannot create %1").arg(data);
+        return result;
+    }
+    const QDir samples(options.samples.isEmpty() ? QStringLiteral(VD_SETUP_SAMPLES_DIR) : options.samples);
+
+    // Configuration and agreement.
+    if (!writeCodePageText(samples.filePath(QStringLiteral("setup.ini")),
+                           data + QStringLiteral("/setup.ini"), &error)
+        || !writeCodePageText(samples.filePath(QStringLiteral("License.txt")),
+                              data + QStringLiteral("/License.txt"), &error))
+        return result;
+    const QString extras = samples.filePath(QStringLiteral("install-extras.sh"));
+    if (QFileInfo(extras).isFile()
+        && !copyProgram(extras, data + QStringLiteral("/Extras/install-extras.sh"), &error))
+        return result;
+
+    // Pictures.
+    const QString title = productTitle(samples.filePath(QStringLiteral("setup.ini")));
+    const struct
+    {
+        Picture picture;
+        const char *name;
+    } pictures[] = {{Picture::Splash, "Splash.bmp"},   {Picture::Welcome, "Welcome.bmp"},
+                    {Picture::License, "License.bmp"}, {Picture::Customize, "Customize.bmp"},
+                    {Picture::SelectFolder, "SelectFolder.bmp"}, {Picture::Finish, "Finish.bmp"}};
+    for (const auto &picture : pictures) {
+        const QImage image = drawPicture(picture.picture, title);
+        const QString name = QString::fromLatin1(picture.name);
+        if (!savePicture(image, out.filePath(QStringLiteral("SetupImg/") + name), "BMP", &error))
+            return result;
+        if ((picture.picture == Picture::Splash || picture.picture == Picture::Welcome
+             || picture.picture == Picture::Finish)
+            && !savePicture(image, data + QLatin1Char('/') + name, "BMP", &error))
+            return result;
+    }
+
+    // The library's folders; the installer copies Template and Data always, DataCD for a
+    // full installation.
+    const QDir library(options.library);
+    const QStringList trees{QStringLiteral("Template"), QStringLiteral("Data"), QStringLiteral("DataCD")};
+    for (const QString &tree : trees) {
+        const QString source = library.filePath(tree);
+        const QString target = data + QLatin1Char('/') + tree;
+        if (!options.library.isEmpty() && QFileInfo(source).isDir()) {
+            if (!copyTree(source, target, &error))
+                return result;
+        } else {
+            QDir().mkpath(target);
+            result.notes.append(QStringLiteral("no %1 folder in the library; left empty").arg(tree));
+        }
+    }
+
+    // The cabinet: the reader, its icon, and everything else of the library.
+    const QString staging = out.filePath(QStringLiteral(".cabinet"));
+    QDir(staging).removeRecursively();
+    QDir().mkpath(staging);
+    QList<archive::CabinetInput> inputs;
+    if (QFileInfo(options.reader).isFile()) {
+        inputs.append({QStringLiteral("VellaDexRead") + kExe, options.reader});
+    } else {
+        result.notes.append(QStringLiteral("no reader program at %1").arg(options.reader));
+    }
+    const QString icon = staging + QStringLiteral("/VellaDexRead.ico");
+    if (!savePicture(drawReaderIcon(64), icon, "ICO", &error))
+        return result;
+    inputs.append({QStringLiteral("VellaDexRead.ico"), icon});
+    if (!options.library.isEmpty() && library.exists()) {
+        QDirIterator it(library.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = library.relativeFilePath(path);
+            const QString top = relative.section(QLatin1Char('/'), 0, 0);
+            if (relative.contains(QLatin1Char('/')) && trees.contains(top, Qt::CaseInsensitive))
+                continue;
+            if (relative.startsWith(QLatin1Char('.')) || relative.contains(QStringLiteral("/.")))
+                continue;
+            inputs.append({QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\')), path});
+        }
+    } else {
+        result.notes.append(QStringLiteral("no library at %1").arg(options.library));
+    }
+    if (!archive::writeCabinet(data + QStringLiteral("/VellaDex.cab"), inputs, &error))
+        return result;
+    QDir(staging).removeRecursively();
+    for (const archive::CabinetInput &input : std::as_const(inputs))
+        result.cabinetEntries.append(input.name);
+
+    // The programs.
+    if (QFileInfo(options.uninstaller).isFile()) {
+        if (!copyProgram(options.uninstaller, data + QStringLiteral("/UnInstall") + kExe, &error))
+            return result;
+    } else {
+        result.notes.append(QStringLiteral("no uninstaller at %1").arg(options.uninstaller));
+    }
+    if (QFileInfo(options.setup).isFile()) {
+        if (!copyProgram(options.setup, out.filePath(QStringLiteral("Setup") + kExe), &error))
+            return result;
+    } else {
+        result.notes.append(QStringLiteral("no installer at %1").arg(options.setup));
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace vd::cdimage

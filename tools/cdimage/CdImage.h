@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vd::cdimage {
+
+// What goes on the CD. Every path may be empty or missing; what exists is used.
+struct CdImageOptions
+{
+    QString output;      // the image folder (created; existing files are replaced)
+    QString reader;      // the reader program (VellaDexRead), packed into VellaDex.cab
+    QString setup;       // the installer program, placed at the root
+    QString uninstaller; // the uninstaller program, placed in SetupData
+    QString library;     // the library folder: VellaDex.vdb, VellaDexUser.vdb, Data/, Template/, DataCD/
+    QString samples;     // the installer's readable sources (setup.ini, License.txt, ...);
+                         // empty: the checkout's samples/setup
+};
+
+// The defaults for a build folder: <build>/bin/VellaDexRead, Setup, UnInstall and the
+// demo library <build>/demo.
+CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output);
+
+struct CdImageResult
+{
+    bool ok = false;
+    QString error;
+    QStringList cabinetEntries; // what VellaDex.cab holds
+    QStringList notes;          // parts that were missing and left out
+};
+
+// Writes the image:
+//   Setup                      the installer (the launcher starts it from the root)
+//   SetupImg/*.bmp             Splash, Welcome, License, Customize, SelectFolder, Finish
+//   SetupData/setup.ini        from samples, in code page 1256
+//   SetupData/License.txt      from samples, in code page 1256
+//   SetupData/Template, Data, DataCD   the library's folders
+//   SetupData/VellaDex.cab     the reader, its icon and the library's other files
+//   SetupData/UnInstall        the uninstaller
+//   SetupData/Splash.bmp, Welcome.bmp, Finish.bmp   copied into the installation
+//   SetupData/Extras/install-extras.sh             the optional program
+CdImageResult buildCdImage(const CdImageOptions &options);
+
+} // namespace vd::cdimage
