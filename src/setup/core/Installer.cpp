@@ -115,6 +115,13 @@ Installer::Outcome Installer::start(QString &field)
 
     // 2. The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
+    // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
+    // missing on a fresh system or below a test prefix; they are made as well.
+    if (chain.isEmpty() || !QDir().mkpath(QFileInfo(chain.constFirst()).path())) {
+        m_host.showError(QStringLiteral("Cannot create the folder \"%1\".")
+                             .arg(QDir::toNativeSeparators(QFileInfo(chain.value(0)).path())));
+        return Outcome::Stopped;
+    }
     for (const QString &folder : chain) {
         if (folder.isEmpty() || !makeFolder(folder))
             return Outcome::Stopped;
