@@ -1,0 +1,235 @@
+#include "SetupFixture.h"
+#include "VdTest.h"
+#include "platform/shell/Restart.h"
+#include "setup/ui/SetupWizard.h"
+
+#include <QSignalSpy>
+
+using namespace vd::setup;
+using namespace vd::test;
+
+namespace {
+
+class PlentyOfSpace final : public FreeSpaceProbe
+{
+public:
+    std::optional<qint64> freeBytes(const QString &) const override { return qint64(1) << 40; }
+};
+
+// One wizard over a CD, with the language window answered by `pick` (-1 cancels).
+struct Run
+{
+    std::shared_ptr<vd::shell::RecordingRestarter> restarter = std::make_shared<vd::shell::RecordingRestarter>();
+    QStringList windowEntries;
+    bool windowShown = false;
+    int ended = -1;
+    std::unique_ptr<SetupWizard> wizard;
+
+    bool prepare(const QString &cd, const QStringList &parameters, int pick = 0)
+    {
+        SetupWizard::Services services;
+        services.freeSpace = std::make_shared<PlentyOfSpace>();
+        services.restarter = restarter;
+        services.runLanguageWindow = [this, pick](TfrmLang &window) {
+            windowShown = true;
+            for (int i = 0; i < window.cboLang->count(); ++i)
+                windowEntries.append(window.cboLang->itemText(i));
+            if (pick < 0)
+                return false;
+            window.cboLang->setCurrentIndex(pick);
+            return true;
+        };
+        wizard = std::make_unique<SetupWizard>(std::move(services));
+        QObject::connect(wizard.get(), &SetupWizard::ended, wizard.get(), [this](int code) { ended = code; });
+        return wizard->FormPrepare(cd, parameters);
+    }
+};
+
+} // namespace
+
+class TestSetupWizard : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<SandboxEnvironment> m_env;
+    int m_round = 0;
+
+    QString makeCd(const QString &application, const QString &sections)
+    {
+        SetupCd cd(m_dir.filePath(QStringLiteral("cd%1").arg(++m_round)));
+        cd.writeIni(setupIni(application, sections));
+        cd.writeTrees();
+        cd.writeCabinet();
+        return cd.folder();
+    }
+
+    static QString threeLanguages()
+    {
+        return QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\nLang2=English\nLang2CodVelladex=2\n"
+                              "Lang3=Arabic\nLang3CodVelladex=3\n");
+    }
+    static QString sections(const QString &extra = {})
+    {
+        return languageSection(QStringLiteral("Persian"), QStringLiteral("کتاب"), extra)
+               + languageSection(QStringLiteral("English"), QStringLiteral("Book"), extra)
+               + languageSection(QStringLiteral("Arabic"), QStringLiteral("كتاب"), extra)
+               + languageSection(QStringLiteral("All"), QStringLiteral("All"), extra);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_env = std::make_unique<SandboxEnvironment>(m_dir.filePath(QStringLiteral("env")));
+    }
+
+    void choosesTheLanguage_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("one language, no window")
+            << "Lang1=English\nLang1CodVelladex=2\n" << QStringList{} << 0 << false << QStringList{}
+            << "English" << "2";
+        QTest::newRow("99 language hidden")
+            << "Lang1=Persian\nLang1CodVelladex=1\nLang2=All\nLang2CodVelladex=99\nLang3=English\nLang3CodVelladex=2\n"
+            << QStringList{} << 1 << true << QStringList{"Persian", "English"} << "English" << "2";
+        QTest::newRow("99 language first, the code still right")
+            << "Lang1=All\nLang1CodVelladex=99\nLang2=Persian\nLang2CodVelladex=1\nLang3=English\nLang3CodVelladex=2\n"
+            << QStringList{} << 0 << true << QStringList{"Persian", "English"} << "Persian" << "1";
+        QTest::newRow("only one offered besides 99: no window")
+            << "Lang1=All\nLang1CodVelladex=99\nLang2=English\nLang2CodVelladex=2\n"
+            << QStringList{} << 0 << false << QStringList{} << "English" << "2";
+        QTest::newRow("Setup 1 takes the second without the window")
+            << threeLanguages() << QStringList{"1"} << 0 << false << QStringList{} << "English" << "2";
+    }
+    void choosesTheLanguage()
+    {
+        QFETCH(QString, application);
+        QFETCH(QStringList, parameters);
+        QFETCH(int, pick);
+        QFETCH(bool, window);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, language);
+        QFETCH(QString, code);
+        Run run;
+        QVERIFY(run.prepare(makeCd(application, sections()), parameters, pick));
+        QCOMPARE(run.windowShown, window);
+        QCOMPARE(run.windowEntries, entries);
+        QCOMPARE(run.wizard->state().Language, language);
+        QCOMPARE(run.wizard->state().LanguageCode, code);
+        QCOMPARE(run.ended, -1);
+    }
+
+    void cancellingTheLanguageWindowEnds()
+    {
+        Run run;
+        QVERIFY(!run.prepare(makeCd(threeLanguages(), sections()), {}, -1));
+        QCOMPARE(run.ended, 0);
+        QVERIFY(!run.wizard->frmWelcome->isVisible());
+    }
+
+    void badParameterIsAnError()
+    {
+        Run run;
+        QVERIFY(!run.prepare(makeCd(threeLanguages(), sections()), {QStringLiteral("second")}));
+        QCOMPARE(run.ended, 1);
+    }
+
+    void walksThePagesForwardAndBack()
+    {
+        const QString items = QStringLiteral("LicenceState=1\nCustomState=1\nlicsenceSetupPath=SetupData\\LICENSE.txt\n"
+                                             "licsenceCheck= I accept \nFullInstallCheck=full\n"
+                                             "Install1=Shown\nInstall1Ok=1\nInstall1Name=shown item\nInstall1Dsc=about it\n"
+                                             "Install2=Hidden\nInstall2Ok=1\nInstall2Name=hidden item\n"
+                                             "[Shown]\nWIN98=1\nShow=1\nChecked=1\n[Hidden]\nWIN98=1\nShow=0\nChecked=1\n");
+        const QString cd = makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections(items));
+        QVERIFY(writeBytes(cd + QStringLiteral("/SetupData/license.TXT"), vd::text::encode(QStringLiteral("متن توافق"))));
+        Run run;
+        QVERIFY(run.prepare(cd, {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QVERIFY(w.frmSplash->isVisible());
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QVERIFY(!w.frmSplash->isVisible());
+        QVERIFY(w.frmWelcome->isVisible());
+        QCOMPARE(w.frmWelcome->windowTitle(), QStringLiteral("Caption Persian"));
+        QCOMPARE(w.frmWelcome->layoutDirection(), Qt::RightToLeft);
+
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::License);
+        QCOMPARE(w.frmLicense->MemoLicense->toPlainText(), QStringLiteral("متن توافق"));
+        QCOMPARE(w.frmLicense->chkAccept->text(), QStringLiteral("I accept"));
+        QVERIFY(!w.frmLicense->cmdNext->isEnabled());
+        w.frmLicense->chkAccept->setChecked(true);
+        QVERIFY(w.frmLicense->cmdNext->isEnabled());
+        QTest::mouseClick(w.frmLicense->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::Customize);
+        QVERIFY(!w.frmLicense->isVisible());
+
+        // Only the shown item is listed; the hidden one keeps its Checked selection.
+        QListWidget *list = w.frmCustomize->ListInstall;
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("shown item"));
+        QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+        list->setCurrentRow(0);
+        QCOMPARE(w.frmCustomize->MemoDsc->toPlainText(), QStringLiteral("about it"));
+        list->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(w.state().Items.at(0).selection, QStringLiteral("0"));
+        QCOMPARE(w.state().Items.at(1).selection, QStringLiteral("1"));
+        w.frmCustomize->chkFullInstallCheck->setChecked(true);
+        QVERIFY(w.state().FullInstall);
+
+        QTest::mouseClick(w.frmCustomize->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::SelectFolder);
+        QVERIFY(w.frmSelectFolder->txtFileName->text().endsWith(QStringLiteral("testprod")));
+        QTest::mouseClick(w.frmSelectFolder->cmdPrev, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::Customize);
+        QTest::mouseClick(w.frmCustomize->cmdPrev, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::License);
+        QTest::mouseClick(w.frmLicense->cmdPrev, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::Welcome);
+        QTest::mouseClick(w.frmWelcome->cmdExit, Qt::LeftButton);
+        QCOMPARE(run.ended, 0);
+        QVERIFY(!w.frmWelcome->isVisible());
+    }
+
+    void finishAndRestartCallsTheRestarter_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("restarts");
+        QTest::newRow("finish") << "cmdFinish" << 0;
+        QTest::newRow("finish and restart") << "cmdFinishRestart" << 1;
+    }
+    void finishAndRestartCallsTheRestarter()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, restarts);
+        Run run;
+        QVERIFY(run.prepare(makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections()), {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::SelectFolder);
+        w.frmSelectFolder->txtFileName->setText(m_dir.filePath(QStringLiteral("target%1/testprod").arg(m_round)));
+        QTest::mouseClick(w.frmSelectFolder->cmdStart, Qt::LeftButton);
+        QCOMPARE(w.overallHistory().constLast(), 100);
+        QVERIFY(w.frmFinish->isVisible());
+        QVERIFY(w.frmFinish->lblInstallFinish->isVisible());
+        QCOMPARE(w.frmFinish->lblInstallFinish->text(), QStringLiteral("done"));
+        QVERIFY(!w.frmFinish->ProgressAll->isVisible());
+        auto *pressed = w.frmFinish->findChild<QPushButton *>(button);
+        QVERIFY(pressed && pressed->isVisible());
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QCOMPARE(run.restarter->requests(), restarts);
+        QCOMPARE(run.ended, 0);
+    }
+};
+
+VD_TEST_MAIN(TestSetupWizard)
+#include "tst_setup_wizard.moc"
