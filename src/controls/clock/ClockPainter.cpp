@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vd::controls {
 
@@ -27,12 +28,14 @@ struct Box
 class Pixels
 {
 public:
-    Pixels(QImage &image, QRect clip) : m_image(image), m_clip(clip & image.rect()) {}
+    Pixels(QImage &image, QRect clip)
+        : m_clip(clip & image.rect()), m_bits(image.bits()), m_stride(image.bytesPerLine())
+    {}
 
     void set(int x, int y, QRgb c)
     {
         if (m_clip.contains(x, y))
-            reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = c;
+            row(y)[x] = c;
     }
 
     // Columns [x0, x1) of row y.
@@ -42,9 +45,9 @@ public:
             return;
         x0 = std::max(x0, m_clip.left());
         x1 = std::min(x1, m_clip.right() + 1);
-        auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        QRgb *line = row(y);
         for (int x = x0; x < x1; ++x)
-            row[x] = c;
+            line[x] = c;
     }
 
     void fill(const Box &b, QRgb c)
@@ -96,7 +99,7 @@ public:
         if (dy < m_clip.top() || dy > m_clip.bottom() || sy < 0 || sy >= source.height())
             return;
         const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-        auto *to = reinterpret_cast<QRgb *>(m_image.scanLine(dy));
+        QRgb *to = row(dy);
         const int first = std::max(0, m_clip.left() - dx);
         const int last = std::min(source.width(), m_clip.right() + 1 - dx);
         for (int i = first; i < last; ++i)
@@ -104,8 +107,13 @@ public:
     }
 
 private:
-    QImage &m_image;
+    // The image is written through one pointer taken up front: scanLine() would check
+    // for sharing on every pixel. Text goes through QPainter on the same, unshared data.
+    QRgb *row(int y) { return reinterpret_cast<QRgb *>(m_bits + qsizetype(y) * m_stride); }
+
     QRect m_clip;
+    uchar *m_bits;
+    qsizetype m_stride;
 };
 
 QRgb rgbOf(const QColor &c)
@@ -117,18 +125,30 @@ const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kOlive(128, 128, 0);
 
-// Text written from its top-left corner, clipped to 'clip'.
-void writeText(QImage &image, const QRect &clip, const QFont &font, const QColor &color, int x,
-               int y, const QString &text)
+// Writes text from its top-left corner, each piece clipped to a rectangle. One painter
+// serves a whole paint; pixels written directly are kept out of its lifetime.
+class TextWriter
 {
-    if (text.isEmpty() || clip.isEmpty())
-        return;
-    QPainter p(&image);
-    p.setClipRect(clip);
-    p.setFont(font);
-    p.setPen(color);
-    p.drawText(QPoint(x, y + QFontMetrics(font, &image).ascent()), text);
-}
+public:
+    TextWriter(QImage &image, const QFont &font, const QColor &color)
+        : m_painter(&image), m_ascent(QFontMetrics(font, &image).ascent())
+    {
+        m_painter.setFont(font);
+        m_painter.setPen(color);
+    }
+
+    void write(const QRect &clip, int x, int y, const QString &text)
+    {
+        if (text.isEmpty() || clip.isEmpty())
+            return;
+        m_painter.setClipRect(clip);
+        m_painter.drawText(QPoint(x, y + m_ascent), text);
+    }
+
+private:
+    QPainter m_painter;
+    int m_ascent;
+};
 
 // A raised or lowered ring of 'width' pixels around 'r', shrinking it. The lower and
 // right edges own the corner pixels where the two colours meet.
@@ -169,13 +189,13 @@ void drawDigit(Pixels &px, int digit, int x, int y, int w, int h, QRgb color)
         int x0, y0, x1, y1;
     };
     const std::array<Segment, 7> segments = {{
-        {c.left + t, c.top, c.right - t, c.top},                       // top
-        {c.right, c.top + t, c.right, c.top + mid - t},                 // upper right
-        {c.right, c.top + mid + t, c.right, c.bottom - t},              // lower right
-        {c.left + t, c.bottom, c.right - t, c.bottom},                  // bottom
-        {c.left, c.top + mid + t, c.left, c.bottom - t},                // lower left
-        {c.left, c.top + t, c.left, c.top + mid - t},                   // upper left
-        {c.left + t, c.top + mid, c.right - t, c.top + mid},            // middle
+        {c.left + t, c.top, c.right - t, c.top},             // top
+        {c.right, c.top + t, c.right, c.top + mid - t},      // upper right
+        {c.right, c.top + mid + t, c.right, c.bottom - t},   // lower right
+        {c.left + t, c.bottom, c.right - t, c.bottom},       // bottom
+        {c.left, c.top + mid + t, c.left, c.bottom - t},     // lower left
+        {c.left, c.top + t, c.left, c.top + mid - t},        // upper left
+        {c.left + t, c.top + mid, c.right - t, c.top + mid}, // middle
     }};
     for (unsigned bit = 0; bit < 7; ++bit) {
         if (mask & (1u << bit)) {
@@ -195,21 +215,31 @@ void drawIndicator(QImage &image, Pixels &px, const QRect &clip, const Box &r,
     int total = 0;
     for (QChar ch : text)
         total += isDigit(ch) ? w : fm.horizontalAdvance(ch);
-    int x = r.left + (r.width() - total) / 2;
+    const int left = r.left + (r.width() - total) / 2;
     const QRgb color = rgbOf(look.fontColor);
+    int x = left;
     for (QChar ch : text) {
         if (isDigit(ch)) {
             drawDigit(px, ch.unicode() - u'0', x, y0, w, h, color);
             x += w;
         } else {
-            writeText(image, clip, look.font, look.fontColor, x, y0, QString(ch));
+            x += fm.horizontalAdvance(ch);
+        }
+    }
+    // The other characters, written on a transparent background.
+    TextWriter writer(image, look.font, look.fontColor);
+    x = left;
+    for (QChar ch : text) {
+        if (isDigit(ch)) {
+            x += w;
+        } else {
+            writer.write(clip, x, y0, QString(ch));
             x += fm.horizontalAdvance(ch);
         }
     }
 }
 
-void drawDrum(QImage &image, Pixels &px, const Box &r, const ClockLook &look,
-              const ClockFace &face)
+void drawDrum(QImage &image, Pixels &px, const Box &r, const ClockLook &look, const ClockFace &face)
 {
     const int wb = r.width(), hb = r.height();
     if (wb <= 0 || hb <= 0)
@@ -234,35 +264,60 @@ void drawDrum(QImage &image, Pixels &px, const Box &r, const ClockLook &look,
     const int n = int(s.size());
     const int step = hb / 10;
     const int ty = (hb - fm.height()) / 2;
-    int x0 = 0;
-    for (int i = 1; i <= n; ++i) {
+
+    struct Cell
+    {
+        int x0, cw;
+    };
+    std::vector<Cell> cells;
+    cells.reserve(std::size_t(n));
+    for (int i = 1, x0 = 0; i <= n; ++i) {
         const int cw = roundHalfEven(double(wb - x0) / double(n - i + 1));
-        const QRect cell(x0, 0, cw, hb);
-        const auto write = [&](QChar ch, int y) {
-            const int tx = x0 + (cw - fm.horizontalAdvance(ch)) / 2;
-            writeText(drum, cell, look.font, look.fontColor, tx, y, QString(ch));
-        };
-        const QChar now = s[i - 1];
-        const bool hasOld = i <= q.size();
-        if (hasOld && q[i - 1] == now) {
-            write(now, ty);
-        } else if (face.increment == isForward) {
-            // The old character slides down and out while the new one comes from above.
-            if (hasOld && p != 10)
-                write(q[i - 1], ty + step * p);
-            write(now, ty - step * (10 - p));
-        } else {
-            // Counting back: the new character rises from below, the old one leaves upwards.
-            write(now, ty + step * (10 - p));
-            if (hasOld && p != 10)
-                write(q[i - 1], ty - step * (p + 1));
-        }
-        const int rightEdge = i == n ? wb - 1 : x0 + cw;
-        for (int k = 0; k <= hb; ++k) {
-            dp.set(x0, k, rgbOf(Blend(kWhite, look.color, hb, k)));
-            dp.set(rightEdge, k, rgbOf(Blend(look.color, kBlack, hb, k)));
-        }
+        cells.push_back({x0, cw});
         x0 += cw + 1;
+    }
+
+    {
+        TextWriter writer(drum, look.font, look.fontColor);
+        for (int i = 1; i <= n; ++i) {
+            const Cell &cell = cells[std::size_t(i - 1)];
+            const auto write = [&](QChar ch, int y) {
+                const int tx = cell.x0 + (cell.cw - fm.horizontalAdvance(ch)) / 2;
+                writer.write(QRect(cell.x0, 0, cell.cw, hb), tx, y, QString(ch));
+            };
+            const QChar now = s[i - 1];
+            const bool hasOld = i <= q.size();
+            if (hasOld && q[i - 1] == now) {
+                write(now, ty);
+            } else if (face.increment == isForward) {
+                // The old character slides down and out while the new one comes from above.
+                if (hasOld && p != 10)
+                    write(q[i - 1], ty + step * p);
+                write(now, ty - step * (10 - p));
+            } else {
+                // Counting back: the new character rises from below, the old one leaves
+                // upwards.
+                write(now, ty + step * (10 - p));
+                if (hasOld && p != 10)
+                    write(q[i - 1], ty - step * (p + 1));
+            }
+        }
+    }
+
+    // Cell edges, over the characters (which are clipped to their own cells and so
+    // never reach another cell's edges): light on the left, dark on the right.
+    std::vector<QRgb> lightEdge(static_cast<std::size_t>(hb)), darkEdge(lightEdge.size());
+    for (int k = 0; k < hb; ++k) {
+        lightEdge[std::size_t(k)] = rgbOf(Blend(kWhite, look.color, hb, k));
+        darkEdge[std::size_t(k)] = rgbOf(Blend(look.color, kBlack, hb, k));
+    }
+    for (int i = 1; i <= n; ++i) {
+        const Cell &cell = cells[std::size_t(i - 1)];
+        const int rightEdge = i == n ? wb - 1 : cell.x0 + cell.cw;
+        for (int k = 0; k < hb; ++k) {
+            dp.set(cell.x0, k, lightEdge[std::size_t(k)]);
+            dp.set(rightEdge, k, darkEdge[std::size_t(k)]);
+        }
     }
 
     // Bent onto the panel like a cylinder: rows nearer the middle sit further left.
@@ -326,9 +381,13 @@ void drawHourGlass(Pixels &px, int w, int h, const ClockLook &look, const ClockF
     const QColor sandLight = Blend(kWhite, kOlive, 5, 1);
     const int s0 = g0 + 1;
     const int m = w / 2 - s0;
+    // The sand's colour runs across the glass; one colour per column, worked out once.
+    std::vector<QRgb> sandColors(std::size_t(std::max(0, w)));
+    for (int x = 0; x < w; ++x)
+        sandColors[std::size_t(x)] = rgbOf(Blend(sandLight, kOlive, 2 * m, x - s0));
     const auto sandRow = [&](int from, int to, int y) { // columns from..to inclusive
-        for (int x = from; x <= to; ++x)
-            px.set(x, y, rgbOf(Blend(sandLight, kOlive, 2 * m, x - s0)));
+        for (int x = std::max(from, 0); x <= std::min(to, w - 1); ++x)
+            px.set(x, y, sandColors[std::size_t(x)]);
     };
     const int t = q + 2 * e - 1;
     const int u = h / 2 - t - 2;
@@ -430,9 +489,9 @@ void paintClock(QImage &target, QSize size, const ClockLook &look, const ClockFa
     switch (face.style) {
     case tsText: {
         const QFontMetrics fm(look.font, &target);
-        writeText(target, clip, look.font, look.fontColor,
-                  (w - fm.horizontalAdvance(face.text)) / 2,
-                  (h - fm.height()) / 2, face.text);
+        TextWriter(target, look.font, look.fontColor)
+            .write(clip, (w - fm.horizontalAdvance(face.text)) / 2, (h - fm.height()) / 2,
+                   face.text);
         break;
     }
     case tsIndicator:

@@ -9,8 +9,7 @@ class Formatter
 public:
     Formatter(QDate date, QTime time, const DateTimeFormatSettings &settings)
         : m_date(date), m_time(time), m_settings(settings)
-    {
-    }
+    {}
 
     QString run(const QString &pattern)
     {
@@ -58,9 +57,9 @@ private:
             } else if (ch == u'h' || ch == u'H') {
                 return false;
             } else if (ch == u'a' || ch == u'A') {
-                if (startsWithCi(s, p, QLatin1StringView("am/pm"))
-                    || startsWithCi(s, p, QLatin1StringView("a/p"))
-                    || startsWithCi(s, p, QLatin1StringView("ampm")))
+                if (startsWithCi(s, p, QLatin1StringView("am/pm")) ||
+                    startsWithCi(s, p, QLatin1StringView("a/p")) ||
+                    startsWithCi(s, p, QLatin1StringView("ampm")))
                     return true;
                 return false;
             }
@@ -161,8 +160,7 @@ private:
             case u'T': {
                 const qsizetype n = runLength(s, p);
                 p += n;
-                append(n == 1 ? m_settings.shortTimeFormat : m_settings.longTimeFormat,
-                       depth + 1);
+                append(n == 1 ? m_settings.shortTimeFormat : m_settings.longTimeFormat, depth + 1);
                 break;
             }
             case u'A': {

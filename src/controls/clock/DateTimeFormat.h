@@ -22,9 +22,9 @@ struct DateTimeFormatSettings
     QChar timeSeparator = QLatin1Char(':');
     QStringList shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    QStringList longMonthNames = {"January", "February", "March",     "April",
-                                  "May",     "June",     "July",      "August",
-                                  "September", "October", "November", "December"};
+    QStringList longMonthNames = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
     // Sunday first.
     QStringList shortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     QStringList longDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",

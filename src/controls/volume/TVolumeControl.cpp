@@ -11,8 +11,7 @@ namespace vd::controls {
 
 TVolumeControl::TVolumeControl(QObject *parent)
     : TVolumeControl(ReaderVolumeDevices::instance(), parent)
-{
-}
+{}
 
 TVolumeControl::TVolumeControl(VolumeDevices &devices, QObject *parent)
     : QObject(parent), m_devices(devices), m_timer(new QTimer(this))

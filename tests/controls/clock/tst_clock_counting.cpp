@@ -65,23 +65,22 @@ private slots:
         QTest::addColumn<int>("endEvents");
         QTest::addColumn<bool>("running");
 
-        QTest::newRow("one second") << 0 << QTime(10, 0, 0) << QList<QTime>{QTime(10, 0, 1)}
-                                    << 1 << 0 << 0 << 1 << 0 << true;
+        QTest::newRow("one second") << 0 << QTime(10, 0, 0) << QList<QTime>{QTime(10, 0, 1)} << 1
+                                    << 0 << 0 << 1 << 0 << true;
         QTest::newRow("ticks within one second add nothing")
             << 0 << QTime(10, 0, 0, 100)
-            << QList<QTime>{QTime(10, 0, 0, 350), QTime(10, 0, 0, 600), QTime(10, 0, 0, 999)}
-            << 0 << 0 << 0 << 0 << 0 << true;
+            << QList<QTime>{QTime(10, 0, 0, 350), QTime(10, 0, 0, 600), QTime(10, 0, 0, 999)} << 0
+            << 0 << 0 << 0 << 0 << true;
         QTest::newRow("a quarter-second timer counts whole seconds")
-            << 0 << QTime(10, 0, 0, 900) << quarterTicks(QTime(10, 0, 0, 900), 10) << 10 << 0
-            << 0 << 10 << 0 << true;
-        QTest::newRow("minute boundary") << 0 << QTime(10, 0, 59)
-                                         << QList<QTime>{QTime(10, 1, 0)} << 1 << 0 << 1 << 1
-                                         << 0 << true;
+            << 0 << QTime(10, 0, 0, 900) << quarterTicks(QTime(10, 0, 0, 900), 10) << 10 << 0 << 0
+            << 10 << 0 << true;
+        QTest::newRow("minute boundary") << 0 << QTime(10, 0, 59) << QList<QTime>{QTime(10, 1, 0)}
+                                         << 1 << 0 << 1 << 1 << 0 << true;
         QTest::newRow("midnight") << 0 << QTime(23, 59, 58) << QList<QTime>{QTime(0, 0, 1)} << 3
                                   << 1 << 1 << 1 << 0 << true;
         QTest::newRow("midnight in quarter ticks")
-            << 0 << QTime(23, 59, 59) << quarterTicks(QTime(23, 59, 59), 3) << 3 << 1 << 1 << 3
-            << 0 << true;
+            << 0 << QTime(23, 59, 59) << quarterTicks(QTime(23, 59, 59), 3) << 3 << 1 << 1 << 3 << 0
+            << true;
         QTest::newRow("a busy moment counts all its seconds")
             << 0 << QTime(10, 0, 0) << QList<QTime>{QTime(10, 0, 7)} << 7 << 0 << 0 << 1 << 0
             << true;
@@ -90,11 +89,11 @@ private slots:
             << QList<QTime>{QTime(18, 0, 0), QTime(0, 0, 0), QTime(6, 0, 0), QTime(12, 0, 5)}
             << 86405 << 4 << 0 << 1 << 0 << true;
         QTest::newRow("end time reached")
-            << 300 << QTime(10, 0, 0) << quarterTicks(QTime(10, 0, 0), 302) << 300 << 0 << 5
-            << 300 << 1 << false;
-        QTest::newRow("end time jumped over") << 5 << QTime(10, 0, 0)
-                                              << QList<QTime>{QTime(10, 0, 9), QTime(10, 0, 12)}
-                                              << 9 << 0 << 0 << 1 << 1 << false;
+            << 300 << QTime(10, 0, 0) << quarterTicks(QTime(10, 0, 0), 302) << 300 << 0 << 5 << 300
+            << 1 << false;
+        QTest::newRow("end time jumped over")
+            << 5 << QTime(10, 0, 0) << QList<QTime>{QTime(10, 0, 9), QTime(10, 0, 12)} << 9 << 0
+            << 0 << 1 << 1 << false;
     }
     void counting()
     {
@@ -238,21 +237,26 @@ private slots:
         QTest::addColumn<bool>("back");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("forward at zero") << 0 << 0 << false << "hh:nn:ss" << "00:00:00";
-        QTest::newRow("forward") << 3661 << 0 << false << "hh:nn:ss" << "01:01:01";
-        QTest::newRow("forward, last second of the day")
-            << 86399 << 0 << false << "hh:nn:ss" << "23:59:59";
+        QTest::newRow("forward at zero") << 0 << 0 << false << "hh:nn:ss"
+                                         << "00:00:00";
+        QTest::newRow("forward") << 3661 << 0 << false << "hh:nn:ss"
+                                 << "01:01:01";
+        QTest::newRow("forward, last second of the day") << 86399 << 0 << false << "hh:nn:ss"
+                                                         << "23:59:59";
         QTest::newRow("forward wraps after a day") << 86405 << 0 << false << "hh:nn:ss"
                                                    << "00:00:05";
         QTest::newRow("forward with an end time") << 61 << 300 << false << "hh:nn:ss"
                                                   << "00:01:01";
-        QTest::newRow("back") << 1 << 300 << true << "hh:nn:ss" << "00:04:59";
-        QTest::newRow("back at the end") << 300 << 300 << true << "hh:nn:ss" << "00:00:00";
+        QTest::newRow("back") << 1 << 300 << true << "hh:nn:ss"
+                              << "00:04:59";
+        QTest::newRow("back at the end") << 300 << 300 << true << "hh:nn:ss"
+                                         << "00:00:00";
         QTest::newRow("back past the end shows zero") << 303 << 300 << true << "hh:nn:ss"
                                                       << "00:00:00";
-        QTest::newRow("back from the last second of the day")
-            << 0 << 86399 << true << "hh:nn:ss" << "23:59:59";
-        QTest::newRow("back with another format") << 1 << 300 << true << "n:ss" << "4:59";
+        QTest::newRow("back from the last second of the day") << 0 << 86399 << true << "hh:nn:ss"
+                                                              << "23:59:59";
+        QTest::newRow("back with another format") << 1 << 300 << true << "n:ss"
+                                                  << "4:59";
     }
     void shownText()
     {
@@ -285,8 +289,10 @@ private slots:
             QCOMPARE(s, &panel);
             order << "hour";
         });
-        connect(&panel, &TLumoCTimer::OnMinuteChange, this, [&](TLumoCTimer *) { order << "minute"; });
-        connect(&panel, &TLumoCTimer::OnSecondChange, this, [&](TLumoCTimer *) { order << "second"; });
+        connect(&panel, &TLumoCTimer::OnMinuteChange, this,
+                [&](TLumoCTimer *) { order << "minute"; });
+        connect(&panel, &TLumoCTimer::OnSecondChange, this,
+                [&](TLumoCTimer *) { order << "second"; });
         connect(&panel, &TLumoCTimer::OnEndOfTime, this, [&](TLumoCTimer *s) {
             QVERIFY(!s->Running()); // stopped before the event
             order << "end";

@@ -30,8 +30,8 @@ private slots:
         QTest::newRow("midnight on the 12-hour clock") << "h a/p" << midnight << "12 a";
         QTest::newRow("A/P afternoon") << "h A/P" << t13 << "1 P";
         QTest::newRow("ampm strings") << "hh ampm" << t13 << "01 PM";
-        QTest::newRow("am/pm only counts before the next hour") << "hh am/pm hh" << t13
-                                                                  << "01 pm 13";
+        QTest::newRow("am/pm only counts before the next hour")
+            << "hh am/pm hh" << t13 << "01 pm 13";
         QTest::newRow("short time") << "t" << t1 << "01:02";
         QTest::newRow("long time") << "tt" << t13 << "13:05:09";
         QTest::newRow("c at midnight leaves out the time") << "c" << midnight << "1899/12/30";
@@ -40,14 +40,14 @@ private slots:
         QTest::newRow("two-digit year") << "yy" << t1 << "99";
         QTest::newRow("day names") << "ddd dddd" << t1 << "Sat Saturday";
         QTest::newRow("month names") << "mmm mmmm" << t1 << "Dec December";
-        QTest::newRow("short and long date") << "ddddd|dddddd" << t1
-                                             << "1899/12/30|Saturday, 30 December 1899";
+        QTest::newRow("short and long date")
+            << "ddddd|dddddd" << t1 << "1899/12/30|Saturday, 30 December 1899";
         QTest::newRow("separators") << "hh/nn" << t1 << "01/02";
         QTest::newRow("single-quoted literal") << "hh 'h and m' nn" << t1 << "01 h and m 02";
         QTest::newRow("double-quoted literal") << "\"hh\"hh" << t1 << "hh01";
         QTest::newRow("unclosed quote runs to the end") << "ss'abc" << t1 << "03abc";
-        QTest::newRow("Persian literal") << QString::fromUtf8("'ساعت' hh") << t1
-                                         << QString::fromUtf8("ساعت 01");
+        QTest::newRow("Persian literal")
+            << QString::fromUtf8("'ساعت' hh") << t1 << QString::fromUtf8("ساعت 01");
         QTest::newRow("other characters stand for themselves") << "[hh]-#" << t1 << "[01]-#";
         QTest::newRow("empty pattern") << "" << t1 << "";
     }

@@ -66,10 +66,10 @@ QString hex(QRgb c)
     return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
-#define COMPARE_PIXEL(image, x, y, expected)                                                      \
+#define COMPARE_PIXEL(image, x, y, expected)                                                       \
     do {                                                                                           \
         const QRgb actual_ = at(image, x, y);                                                      \
-        const QRgb expected_ = (expected) & 0xFFFFFF;                                              \
+        const QRgb expected_ = (expected)&0xFFFFFF;                                                \
         if (actual_ != expected_)                                                                  \
             QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")                   \
                                  .arg(x)                                                           \
@@ -117,7 +117,8 @@ private slots:
 
     void blendAndRounding()
     {
-        QCOMPARE(Blend(kWhite, kSilver, 4, 1).rgb() & 0xFFFFFF, mix(kWhite, kSilver, 4, 1) & 0xFFFFFF);
+        QCOMPARE(Blend(kWhite, kSilver, 4, 1).rgb() & 0xFFFFFF,
+                 mix(kWhite, kSilver, 4, 1) & 0xFFFFFF);
         QCOMPARE(Blend(kWhite, kSilver, 4, 1), QColor(239, 239, 239)); // 239.25
         QCOMPARE(Blend(kBlack, kSilver, 3, 2), QColor(128, 128, 128));
         QCOMPARE(Blend(kWhite, kOlive, 5, 1), QColor(229, 229, 204));
@@ -170,7 +171,7 @@ private slots:
         look.borderWidth = borderWidth;
         look.borderColor = decodeStoredColor(0x00C000); // green 192
         look.color = decodeStoredColor(0x800000);       // blue 128
-        ClockFace face; // empty text
+        ClockFace face;                                 // empty text
         const QImage image = render({85, 25}, look, face);
         QRgb want = 0;
         if (expected == "light")
@@ -218,7 +219,8 @@ private slots:
             for (int x = 0; x < size.width(); ++x)
                 if (at(image, x, y) == rgb(kWhite)) {
                     ++lit;
-                    QVERIFY2(box.contains(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                    QVERIFY2(box.contains(x, y),
+                             qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
                 }
         QVERIFY(lit > 20);
     }
@@ -268,22 +270,25 @@ private slots:
         };
         // The middle of each segment's centre line.
         const Probe probes[7] = {
-            {(L + t + R - t) / 2, T, true},         {R, (T + t + T + c - t) / 2, false},
-            {R, (T + c + t + B - t) / 2, false},    {(L + t + R - t) / 2, B, true},
-            {L, (T + c + t + B - t) / 2, false},    {L, (T + t + T + c - t) / 2, false},
+            {(L + t + R - t) / 2, T, true},      {R, (T + t + T + c - t) / 2, false},
+            {R, (T + c + t + B - t) / 2, false}, {(L + t + R - t) / 2, B, true},
+            {L, (T + c + t + B - t) / 2, false}, {L, (T + t + T + c - t) / 2, false},
             {(L + t + R - t) / 2, T + c, true},
         };
         const QRgb on = rgb(look.fontColor), off = rgb(look.color);
         for (int bit = 0; bit < 7; ++bit) {
             const Probe &p = probes[bit];
             const bool lit = masks[digit] & (1 << bit);
-            QVERIFY2(at(image, p.x, p.y) == (lit ? on : off),
-                     qPrintable(QStringLiteral("segment %1 at (%2, %3)").arg(bit).arg(p.x).arg(p.y)));
+            QVERIFY2(
+                at(image, p.x, p.y) == (lit ? on : off),
+                qPrintable(QStringLiteral("segment %1 at (%2, %3)").arg(bit).arg(p.x).arg(p.y)));
             if (lit) {
                 // t pixels thick, centred on the line.
                 const int half = t / 2;
-                const int ax = p.horizontal ? p.x : p.x - half, ay = p.horizontal ? p.y - half : p.y;
-                const int bx = p.horizontal ? p.x : p.x + half, by = p.horizontal ? p.y + half : p.y;
+                const int ax = p.horizontal ? p.x : p.x - half,
+                          ay = p.horizontal ? p.y - half : p.y;
+                const int bx = p.horizontal ? p.x : p.x + half,
+                          by = p.horizontal ? p.y + half : p.y;
                 QCOMPARE(at(image, ax, ay), on);
                 QCOMPARE(at(image, bx, by), on);
                 const int ox = p.horizontal ? p.x : p.x + half + 1;
@@ -352,8 +357,7 @@ private slots:
                 COMPARE_PIXEL(image, shift + rightEdge, y, mix(look.color, kBlack, hb, k));
                 // The gap the bend leaves on the right is dark.
                 if (shift + wb < Rt)
-                    COMPARE_PIXEL(image, Rt - 1, y,
-                                  mix(look.color, kBlack, 2, 1));
+                    COMPARE_PIXEL(image, Rt - 1, y, mix(look.color, kBlack, 2, 1));
             }
             x0 += cw + 1;
         }
@@ -547,8 +551,10 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QSize>("size");
         for (int style = tsText; style <= tsHourGlass; ++style)
-            for (QSize size : {QSize(1, 1), QSize(3, 3), QSize(14, 14), QSize(200, 2), QSize(2, 200)})
-                QTest::addRow("style %d, %dx%d", style, size.width(), size.height()) << style << size;
+            for (QSize size :
+                 {QSize(1, 1), QSize(3, 3), QSize(14, 14), QSize(200, 2), QSize(2, 200)})
+                QTest::addRow("style %d, %dx%d", style, size.width(), size.height())
+                    << style << size;
     }
     void tinyPanelsPaintSafely()
     {

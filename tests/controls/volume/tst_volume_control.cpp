@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include <map>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 using namespace vd::controls;
@@ -99,8 +99,8 @@ int loudness(const QAbstractSlider *bar, int value)
     return dynamic_cast<const Probe<QScrollBar> *>(bar)->loudness(value);
 }
 
-std::unique_ptr<QAbstractSlider> makeBar(bool scroll, Qt::Orientation orientation,
-                                         bool inverted, bool rtl)
+std::unique_ptr<QAbstractSlider> makeBar(bool scroll, Qt::Orientation orientation, bool inverted,
+                                         bool rtl)
 {
     std::unique_ptr<QAbstractSlider> bar;
     if (scroll)
