@@ -473,6 +473,16 @@ QRect clockInnerRect(const QRect &client, const ClockLook &look)
 
 void paintClock(QImage &target, QSize size, const ClockLook &look, const ClockFace &face)
 {
+    // Pixels are written as 32-bit RGB words.
+    switch (target.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        target = target.convertToFormat(QImage::Format_RGB32);
+        break;
+    }
     const QRect client(QPoint(0, 0), size);
     const QRect clip = client & target.rect();
     if (clip.isEmpty())

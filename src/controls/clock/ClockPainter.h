@@ -54,7 +54,8 @@ int roundHalfEven(double value);
 QRect clockInnerRect(const QRect &client, const ClockLook &look);
 
 // Paints a whole panel of the given client size into the top-left corner of 'target',
-// which may be larger (the shared canvas). Nothing outside that corner is touched.
+// which may be larger (the shared canvas). Nothing outside that corner is touched. An
+// image that is not 32-bit RGB is converted to it first.
 void paintClock(QImage &target, QSize size, const ClockLook &look, const ClockFace &face);
 
 // The one offscreen image that every clock panel paints through. It grows to the

@@ -582,6 +582,19 @@ private slots:
                     QCOMPARE(at(image, x, y), QRgb(0xFF00FF));
     }
 
+    void otherImageFormatsAreConverted()
+    {
+        ClockLook look;
+        look.font = testFont(13);
+        ClockFace face;
+        face.style = tsIndicator;
+        face.text = QStringLiteral("88");
+        QImage image(85, 25, QImage::Format_RGB888);
+        paintClock(image, image.size(), look, face);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QCOMPARE(image, render({85, 25}, look, face));
+    }
+
     // Every panel paints through one canvas that only grows; a small panel after a big
     // one still shows exactly its own picture.
     void sharedCanvas()
