@@ -1,0 +1,208 @@
+// From the build to an installed reader: the CD image tool assembles a CD from the
+// built programs, the wizard installs it offscreen into a sandbox, and the installed
+// reader is started from its shortcut's command line.
+#include "SetupFixture.h"
+#include "VdTest.h"
+#include "cdimage/CdImage.h"
+#include "platform/shell/Shortcuts.h"
+#include "platform/shell/SpecialFolders.h"
+#include "platform/sysconfig/SystemSettings.h"
+#include "setup/core/Installer.h"
+#include "setup/ui/SetupWizard.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace vd::setup;
+using namespace vd::test;
+
+namespace {
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestSetupEndToEnd : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<SandboxEnvironment> m_env;
+    QString m_cd;
+    QString m_library;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_env = std::make_unique<SandboxEnvironment>(m_dir.filePath(QStringLiteral("env")));
+        // The demo library when it has been built, otherwise a tiny one.
+        const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
+        if (QFile::exists(demo + QStringLiteral("/VellaDex.vdb"))) {
+            m_library = demo;
+        } else {
+            m_library = m_dir.filePath(QStringLiteral("library"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/VellaDex.vdb"), "book database"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/VellaDexUser.vdb"), "user database"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/Data/1.XML"), "<tree/>"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/Data/Pics/a.jpg"), "jpeg"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/Template/Default/skin.xml"), "<skin/>"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/DataCD/Voice/1.wav"), "RIFF"));
+            QVERIFY(writeBytes(m_library + QStringLiteral("/Help/index.htm"), "<p>help</p>"));
+        }
+        m_cd = m_dir.filePath(QStringLiteral("cd"));
+        vd::cdimage::CdImageOptions options = vd::cdimage::optionsForBuild(QStringLiteral(VD_BINARY_DIR), m_cd);
+        options.library = m_library;
+        QVERIFY2(QFileInfo(options.reader).isExecutable(), qPrintable(options.reader));
+        const vd::cdimage::CdImageResult image = vd::cdimage::buildCdImage(options);
+        QVERIFY2(image.ok, qPrintable(image.error));
+        QVERIFY(image.cabinetEntries.contains(QStringLiteral("VellaDexRead")));
+        QVERIFY(image.cabinetEntries.contains(QStringLiteral("VellaDexUser.vdb")));
+    }
+
+    void theSetupProgramStartsFromTheImage()
+    {
+        // A parameter that is not a number is an error box (on stderr here) and the end.
+        QProcess setup;
+        setup.setWorkingDirectory(m_cd);
+        setup.start(m_cd + QStringLiteral("/Setup"), {QStringLiteral("second")});
+        QVERIFY(setup.waitForFinished(30000));
+        QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(setup.exitCode(), 1);
+        QVERIFY(setup.readAllStandardError().contains("'second' is not a valid integer value"));
+    }
+
+    void installsFromTheImage()
+    {
+        auto restarter = std::make_shared<vd::shell::RecordingRestarter>();
+        SetupWizard::Services services;
+        services.restarter = restarter;
+        QStringList offered;
+        services.runLanguageWindow = [&](TfrmLang &window) {
+            for (int i = 0; i < window.cboLang->count(); ++i)
+                offered.append(window.cboLang->itemText(i));
+            window.cboLang->setCurrentIndex(0);
+            return true;
+        };
+        SetupWizard w(std::move(services));
+        int ended = -1;
+        connect(&w, &SetupWizard::ended, this, [&](int code) { ended = code; });
+        // Started from the home folder: the source is the program's own folder.
+        QVERIFY(w.FormPrepare(findSourceDir(m_env->path(QStringLiteral("home")), m_cd), {}));
+        QCOMPARE(offered, (QStringList{QStringLiteral("Persian"), QStringLiteral("English")}));
+        QCOMPARE(w.state().LanguageCode, QStringLiteral("1")); // not the hidden first language's code
+
+        w.start();
+        QTRY_VERIFY_WITH_TIMEOUT(w.frmWelcome->isVisible(), 5000); // the splash's own timer
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::License);
+        QVERIFY(w.frmLicense->MemoLicense->toPlainText().contains(QStringLiteral("دانشنامه ولادکس")));
+        QTest::mouseClick(w.frmLicense->chkAccept, Qt::LeftButton);
+        QTest::mouseClick(w.frmLicense->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::Customize);
+        QCOMPARE(w.frmCustomize->ListInstall->count(), 1);
+        w.frmCustomize->chkFullInstallCheck->setChecked(true);
+        QTest::mouseClick(w.frmCustomize->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::SelectFolder);
+
+        const QString installDir = vd::shell::proposedInstallParent() + QStringLiteral("/dorva4");
+        QCOMPARE(w.frmSelectFolder->txtFileName->text(), installDir);
+        QVERIFY(installDir.startsWith(m_dir.path())); // never the real /opt or home
+        QTest::mouseClick(w.frmSelectFolder->cmdStart, Qt::LeftButton);
+        QCOMPARE(w.overallHistory().constLast(), 100);
+        QVERIFY(w.frmFinish->cmdFinishLaunch->isVisible());
+
+        // The trees and the files.
+        for (const QString &tree : {QStringLiteral("Template"), QStringLiteral("Data"), QStringLiteral("DataCD")})
+            QCOMPARE(filesBelow(installDir + QLatin1Char('/') + tree), filesBelow(m_cd + QStringLiteral("/SetupData/") + tree));
+        const QString reader = installDir + QStringLiteral("/VellaDexRead");
+        QVERIFY(QFileInfo(reader).isExecutable());
+        QCOMPARE(readBytes(reader), readBytes(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead")));
+        for (const char *name : {"VellaDexRead.ico", "VellaDexUser.vdb", "VellaDex.vdb", "VellaDex.cab",
+                                 "Setup.ini", "Splash.bmp", "Welcome.bmp", "Finish.bmp"})
+            QVERIFY2(QFileInfo(installDir + QLatin1Char('/') + QLatin1String(name)).isFile(), name);
+        if (m_library != QStringLiteral(VD_BINARY_DIR "/demo"))
+            QCOMPARE(readBytes(installDir + QStringLiteral("/Help/index.htm")), QByteArray("<p>help</p>"));
+        QCOMPARE(readBytes(installDir + QStringLiteral("/voice.ini")), (m_cd + QStringLiteral("/SetupData/\n")).toUtf8());
+        const QString uninstaller = vd::shell::uninstallerFolder(QStringLiteral("dorva4")) + QStringLiteral("UnInstall");
+        QVERIFY(QFileInfo(uninstaller).isExecutable());
+
+        // The optional program ran with its parameters.
+        const QByteArray extras = readBytes(m_env->path(QStringLiteral("home/.local/state/velladex/dorva4-extras.txt")));
+        QVERIFY2(extras.contains("argument: fonts and help"), extras.constData());
+        QVERIFY(extras.contains("argument: dorva4"));
+
+        // Settings, read as the launcher reads them.
+        const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
+        const auto product = settings.openKey(QStringLiteral("Software\\Tarvanlab\\velladex\\dorva4"));
+        QCOMPARE(product.string(QStringLiteral("InstallLocation")).value(), reader);
+        QCOMPARE(product.string(QStringLiteral("InstallPath")).value(), installDir);
+        QCOMPARE(product.string(QStringLiteral("Language")).value(), QStringLiteral("Persian"));
+        QCOMPARE(product.string(QStringLiteral("InstallParam")).value(), ReaderArguments(QStringLiteral("1")));
+        const auto entry = settings.openKey(uninstallKey(QStringLiteral("dorva4")));
+        QCOMPARE(entry.string(QStringLiteral("DisplayName")).value(), QStringLiteral("دانشنامه ولادکس"));
+        QCOMPARE(entry.string(QStringLiteral("UnInstallString")).value(),
+                 uninstaller + QStringLiteral(" \"") + installDir + QLatin1Char('"'));
+        QVERIFY(settings.writeTarget().startsWith(m_env->path(QStringLiteral("settings"))));
+
+        // Shortcuts: desktop, one menu entry per language (the "99" one too), uninstaller.
+        const QString desktopFile = vd::shell::desktopShortcutPath(QStringLiteral("دانشنامه ولادکس"));
+        QVERIFY(desktopFile.startsWith(m_env->path(QStringLiteral("home/Desktop"))));
+        const auto desktop = vd::shell::readDesktopEntry(desktopFile);
+        QCOMPARE(desktop.command, (QStringList{reader, " ", " ", " ", "1"}));
+        QCOMPARE(desktop.path, installDir);
+        const QString menu = vd::shell::menuFolder(QStringLiteral("نصب دانشنامه ولادکس"), QStringLiteral("کتابخانه ولادکس"));
+        QVERIFY(menu.startsWith(m_dir.path()));
+        QStringList menuFiles = QDir(menu).entryList(QDir::Files);
+        QCOMPARE(menuFiles.size(), 4);
+        QStringList codes;
+        for (const QString &file : std::as_const(menuFiles)) {
+            const auto item = vd::shell::readDesktopEntry(menu + QLatin1Char('/') + file);
+            codes.append(item.command.last());
+        }
+        codes.sort();
+        QCOMPARE(codes, (QStringList{installDir, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("99")}));
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validator.isEmpty()) {
+            QProcess check;
+            QStringList all{desktopFile};
+            for (const QString &file : std::as_const(menuFiles))
+                all.append(menu + QLatin1Char('/') + file);
+            check.start(validator, all);
+            QVERIFY(check.waitForFinished(20000));
+            const QByteArray report = check.readAllStandardOutput() + check.readAllStandardError();
+            QVERIFY2(check.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());
+        }
+
+        // The installed reader starts from its shortcut's command line.
+        QProcess started;
+        started.setWorkingDirectory(desktop.path);
+        started.setProcessChannelMode(QProcess::ForwardedChannels);
+        started.start(desktop.command.first(), desktop.command.mid(1));
+        QVERIFY2(started.waitForStarted(10000), qPrintable(started.errorString()));
+        if (!started.waitForFinished(3000)) {
+            started.terminate();
+            if (!started.waitForFinished(5000)) {
+                started.kill();
+                started.waitForFinished(5000);
+            }
+        } else {
+            QCOMPARE(started.exitStatus(), QProcess::NormalExit); // ended by itself, not crashed
+        }
+
+        QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
+        QCOMPARE(ended, 0);
+        QCOMPARE(restarter->requests(), 0);
+    }
+};
+
+VD_TEST_MAIN(TestSetupEndToEnd)
+#include "tst_setup_e2e.moc"
