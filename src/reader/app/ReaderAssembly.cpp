@@ -1,5 +1,7 @@
 #include "ReaderAssembly.h"
 
+#include "reader/core/windows/StartupWindows.h"
+
 namespace vd::reader {
 
 ReaderSubsystems readerSubsystems()
@@ -8,12 +10,15 @@ ReaderSubsystems readerSubsystems()
     return s;
 }
 
-void attachWindows(TfrmTree &)
+void attachWindows(TfrmTree &frmTree)
 {
+    attachStartupWindows(frmTree);
 }
 
-void createSecondaryWindows(TfrmTree &)
+void createSecondaryWindows(TfrmTree &frmTree)
 {
+    auto *frmProgress = new TfrmProgress(frmTree);
+    frmProgress->FormCreate();
 }
 
 } // namespace vd::reader

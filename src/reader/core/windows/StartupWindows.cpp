@@ -1,0 +1,223 @@
+#include "reader/core/windows/StartupWindows.h"
+
+#include "controls/flash/TShockwaveFlashEx.h"
+#include "reader/core/Messages.h"
+#include "reader/core/TfrmTree.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vd::reader {
+
+namespace {
+void centreOnDesktop(QWidget *w)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+}
+
+Qt::WindowFlags splashFlags()
+{
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+} // namespace
+
+// ---- TfrmLogo -----------------------------------------------------------------------
+
+TfrmLogo::TfrmLogo(TfrmTree &owner) : QWidget(nullptr, splashFlags()), m_owner(owner)
+{
+    setObjectName(QStringLiteral("frmLogo"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    ShockwaveFlash1 = new flash::TShockwaveFlashEx(this);
+    ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    connect(ShockwaveFlash1, &flash::TShockwaveFlashEx::OnFSCommand, this,
+            &TfrmLogo::ShockwaveFlash1FSCommand);
+}
+
+void TfrmLogo::ShockwaveFlash1FSCommand(QObject *, const QString &command, const QString &)
+{
+    m_owner.LogoFSCommand(command);
+}
+
+void TfrmLogo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ShockwaveFlash1->setGeometry(0, 0, width(), height());
+}
+
+// ---- TFrmProgressLoad ---------------------------------------------------------------
+
+TFrmProgressLoad::TFrmProgressLoad(TfrmTree &owner)
+    : QWidget(nullptr, splashFlags()), m_owner(owner)
+{
+    setObjectName(QStringLiteral("FrmProgressLoad"));
+    ShockwaveFlash1 = new flash::TShockwaveFlashEx(this);
+    ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFrmProgressLoad::Timer1Timer);
+    resize(400, 240);
+}
+
+void TFrmProgressLoad::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrmProgressLoad::FormShow()
+{
+    Timer1->start();
+    if (!m_owner.ADOConnection1.isOpen()) {
+        ShockwaveFlash1->hide();
+        return;
+    }
+    try {
+        db::Statement row = m_owner.ADOConnection1.prepare(QStringLiteral(
+            "SELECT InterfaceCod,[Row],FilePath,stretch,AutoSize,AnchorTop,AnchorLeft,"
+            "AnchorBottom,AnchorRight,[width],[Height],[Left],[Top],kind,Transparent,"
+            "CommandIndex,CommandIndexState,BackOrForward,Hint FROM interface "
+            "Where WaitSwfFlag=1 and kind=2 And InterfaceCod=?1"));
+        row.bind(1, m_owner.ActiveInterfaceCod);
+        if (!row.next())
+            return;
+        const int w = int(row.integer(u"width"));
+        const int h = int(row.integer(u"Height"));
+        if (w > 0 && h > 0) {
+            resize(w, h);
+            centreOnDesktop(this);
+        }
+        m_owner.MediaPath = m_owner.Files.FileExistsOnData(row.rawText(u"FilePath"));
+        if (!m_owner.MediaPath.isEmpty() && ShockwaveFlash1->setMovie(m_owner.MediaPath))
+            ShockwaveFlash1->play();
+        else
+            ShockwaveFlash1->hide();
+    } catch (const db::DbError &error) {
+        // A loading movie is decoration: without its row the window stays empty.
+        qWarning("loading movie: %s", qPrintable(error.message()));
+        ShockwaveFlash1->hide();
+    }
+}
+
+void TFrmProgressLoad::Timer1Timer()
+{
+    Timer1->stop();
+    Q_EMIT logoNoLongerNeeded();
+}
+
+void TFrmProgressLoad::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ShockwaveFlash1->setGeometry(0, 0, width(), height());
+}
+
+// ---- TfrmProgress -------------------------------------------------------------------
+
+TfrmProgress::TfrmProgress(TfrmTree &owner)
+    : QWidget(&owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_owner(owner)
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    auto *inner = new QVBoxLayout(Panel1);
+    lblOnvan = new QLabel(pleaseWaitText(), Panel1);
+    lblOnvan->setObjectName(QStringLiteral("lblOnvan"));
+    lblOnvan->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    inner->addWidget(lblOnvan);
+    inner->addWidget(ProgressBar1);
+    layout->addWidget(Panel1);
+    Panel1->setStyleSheet(QStringLiteral("#Panel1 { border: 1px solid palette(dark); }"));
+    resize(320, 90);
+    hide();
+}
+
+void TfrmProgress::FormCreate()
+{
+    QPalette p = Panel1->palette();
+    p.setColor(QPalette::Window, m_owner.MainTree->palette().color(QPalette::Base));
+    Panel1->setPalette(p);
+    QPalette l = lblOnvan->palette();
+    l.setColor(QPalette::WindowText, m_owner.MainTree->palette().color(QPalette::Text));
+    lblOnvan->setPalette(l);
+}
+
+// ---- StartupWindows -----------------------------------------------------------------
+
+StartupWindows::StartupWindows(TfrmTree &owner) : QObject(&owner), m_owner(owner) {}
+
+void StartupWindows::showLoadingWindow()
+{
+    if (!m_loading) {
+        m_loading = new TFrmProgressLoad(m_owner);
+        connect(m_loading, &TFrmProgressLoad::logoNoLongerNeeded, this, &StartupWindows::freeLogo);
+        centreOnDesktop(m_loading);
+    }
+    m_loading->show();
+}
+
+bool StartupWindows::showLogoMovie(const QString &movie)
+{
+    if (!m_logo)
+        m_logo = new TfrmLogo(m_owner);
+    const int w = m_owner.AppRec.LogoWidth > 0 ? m_owner.AppRec.LogoWidth : 400;
+    const int h = m_owner.AppRec.LogoHeight > 0 ? m_owner.AppRec.LogoHeight : 300;
+    m_logo->resize(w, h);
+    centreOnDesktop(m_logo);
+    if (!m_logo->ShockwaveFlash1->setMovie(movie)) {
+        // A movie that cannot be played must not hold up the start-up.
+        freeLogo();
+        return false;
+    }
+    // The movie failing later (a truncated file the player rejects) ends the logo too.
+    connect(m_logo->ShockwaveFlash1, &flash::TShockwaveFlashEx::movieFailed, this,
+            [this] { m_owner.LogoPlaying = false; });
+    m_logo->show();
+    m_logo->ShockwaveFlash1->play();
+    return true;
+}
+
+void StartupWindows::freeLogo()
+{
+    if (m_logo)
+        m_logo->deleteLater();
+    m_logo.clear();
+}
+
+void StartupWindows::freeWindows()
+{
+    if (m_loading)
+        m_loading->deleteLater();
+    m_loading.clear();
+    freeLogo();
+}
+
+void attachStartupWindows(TfrmTree &frmTree)
+{
+    auto *windows = new StartupWindows(frmTree);
+    windows->setObjectName(QStringLiteral("StartupWindows"));
+    frmTree.ShowLoadingWindow = [windows](TfrmTree &) { windows->showLoadingWindow(); };
+    frmTree.ShowLogoMovie = [windows](TfrmTree &, const QString &movie) {
+        return windows->showLogoMovie(movie);
+    };
+    frmTree.FreeLogoWindows = [windows](TfrmTree &) { windows->freeWindows(); };
+}
+
+} // namespace vd::reader

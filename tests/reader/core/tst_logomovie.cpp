@@ -1,0 +1,59 @@
+#include "VdTest.h"
+
+#include "LibraryFixture.h"
+#include "swfwriter/SwfWriter.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/core/windows/StartupWindows.h"
+
+#include <QElapsedTimer>
+
+using namespace vd::reader;
+
+// The logo movie runs in the real web engine: the start-up waits for its command.
+class TestLogoMovie : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logoHoldsUntilItsCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("QUIT") << "QUIT";
+        QTest::newRow("exit in lower case") << "exit";
+    }
+    void logoHoldsUntilItsCommand()
+    {
+        QFETCH(QString, command);
+        LibraryFixture f;
+        // 24 frames at 24 per second: the command comes after about a second.
+        f.write("Template/logo.swf", vd::swf::commandAfterFrames(24, command));
+        f.book("UPDATE App SET LogoFile='Template\\logo.swf'");
+        TfrmTree w({f.dir.path()}, {});
+        attachStartupWindows(w);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(w.FormCreate());
+        QVERIFY(!w.LogoPlaying);
+        QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void brokenLogoDoesNotHold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("truncated") << vd::swf::commandAfterFrames(240).left(30);
+        QTest::newRow("not a movie") << QByteArray("hello, I am text");
+    }
+    void brokenLogoDoesNotHold()
+    {
+        QFETCH(QByteArray, bytes);
+        LibraryFixture f;
+        f.write("Template/logo.swf", bytes);
+        f.book("UPDATE App SET LogoFile='Template\\logo.swf'");
+        TfrmTree w({f.dir.path()}, {});
+        attachStartupWindows(w);
+        QVERIFY(w.FormCreate());
+        QVERIFY(!w.LogoPlaying);
+    }
+};
+
+VD_TEST_MAIN(TestLogoMovie)
+#include "tst_logomovie.moc"
