@@ -44,7 +44,8 @@ public:
     explicit WidgetTreeBuilder(QTreeWidget &tree) : m_tree(tree) {}
     QString beginItem(const vd::reader::TreeFileItem &item) override
     {
-        auto *node = m_open.empty() ? new QTreeWidgetItem(&m_tree) : new QTreeWidgetItem(m_open.back());
+        auto *node =
+            m_open.empty() ? new QTreeWidgetItem(&m_tree) : new QTreeWidgetItem(m_open.back());
         node->setText(0, QString::fromUtf8(item.text));
         node->setData(0, Qt::UserRole, QString::fromUtf8(item.TagString).trimmed());
         node->setData(0, Qt::UserRole + 1, QString::fromUtf8(item.TagString2).trimmed());
@@ -99,8 +100,9 @@ int runScenario(const QString &scenario, const QString &library)
             if (scenario == QLatin1String("file")) {
                 navigator.XML2Tree(QDir(library).filePath(QStringLiteral("Data/1.XML")));
             } else {
-                auto book = vd::db::Database::open(QDir(library).filePath(QStringLiteral("VellaDex.vdb")),
-                                                   vd::db::Database::Mode::ReadOnly);
+                auto book =
+                    vd::db::Database::open(QDir(library).filePath(QStringLiteral("VellaDex.vdb")),
+                                           vd::db::Database::Mode::ReadOnly);
                 navigator.SetinitImageListIconTree(book);
                 navigator.FillTreeFromDataBase(book, 1);
             }
@@ -136,8 +138,8 @@ int runScenario(const QString &scenario, const QString &library)
         return 1;
     }
     const double peak = statusMb("VmHWM:");
-    std::printf("%s %d %.1f %.1f %.1f %.1f\n", qPrintable(scenario), nodes, buildMs, viewMs,
-                peak, peak - baseline);
+    std::printf("%s %d %.1f %.1f %.1f %.1f\n", qPrintable(scenario), nodes, buildMs, viewMs, peak,
+                peak - baseline);
     std::fflush(stdout);
     return 0;
 }
@@ -155,7 +157,8 @@ int main(int argc, char **argv)
         return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
     };
     if (args.contains(QStringLiteral("--scenario")))
-        return runScenario(option(QStringLiteral("--scenario"), {}), option(QStringLiteral("--library"), {}));
+        return runScenario(option(QStringLiteral("--scenario"), {}),
+                           option(QStringLiteral("--library"), {}));
 
     const int nodes = option(QStringLiteral("--nodes"), QStringLiteral("300001")).toInt();
     QTemporaryDir temporary;
@@ -165,13 +168,18 @@ int main(int argc, char **argv)
         QDir(library).mkpath(QStringLiteral("Data"));
         const auto tree = vd::tools::makeSyntheticTree(nodes);
         vd::tools::writeTreeFile(QDir(library).filePath(QStringLiteral("Data/1.XML")), tree, 1);
-        vd::tools::writeBookDatabase(QDir(library).filePath(QStringLiteral("VellaDex.vdb")), tree, 1);
+        vd::tools::writeBookDatabase(QDir(library).filePath(QStringLiteral("VellaDex.vdb")), tree,
+                                     1);
     }
     std::printf("Content tree of %d nodes (tree file %.1f MB)\n", nodes,
                 QFileInfo(QDir(library).filePath(QStringLiteral("Data/1.XML"))).size() / 1048576.0);
     std::printf("%-34s %8s %10s %14s %10s %12s\n", "build", "nodes", "build ms", "open+scroll ms",
                 "peak MB", "above start");
-    struct Row { const char *scenario; const char *label; };
+    struct Row
+    {
+        const char *scenario;
+        const char *label;
+    };
     const Row rows[] = {{"file", "reader: from the tree file"},
                         {"database", "reader: from the book database"},
                         {"widget", "QTreeWidget from the tree file"}};
@@ -189,8 +197,8 @@ int main(int argc, char **argv)
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
         if (f.size() < 6)
             continue;
-        std::printf("%-34s %8s %10s %14s %10s %12s\n", row.label, f[1].constData(), f[2].constData(),
-                    f[3].constData(), f[4].constData(), f[5].constData());
+        std::printf("%-34s %8s %10s %14s %10s %12s\n", row.label, f[1].constData(),
+                    f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData());
         if (qstrcmp(row.scenario, "file") == 0) {
             fileMs = f[2].toDouble();
             fileMb = f[5].toDouble();

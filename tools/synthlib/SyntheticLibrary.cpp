@@ -54,7 +54,8 @@ QString synthTitle(const SynthNode &node, int language)
     case 0:
         return persian ? QStringLiteral("کتابخانه نمونه") : QStringLiteral("Sample library");
     case 1:
-        return (persian ? QStringLiteral("کتاب %1") : QStringLiteral("Book %1")).arg(node.sortIndex + 1);
+        return (persian ? QStringLiteral("کتاب %1") : QStringLiteral("Book %1"))
+            .arg(node.sortIndex + 1);
     case 2:
         return (persian ? QStringLiteral("بخش %1 «فصل»") : QStringLiteral("Section %1 & more"))
             .arg(node.sortIndex + 1);
@@ -72,11 +73,20 @@ QString escaped(const QString &text)
     out.reserve(text.size() + 8);
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -108,8 +118,9 @@ void writeTreeFile(const QString &path, const std::vector<SynthNode> &nodes, int
         file.write(utf8 ? chunk.toUtf8() : text::encode(chunk, codePage));
         chunk.clear();
     };
-    chunk += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<tree2xml app=\"synthlib\">\n")
-                 .arg(QString::fromLatin1(encoding));
+    chunk +=
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<tree2xml app=\"synthlib\">\n")
+            .arg(QString::fromLatin1(encoding));
     // Elements are closed when the walk leaves a node: keep the chain of open ancestors.
     std::vector<qint32> open;
     auto closeTo = [&](qint32 parent) {
@@ -165,7 +176,8 @@ std::vector<QByteArray> synthIcons()
         if (i == 2)
             painter.drawRect(5, 2, 10, 16);
         else if (i == 1 || i == 4)
-            painter.drawPolygon(QPolygon({QPoint(1, 16), QPoint(4, 6), QPoint(19, 6), QPoint(16, 16)}));
+            painter.drawPolygon(
+                QPolygon({QPoint(1, 16), QPoint(4, 6), QPoint(19, 6), QPoint(16, 16)}));
         else
             painter.drawRoundedRect(2, 4, 16, 13, 2, 2);
         painter.end();
@@ -186,7 +198,8 @@ void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes,
     db::createBookSchema(book);
     db::Transaction transaction(book);
 
-    book.execute(QStringLiteral("INSERT INTO Fonts (FontCod,FontNam,FontSize) VALUES (1,'Tahoma','10')"));
+    book.execute(
+        QStringLiteral("INSERT INTO Fonts (FontCod,FontNam,FontSize) VALUES (1,'Tahoma','10')"));
     {
         db::Statement app = book.prepare(QStringLiteral(
             "INSERT INTO App (AppName,TreeParentShow,HomeTreeCod,TransparentIcon,TreeFontCod) "
@@ -195,9 +208,9 @@ void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes,
         app.bind(":home", codText(nodes.size() > 1 ? nodes[1].cod : 0));
         app.exec();
     }
-    db::Statement language = book.prepare(QStringLiteral(
-        "INSERT INTO Languages (LangCod,LangNam,LangFontCod,ProjectNam,RightToLeft) "
-        "VALUES (:cod,:name,1,:project,:rtl)"));
+    db::Statement language = book.prepare(
+        QStringLiteral("INSERT INTO Languages (LangCod,LangNam,LangFontCod,ProjectNam,RightToLeft) "
+                       "VALUES (:cod,:name,1,:project,:rtl)"));
     db::Statement item = book.prepare(QStringLiteral(
         "INSERT INTO LanguageItems (LangCod,ItemNo,ItemValue) VALUES (:cod,:no,:value)"));
     db::Statement template_ = book.prepare(
@@ -217,8 +230,8 @@ void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes,
         template_.exec();
     }
     {
-        db::Statement icon =
-            book.prepare(QStringLiteral("INSERT INTO TreeIcon (IconIndex,IconPic) VALUES (:i,:pic)"));
+        db::Statement icon = book.prepare(
+            QStringLiteral("INSERT INTO TreeIcon (IconIndex,IconPic) VALUES (:i,:pic)"));
         const std::vector<QByteArray> icons = synthIcons();
         for (size_t i = 0; i < icons.size(); ++i) {
             icon.bind(":i", int(i)).bind(":pic", icons[i]);

@@ -13,7 +13,7 @@ struct SynthNode
     qint64 cod = 0;
     qint32 parent = -1; // index of the parent in the node list, -1 for the root
     int level = 0;
-    int type = 0;       // 1 book, 2 page, 3 heading
+    int type = 0; // 1 book, 2 page, 3 heading
     int sortIndex = 0;
     int icon = 0, iconBaz = 1, iconPage = 2;
     QString title;

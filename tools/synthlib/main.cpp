@@ -29,13 +29,15 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption nodes(QStringLiteral("nodes"), QStringLiteral("Number of tree nodes."),
                              QStringLiteral("n"), QStringLiteral("300001"));
-    QCommandLineOption languages(QStringLiteral("languages"), QStringLiteral("Number of languages."),
-                                 QStringLiteral("n"), QStringLiteral("2"));
+    QCommandLineOption languages(QStringLiteral("languages"),
+                                 QStringLiteral("Number of languages."), QStringLiteral("n"),
+                                 QStringLiteral("2"));
     QCommandLineOption encoding(QStringLiteral("encoding"),
                                 QStringLiteral("Encoding of the tree files (UTF-8, windows-1256)."),
                                 QStringLiteral("name"), QStringLiteral("UTF-8"));
     parser.addOptions({nodes, languages, encoding});
-    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Library folder to write."));
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Library folder to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);

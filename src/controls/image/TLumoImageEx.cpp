@@ -87,8 +87,7 @@ const QPixmap &TLumoImageEx::shown() const
         const QImage image = m_picture.toImage();
         const QColor key = image.pixelColor(0, image.height() - 1);
         m_masked = m_picture;
-        m_masked.setMask(QBitmap::fromImage(
-            image.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
+        m_masked.setMask(QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
         m_maskedValid = true;
     }
     return m_masked;

@@ -49,7 +49,7 @@ public:
     int count() const { return m_nodes.count(); }
 
     TLumoTreeNode parentNode(TLumoTreeNode node) const;
-    int childCount(TLumoTreeNode node) const;      // a null node: the top level
+    int childCount(TLumoTreeNode node) const; // a null node: the top level
     TLumoTreeNode childNode(TLumoTreeNode node, int position) const;
     TLumoTreeNode firstChild(TLumoTreeNode node) const { return childNode(node, 0); }
     TLumoTreeNode nextSibling(TLumoTreeNode node) const;

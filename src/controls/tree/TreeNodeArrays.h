@@ -96,11 +96,11 @@ private:
     std::vector<qint32> m_parent;
     std::vector<qint32> m_childStart; // per parent slot (top level first), one past the end
     std::vector<qint32> m_childList;
-    std::vector<qint32> m_position;   // position among the siblings
+    std::vector<qint32> m_position; // position among the siblings
     std::vector<qint32> m_image, m_state, m_selected;
     std::vector<qint64> m_nodeType;
     std::vector<quint8> m_stateImage;
-    std::vector<quint32> m_textStart;  // three texts per node: title, code, link code
+    std::vector<quint32> m_textStart; // three texts per node: title, code, link code
     QString m_pool;
 };
 

@@ -131,7 +131,10 @@ private Q_SLOTS:
         const QModelIndex at = model.indexOf(a);
         QCOMPARE(at.data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(5, 5),
                  QColor(Qt::red));
-        QCOMPARE(at.data(TLumoTreeModel::SelectedDecorationRole).value<QPixmap>().toImage().pixelColor(5, 5),
+        QCOMPARE(at.data(TLumoTreeModel::SelectedDecorationRole)
+                     .value<QPixmap>()
+                     .toImage()
+                     .pixelColor(5, 5),
                  QColor(Qt::green));
         // An index with no picture in the list shows none.
         model.setImageIndex(a, 7);

@@ -95,7 +95,8 @@ class TestLanguages : public QObject
         db::createBookSchema(book);
         book.execute(QStringLiteral("INSERT INTO Fonts (FontCod,FontNam) VALUES (3,'Tahoma')"));
         db::Statement lang = book.prepare(QStringLiteral(
-            "INSERT INTO Languages (LangCod,LangNam,LangFontCod,ProjectNam,RightToLeft) VALUES (?,?,3,?,1)"));
+            "INSERT INTO Languages (LangCod,LangNam,LangFontCod,ProjectNam,RightToLeft) VALUES "
+            "(?,?,3,?,1)"));
         db::Statement item = book.prepare(
             QStringLiteral("INSERT INTO LanguageItems (LangCod,ItemNo,ItemValue) VALUES (?,?,?)"));
         db::Statement tpl = book.prepare(
@@ -230,12 +231,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("middle");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("space before the star is lost") << "Found # pages in * books" << "Found " << " pages in" << " books";
-        QTest::newRow("Persian") << "تعداد # صفحه در *کتاب" << "تعداد " << " صفحه در" << "کتاب";
-        QTest::newRow("marks side by side") << "a#*b" << "a" << "" << "b";
-        QTest::newRow("no marks") << "plain" << "" << "" << "plain";
-        QTest::newRow("star before hash") << "x*y#z" << "x*y" << "" << "y#z";
-        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("space before the star is lost") << "Found # pages in * books"
+                                                       << "Found "
+                                                       << " pages in"
+                                                       << " books";
+        QTest::newRow("Persian") << "تعداد # صفحه در *کتاب"
+                                 << "تعداد "
+                                 << " صفحه در"
+                                 << "کتاب";
+        QTest::newRow("marks side by side") << "a#*b"
+                                            << "a"
+                                            << ""
+                                            << "b";
+        QTest::newRow("no marks") << "plain"
+                                  << ""
+                                  << ""
+                                  << "plain";
+        QTest::newRow("star before hash") << "x*y#z"
+                                          << "x*y"
+                                          << ""
+                                          << "y#z";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
     }
     void resultCountTexts()
     {
@@ -289,7 +308,8 @@ private Q_SLOTS:
         std::map<QString, std::unique_ptr<QWidget>> windows;
         for (const char *name : languageWindowNames()) {
             windows[QString::fromLatin1(name)] = secondaryWindow(name);
-            texts.registerWindow(QString::fromLatin1(name), windows[QString::fromLatin1(name)].get());
+            texts.registerWindow(QString::fromLatin1(name),
+                                 windows[QString::fromLatin1(name)].get());
         }
         texts.LoadLanguageItems(window);
         for (const LanguageTarget &t : languageTargets()) {
@@ -302,8 +322,9 @@ private Q_SLOTS:
                 QVERIFY2(!shown.startsWith(QStringLiteral("Item")), t.window);
                 continue;
             }
-            QCOMPARE(shown, t.kind == TargetKind::ResultCount ? QStringLiteral("R 0 M0S")
-                                                              : QStringLiteral("Item %1").arg(t.item));
+            QCOMPARE(shown, t.kind == TargetKind::ResultCount
+                                ? QStringLiteral("R 0 M0S")
+                                : QStringLiteral("Item %1").arg(t.item));
         }
     }
 

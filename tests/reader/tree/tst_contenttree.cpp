@@ -85,7 +85,8 @@ class TestContentTree : public QObject
     }
     QString writeTree(const QString &items) { return writeFile(document(items).toUtf8()); }
 
-    db::Database bookDatabase(const QList<BookRow> &rows, const QList<std::pair<int, QImage>> &icons = {})
+    db::Database bookDatabase(const QList<BookRow> &rows,
+                              const QList<std::pair<int, QImage>> &icons = {})
     {
         const QString path = m_dir.filePath(QStringLiteral("book%1.vdb").arg(++m_files));
         db::Database book = db::Database::open(path, db::Database::Mode::Create);
@@ -94,7 +95,9 @@ class TestContentTree : public QObject
             "INSERT INTO BookTree (Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,"
             "IconIndexPage,Type,SortIndex,LinkCod,LangCod) VALUES (?,?,?,?,?,?,?,?,?,'',?)"));
         for (const BookRow &r : rows) {
-            insert.bind(1, codText(r.cod)).bind(2, r.level).bind(3, QStringLiteral(" %1 ").arg(r.name));
+            insert.bind(1, codText(r.cod))
+                .bind(2, r.level)
+                .bind(3, QStringLiteral(" %1 ").arg(r.name));
             insert.bind(4, r.parent < 0 ? QString() : codText(r.parent));
             insert.bind(5, r.icon).bind(6, r.baz).bind(7, r.page).bind(8, r.type).bind(9, r.sort);
             insert.bind(10, r.lang);
@@ -142,12 +145,12 @@ private Q_SLOTS:
         TLumoTreeView view;
         AppRecord settings;
         TreeNavigator nav(view, settings);
-        nav.XML2Tree(writeTree(
-            item("Library", 1,
-                 item("Book &amp; more", 2, {}, 5, 1) +
-                     QStringLiteral("<item text=\"Alias\" imageIndex=\"3\" stateIndex=\"4\" "
-                                    "SelectedIndex=\"6\" TagString=\" 12 \" TagString2=\" 0000000002 \" "
-                                    "TagInt64=\"4294967301\"/>"))));
+        nav.XML2Tree(writeTree(item(
+            "Library", 1,
+            item("Book &amp; more", 2, {}, 5, 1) +
+                QStringLiteral("<item text=\"Alias\" imageIndex=\"3\" stateIndex=\"4\" "
+                               "SelectedIndex=\"6\" TagString=\" 12 \" TagString2=\" 0000000002 \" "
+                               "TagInt64=\"4294967301\"/>"))));
         const auto &items = view.Items();
         QCOMPARE(items.count(), 3);
         QCOMPARE(topTitles(view), QStringList{"Library"});
@@ -171,7 +174,8 @@ private Q_SLOTS:
     void readsWindows1256()
     {
         const QString title = QStringLiteral("کتاب گلستان");
-        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"windows-1256\"?>\n<tree2xml app=\"x\">";
+        QByteArray bytes =
+            "<?xml version=\"1.0\" encoding=\"windows-1256\"?>\n<tree2xml app=\"x\">";
         bytes += text::encode(QStringLiteral("<item text=\"%1\" imageIndex=\"0\" stateIndex=\"1\" "
                                              "SelectedIndex=\"0\" TagString=\"0000000007\" "
                                              "TagString2=\"\" TagInt64=\"1\"/>")
@@ -192,16 +196,23 @@ private Q_SLOTS:
         const QByteArray good = document(item("A", 1, item("B", 2))).toUtf8();
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("truncated") << good.left(good.size() / 2);
-        QTest::newRow("malformed") << QByteArray("<tree2xml><item text=\"a\" TagString=\"1\"></tree2xml>");
+        QTest::newRow("malformed")
+            << QByteArray("<tree2xml><item text=\"a\" TagString=\"1\"></tree2xml>");
         QTest::newRow("not xml") << QByteArray("this is not a tree file");
-        QTest::newRow("non-numeric TagString") << document(item("A", 1) + QStringLiteral(
-                                                      "<item text=\"B\" TagString=\"12a\"/>")).toUtf8();
-        QTest::newRow("empty TagString") << document(QStringLiteral("<item text=\"B\" TagString=\"\"/>")).toUtf8();
-        QTest::newRow("code above 2,000,000") << document(QStringLiteral("<item text=\"B\" TagString=\"2000001\"/>")).toUtf8();
-        QTest::newRow("negative code") << document(QStringLiteral("<item text=\"B\" TagString=\"-1\"/>")).toUtf8();
-        QTest::newRow("non-numeric image index") << document(QStringLiteral(
-                                                        "<item text=\"B\" TagString=\"1\" imageIndex=\"x\"/>")).toUtf8();
-        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><tree2xml/>");
+        QTest::newRow("non-numeric TagString")
+            << document(item("A", 1) + QStringLiteral("<item text=\"B\" TagString=\"12a\"/>"))
+                   .toUtf8();
+        QTest::newRow("empty TagString")
+            << document(QStringLiteral("<item text=\"B\" TagString=\"\"/>")).toUtf8();
+        QTest::newRow("code above 2,000,000")
+            << document(QStringLiteral("<item text=\"B\" TagString=\"2000001\"/>")).toUtf8();
+        QTest::newRow("negative code")
+            << document(QStringLiteral("<item text=\"B\" TagString=\"-1\"/>")).toUtf8();
+        QTest::newRow("non-numeric image index")
+            << document(QStringLiteral("<item text=\"B\" TagString=\"1\" imageIndex=\"x\"/>"))
+                   .toUtf8();
+        QTest::newRow("unknown encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><tree2xml/>");
     }
     void badTreeFiles()
     {
@@ -222,7 +233,8 @@ private Q_SLOTS:
         TLumoTreeView view;
         AppRecord settings;
         TreeNavigator nav(view, settings);
-        QVERIFY_THROWS_EXCEPTION(TreeFileError, nav.BuildAtStartup(m_dir.filePath(QStringLiteral("nowhere")), 1));
+        QVERIFY_THROWS_EXCEPTION(TreeFileError,
+                                 nav.BuildAtStartup(m_dir.filePath(QStringLiteral("nowhere")), 1));
     }
 
     void codeAtTheTopOfTheRange()
@@ -240,13 +252,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("shown");
         // Capitals visit a node; b = Back, f = Forward.
-        QTest::newRow("A B C back") << "ABCb" << "B";
-        QTest::newRow("A B C back forward") << "ABCbf" << "C";
-        QTest::newRow("A B C back back") << "ABCbb" << "A";
-        QTest::newRow("stale forward entry") << "ABCDbbEf" << "D";
-        QTest::newRow("forward at the top does nothing") << "ABf" << "B";
-        QTest::newRow("back at the first page stays") << "Ab" << "A";
-        QTest::newRow("back, forward, forward") << "ABCbbff" << "C";
+        QTest::newRow("A B C back") << "ABCb"
+                                    << "B";
+        QTest::newRow("A B C back forward") << "ABCbf"
+                                            << "C";
+        QTest::newRow("A B C back back") << "ABCbb"
+                                         << "A";
+        QTest::newRow("stale forward entry") << "ABCDbbEf"
+                                             << "D";
+        QTest::newRow("forward at the top does nothing") << "ABf"
+                                                         << "B";
+        QTest::newRow("back at the first page stays") << "Ab"
+                                                      << "A";
+        QTest::newRow("back, forward, forward") << "ABCbbff"
+                                                << "C";
     }
     void history()
     {
@@ -257,7 +276,8 @@ private Q_SLOTS:
         TreeNavigator nav(view, settings);
         PageLog pages;
         nav.setPageLoader(pages.loader());
-        nav.XML2Tree(writeTree(item("A", 1) + item("B", 2) + item("C", 3) + item("D", 4) + item("E", 5)));
+        nav.XML2Tree(
+            writeTree(item("A", 1) + item("B", 2) + item("C", 3) + item("D", 4) + item("E", 5)));
         for (QChar step : steps) {
             if (step == QLatin1Char('b'))
                 nav.ImgBackClick();
@@ -456,10 +476,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("top");
         QTest::addColumn<QStringList>("underBookOne");
-        QTest::newRow("root shown") << true << 1 << QStringList{"Library"} << QStringList{"P1", "P2", "P3"};
-        QTest::newRow("root hidden") << false << 1 << QStringList{"B1", "B2"} << QStringList{"P1", "P2", "P3"};
-        QTest::newRow("other language") << false << 2 << QStringList{"B1", "B2", "Orphan"} << QStringList{"P1", "P3", "P4"};
-        QTest::newRow("language 99: every language") << false << 99 << QStringList{"B1", "B2"} << QStringList{"P1", "P2", "P3", "P4"};
+        QTest::newRow("root shown")
+            << true << 1 << QStringList{"Library"} << QStringList{"P1", "P2", "P3"};
+        QTest::newRow("root hidden")
+            << false << 1 << QStringList{"B1", "B2"} << QStringList{"P1", "P2", "P3"};
+        QTest::newRow("other language")
+            << false << 2 << QStringList{"B1", "B2", "Orphan"} << QStringList{"P1", "P3", "P4"};
+        QTest::newRow("language 99: every language")
+            << false << 99 << QStringList{"B1", "B2"} << QStringList{"P1", "P2", "P3", "P4"};
     }
     void databaseBuild()
     {
@@ -496,7 +520,7 @@ private Q_SLOTS:
             children << items.text(items.childNode(b1, i));
         QCOMPARE(children, underBookOne);
         QCOMPARE(items.text(b1), QStringLiteral("B1")); // trimmed
-        QVERIFY(log.titles.isEmpty());                   // building shows no page
+        QVERIFY(log.titles.isEmpty());                  // building shows no page
         QVERIFY(view.Selected().isNull());
         QVERIFY(!view.isHidden());
         // Records: the root (when shown) at 0, then every row from 1 in build order.
@@ -509,8 +533,8 @@ private Q_SLOTS:
 
     void databaseBuildWithTreeParentShowOff_nextOnChildlessTopLevel()
     {
-        db::Database book = bookDatabase({{1, 0, "Library", -1}, {10, 1, "Lone", 1, 4, 1},
-                                          {20, 1, "Other", 1, 4, 2}});
+        db::Database book = bookDatabase(
+            {{1, 0, "Library", -1}, {10, 1, "Lone", 1, 4, 1}, {20, 1, "Other", 1, 4, 2}});
         TLumoTreeView view;
         AppRecord settings;
         TreeNavigator nav(view, settings);
@@ -568,10 +592,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("alpha");
         QImage blackDot = solid(20, 20, Qt::white);
         blackDot.setPixelColor(4, 4, Qt::black);
-        QTest::newRow("TransparentIcon 1: black is transparent") << true << blackDot << QPoint(4, 4) << 0;
-        QTest::newRow("TransparentIcon 1: other colours stay") << true << blackDot << QPoint(8, 8) << 255;
+        QTest::newRow("TransparentIcon 1: black is transparent")
+            << true << blackDot << QPoint(4, 4) << 0;
+        QTest::newRow("TransparentIcon 1: other colours stay")
+            << true << blackDot << QPoint(8, 8) << 255;
         QTest::newRow("TransparentIcon 0: black stays") << false << blackDot << QPoint(4, 4) << 255;
-        QTest::newRow("larger picture is cut") << false << solid(40, 40, Qt::red) << QPoint(19, 19) << 255;
+        QTest::newRow("larger picture is cut")
+            << false << solid(40, 40, Qt::red) << QPoint(19, 19) << 255;
     }
     void treeIconPictures()
     {

@@ -79,8 +79,7 @@ QString languageReadErrorMessage()
 InterfaceLanguage::InterfaceLanguage(const db::Database &book, const int &DefaultLangCod,
                                      AppRecord *app)
     : m_book(book), m_language(DefaultLangCod), m_app(app)
-{
-}
+{}
 
 void InterfaceLanguage::registerWindow(const QString &name, QWidget *window)
 {
@@ -136,9 +135,8 @@ void InterfaceLanguage::applyWindow(const char *name)
         QWidget *window = this->window(QString::fromLatin1(target.window));
         if (!window)
             continue;
-        const QString text = target.kind == TargetKind::ResultCount
-                                 ? m_items.zeroResultCountText()
-                                 : m_items.item(target.item);
+        const QString text = target.kind == TargetKind::ResultCount ? m_items.zeroResultCountText()
+                                                                    : m_items.item(target.item);
         applyTarget(*window, target, text);
     }
 }

@@ -76,9 +76,9 @@ QString LanguageItems::zeroResultCountText() const
 
 const std::vector<const char *> &languageWindowNames()
 {
-    static const std::vector<const char *> names = {
-        "frmTree",     "frmSrchResult", "frmFavorite", "frmFish",   "frmYaddasht",
-        "frmWordEditor", "frmProgress", "frmListItem", "frmShajare"};
+    static const std::vector<const char *> names = {"frmTree",     "frmSrchResult", "frmFavorite",
+                                                    "frmFish",     "frmYaddasht",   "frmWordEditor",
+                                                    "frmProgress", "frmListItem",   "frmShajare"};
     return names;
 }
 

@@ -25,10 +25,9 @@ void run(const std::function<void()> &step)
 LanguageSwitcher::LanguageSwitcher(const db::Database &book, int &DefaultLangCod,
                                    int &ActiveInterfaceCod, InterfaceLanguage &language,
                                    LanguageSwitchSteps steps)
-    : m_book(book), m_language(DefaultLangCod), m_interface(ActiveInterfaceCod),
-      m_texts(language), m_steps(std::move(steps))
-{
-}
+    : m_book(book), m_language(DefaultLangCod), m_interface(ActiveInterfaceCod), m_texts(language),
+      m_steps(std::move(steps))
+{}
 
 std::optional<int> LanguageSwitcher::nextLanguage(const db::Database &book, int current)
 {

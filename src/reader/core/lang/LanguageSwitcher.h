@@ -16,13 +16,13 @@ class InterfaceLanguage;
 // empty where that part is not built.
 struct LanguageSwitchSteps
 {
-    std::function<void()> showLoadingWindow;   // create and show the loading window
-    std::function<void()> freeLoadingWindow;   // free it if it exists
-    std::function<void()> clearIndexLoaded;    // the subject index is read again
-    std::function<void()> FillTreeFromDataBase; // rebuild the content tree (may throw DbError)
+    std::function<void()> showLoadingWindow;         // create and show the loading window
+    std::function<void()> freeLoadingWindow;         // free it if it exists
+    std::function<void()> clearIndexLoaded;          // the subject index is read again
+    std::function<void()> FillTreeFromDataBase;      // rebuild the content tree (may throw DbError)
     std::function<void()> enableTimerChangeTemplate; // reload the template shortly after
-    std::function<void()> closeUserGridQueries; // favourites, excerpts, notes
-    std::function<void()> myPageControlChange;  // reopen the visible tab's list
+    std::function<void()> closeUserGridQueries;      // favourites, excerpts, notes
+    std::function<void()> myPageControlChange;       // reopen the visible tab's list
     std::function<void(const QString &message)> reportError;
 };
 

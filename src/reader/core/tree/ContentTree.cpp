@@ -4,8 +4,8 @@
 #include "reader/core/tree/EventPump.h"
 #include "reader/core/tree/TreeFile.h"
 
-#include <QDir>
 #include <QBitmap>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -112,8 +112,7 @@ class FileTreeBuilder : public TreeFileVisitor
 public:
     FileTreeBuilder(TreeNodeArrays &nodes, ContentTreeStore &store, EventPump *pump)
         : m_nodes(nodes), m_store(store), m_pump(pump)
-    {
-    }
+    {}
 
     QString beginItem(const TreeFileItem &item) override
     {
@@ -179,7 +178,18 @@ TreeNodeArrays XML2Tree(const QString &path, ContentTreeStore &store, EventPump 
 
 namespace {
 
-enum Column { Cod, LevelId, Name, ParentCod, IconIndex, IconIndexBaz, IconIndexPage, Type, SortIndex, LinkCod };
+enum Column {
+    Cod,
+    LevelId,
+    Name,
+    ParentCod,
+    IconIndex,
+    IconIndexBaz,
+    IconIndexPage,
+    Type,
+    SortIndex,
+    LinkCod
+};
 
 qint64 integerAt(const db::Statement &row, int column)
 {
@@ -257,8 +267,8 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
     // The root, when the library wants it shown: the parent of level 1.
     qint32 levelOneParent = TreeNodeArrays::kTopLevel;
     {
-        db::Statement root = treeQuery(book, QStringLiteral("LevelId=0"), options.DefaultLangCod,
-                                       false);
+        db::Statement root =
+            treeQuery(book, QStringLiteral("LevelId=0"), options.DefaultLangCod, false);
         if (root.next() && options.TreeParentShow) {
             levelOneParent = addNode(TreeNodeArrays::kTopLevel, root, integerAt(root, IconIndex));
             store.setTreeRecord(0, record(root, {}));
@@ -267,8 +277,8 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
 
     int k = 1;
     {
-        db::Statement level = treeQuery(book, QStringLiteral("LevelId=1"), options.DefaultLangCod,
-                                        true);
+        db::Statement level =
+            treeQuery(book, QStringLiteral("LevelId=1"), options.DefaultLangCod, true);
         while (level.next()) {
             if (pump)
                 pump->tick();
@@ -281,8 +291,8 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
         }
     }
     {
-        db::Statement deeper = treeQuery(book, QStringLiteral("LevelId>1"), options.DefaultLangCod,
-                                         true);
+        db::Statement deeper =
+            treeQuery(book, QStringLiteral("LevelId>1"), options.DefaultLangCod, true);
         while (deeper.next()) {
             if (pump)
                 pump->tick();
@@ -332,8 +342,8 @@ void SetinitImageListIconTree(const db::Database &book, bool transparentIcon,
         }
         QPixmap pixmap = QPixmap::fromImage(canvas);
         if (transparentIcon && !picture.isNull())
-            pixmap.setMask(QBitmap::fromImage(
-                canvas.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor)));
+            pixmap.setMask(
+                QBitmap::fromImage(canvas.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor)));
         store.IconImageIndex[size_t(number)] = int(store.ImageListTreeIcon.size());
         store.ImageListTreeIcon.push_back(pixmap);
         store.IconTransparentColor.push_back(canvas.pixelColor(0, 0));

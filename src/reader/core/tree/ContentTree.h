@@ -49,7 +49,10 @@ public:
     // The entry just above the top; none when there is none.
     ItemHandle above() const;
     void raiseTop() { HistoryTop = qMin(HistoryTop + 1, kSize); }
-    ItemHandle at(int position) const { return position >= 1 && position <= kSize ? m_stack[size_t(position)] : ItemHandle{}; }
+    ItemHandle at(int position) const
+    {
+        return position >= 1 && position <= kSize ? m_stack[size_t(position)] : ItemHandle{};
+    }
     void clear();
 
     int HistoryTop = 0;

@@ -88,8 +88,8 @@ QByteArray foreignEncoding(const QByteArray &head)
         return {};
     const QByteArray name = match.captured(1).toLatin1();
     const QByteArray lower = name.toLower();
-    for (const char *native : {"utf-8", "utf8", "utf-16", "us-ascii", "ascii", "iso-8859-1",
-                               "latin1", "iso_8859-1"})
+    for (const char *native :
+         {"utf-8", "utf8", "utf-16", "us-ascii", "ascii", "iso-8859-1", "latin1", "iso_8859-1"})
         if (lower == native)
             return {};
     return name;

@@ -13,8 +13,7 @@ class TreeFileError : public std::runtime_error
 public:
     explicit TreeFileError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    {}
     QString message() const { return m_message; }
 
 private:

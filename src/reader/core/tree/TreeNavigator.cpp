@@ -41,10 +41,8 @@ TreeNavigator::TreeNavigator(controls::TLumoTreeView &MainTree, const AppRecord 
         if (m_changeAttached)
             MainTreeChange(node);
     });
-    connect(&m_tree, &controls::TLumoTreeView::Expanded, this,
-            &TreeNavigator::MainTreeExpanded);
-    connect(&m_tree, &controls::TLumoTreeView::Collapsed, this,
-            &TreeNavigator::MainTreeCollapsed);
+    connect(&m_tree, &controls::TLumoTreeView::Expanded, this, &TreeNavigator::MainTreeExpanded);
+    connect(&m_tree, &controls::TLumoTreeView::Collapsed, this, &TreeNavigator::MainTreeCollapsed);
 }
 
 // ---- building --------------------------------------------------------------------------
