@@ -934,7 +934,7 @@ QByteArray compileDescription(const QString &text, QString *error)
         }
     }
     if (p.error.isEmpty() && !movie) {
-        p.lineNo = std::max(1, p.lineNo);
+        p.lineNo = 1;
         p.fail(QStringLiteral("no 'movie' line"));
     }
     if (!p.error.isEmpty()) {

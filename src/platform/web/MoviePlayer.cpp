@@ -137,6 +137,9 @@ bool MoviePlayer::loadMovie(const QString &path, const MovieOptions &o, QString 
                    {"playing", o.playing},
                    {"zoom", std::max(1, o.zoom)},
                    {"volume", std::clamp(o.volume, 0.0, 1.0)}};
+    // VELLADEX_PLAYER_LOG=info (or warn, debug) shows the player's own log on stderr.
+    if (const QString level = qEnvironmentVariable("VELLADEX_PLAYER_LOG"); !level.isEmpty())
+        js.insert("logLevel", level == u"1" ? QStringLiteral("info") : level);
     // Commands queued for an earlier movie are void: the options carry the whole state.
     m_pending.clear();
     runWhenReady(QStringLiteral("vdPlayer.load(%1);")

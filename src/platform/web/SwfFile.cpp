@@ -161,7 +161,7 @@ QByteArray swfStoppingAtEnd(const QByteArray &file)
         return {};
     // DoAction { Stop; End } placed before the frame's ShowFrame: it runs when that frame
     // is reached, so the timeline halts there instead of going back to frame 1.
-    static const char stopTag[] = {char((12 << 6) | 2), 0, 0x07, 0x00};
+    static const char stopTag[] = {char(((12 << 6) | 2) & 0xff), char((12 << 6) >> 8), 0x07, 0x00};
     const qsizetype at = w.lastShowFrame >= 0 ? w.lastShowFrame : w.end;
     b.insert(at, stopTag, sizeof stopTag);
     if (w.lastShowFrame < 0) {

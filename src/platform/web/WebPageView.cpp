@@ -47,7 +47,7 @@ QUrl WebPageView::urlFor(const QString &fileOrAddress)
     const QFileInfo fi(text);
     if (fi.isAbsolute() && fi.exists())
         return QUrl::fromLocalFile(fi.absoluteFilePath());
-    QUrl url = QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
+    QUrl url = QUrl::fromUserInput(text);
     if (!url.isValid() || !allowedScheme(url.scheme()))
         return {};
     return url;

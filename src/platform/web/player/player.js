@@ -131,7 +131,6 @@
             });
             p.addEventListener('loadeddata', function () { report('loaded', id); });
             watchPanic(p, id);
-            api.volume = o.volume;
             api.load({
                 url: o.url,
                 autoplay: 'on',
@@ -152,9 +151,12 @@
                 allowFullscreen: false,
                 publicPath: 'vdplayer://player/ruffle/',
                 polyfills: false,
-                logLevel: 'error',
+                logLevel: o.logLevel || 'error',
             }).then(function () {
-                if (!o.playing && p === player)
+                if (p !== player)
+                    return;
+                api.volume = o.volume; // the volume belongs to the instance a load makes
+                if (!o.playing)
                     api.suspend();
             }).catch(function (e) {
                 if (p === player) {

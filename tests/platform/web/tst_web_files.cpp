@@ -1,0 +1,355 @@
+// The parts of the web engine layer that need no engine: reading SWF files, what the player's
+// private scheme serves, addresses of the web page viewer, and the SWF writer's movies.
+
+#include "VdTest.h"
+
+#include "platform/web/PlayerFiles.h"
+#include "platform/web/SwfFile.h"
+#include "platform/web/WebPageView.h"
+#include "swfwriter/SwfWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vd::web;
+
+namespace {
+
+QByteArray threeFrames(bool compressed = false)
+{
+    vd::swf::MovieWriter m({100, 50}, 12, Qt::blue);
+    const int r = m.defineRect({0, 0, 10, 10}, Qt::red);
+    m.place(r, 1);
+    m.showFrame();
+    m.doAction(vd::swf::Actions().fsCommand("two"));
+    m.showFrame();
+    m.showFrame();
+    return m.finish(compressed);
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QUrl playerUrl(const QString &path)
+{
+    QUrl u;
+    u.setScheme(QStringLiteral("vdplayer"));
+    u.setHost(QStringLiteral("player"));
+    u.setPath(path);
+    return u;
+}
+
+} // namespace
+
+class TestWebFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void inspectsWrittenMovies_data();
+    void inspectsWrittenMovies();
+    void refusesBrokenMovies_data();
+    void refusesBrokenMovies();
+    void stopAtEndAddsOneStopBeforeTheLastFrame();
+    void stopAtEndLeavesOtherMoviesAlone();
+
+    void servesOnlyItsFolders_data();
+    void servesOnlyItsFolders();
+    void servesTheMovieStoppedWhenAsked();
+    void sitesAreSeparate();
+
+    void viewerAddresses_data();
+    void viewerAddresses();
+
+    void descriptionErrors_data();
+    void descriptionErrors();
+    void descriptionBuildsMovie();
+    void commandMovieEndsWithItsCommand();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_site;
+};
+
+void TestWebFiles::inspectsWrittenMovies_data()
+{
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("plain") << false;
+    QTest::newRow("zlib") << true;
+}
+
+void TestWebFiles::inspectsWrittenMovies()
+{
+    QFETCH(bool, compressed);
+    const SwfInfo info = inspectSwf(threeFrames(compressed));
+    QVERIFY2(info.valid, qPrintable(info.error));
+    QCOMPARE(info.signature, compressed ? 'C' : 'F');
+    QCOMPARE(info.version, 8);
+    QCOMPARE(info.stage, QSize(100, 50));
+    QCOMPARE(info.frameRate, 12.0);
+    QCOMPARE(info.frameCount, 3);
+    QCOMPARE(info.shownFrames, 3);
+    QVERIFY(!info.actionScript3);
+}
+
+void TestWebFiles::refusesBrokenMovies_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray good = threeFrames();
+    const QByteArray zipped = threeFrames(true);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text") << QByteArray("<html>not a movie</html>");
+    QTest::newRow("header only") << good.left(8);
+    QTest::newRow("cut in the tags") << good.left(good.size() - 7);
+    QTest::newRow("cut before the end tag") << good.left(good.size() - 2);
+    QTest::newRow("zlib cut") << zipped.left(zipped.size() / 2);
+    QByteArray garbled = zipped;
+    for (qsizetype i = 12; i < garbled.size(); i += 3)
+        garbled[i] = char(garbled[i] ^ 0x5a);
+    QTest::newRow("zlib garbled") << garbled;
+    QByteArray huge = good;
+    huge[4] = huge[5] = huge[6] = char(0xff);
+    huge[7] = char(0x7f);
+    QTest::newRow("absurd length") << huge;
+    QTest::newRow("lzma cut") << QByteArray("ZWS\x0a\x40\x00\x00\x00\x30\x00\x00\x00\x5d", 13);
+}
+
+void TestWebFiles::refusesBrokenMovies()
+{
+    QFETCH(QByteArray, file);
+    const SwfInfo info = inspectSwf(file);
+    QVERIFY(!info.valid);
+    QVERIFY(!info.error.isEmpty());
+    QVERIFY(swfStoppingAtEnd(file).isEmpty());
+}
+
+void TestWebFiles::stopAtEndAddsOneStopBeforeTheLastFrame()
+{
+    for (bool compressed : {false, true}) {
+        const QByteArray original = threeFrames(compressed);
+        const QByteArray stopped = swfStoppingAtEnd(original);
+        const SwfInfo info = inspectSwf(stopped);
+        QVERIFY2(info.valid, qPrintable(info.error));
+        QCOMPARE(info.signature, 'F');
+        QCOMPARE(info.shownFrames, 3);
+        // Plain body + DoAction{Stop} (2-byte tag header, stop, end) before the last ShowFrame.
+        const QByteArray plain = swfStoppingAtEnd(threeFrames(false));
+        QCOMPARE(stopped, plain);
+        const QByteArray tail = stopped.right(8);
+        QCOMPARE(tail, QByteArray("\x02\x03\x07\x00\x40\x00\x00\x00", 8));
+        QCOMPARE(qFromLittleEndian<quint32>(stopped.constData() + 4), quint32(stopped.size()));
+    }
+}
+
+void TestWebFiles::stopAtEndLeavesOtherMoviesAlone()
+{
+    QByteArray as3 = threeFrames();
+    // FileAttributes is the first tag after the header (offset 8 + rect 5... found by scan).
+    const qsizetype at = as3.indexOf(QByteArray("\x44\x11", 2)); // code 69, length 4
+    QVERIFY(at > 0);
+    as3[at + 2] = char(0x08);
+    QVERIFY(inspectSwf(as3).actionScript3);
+    QVERIFY(swfStoppingAtEnd(as3).isEmpty());
+}
+
+void TestWebFiles::servesOnlyItsFolders_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    const int ok = PlayerFiles::Reply::Ok, missing = PlayerFiles::Reply::NotFound,
+              denied = PlayerFiles::Reply::Denied;
+    const QString v = QStringLiteral("/v/SITE/");
+    QTest::newRow("movie") << v + "movie.swf" << ok;
+    QTest::newRow("file beside it") << v + "pic.png" << ok;
+    QTest::newRow("file below it") << v + "sub/inner.txt" << ok;
+    QTest::newRow("missing file") << v + "nothing.swf" << missing;
+    QTest::newRow("dot dot") << v + "../secret.txt" << denied;
+    QTest::newRow("encoded dot dot") << v + "%2e%2e/secret.txt" << denied;
+    QTest::newRow("dot") << v + "./movie.swf" << denied;
+    QTest::newRow("backslash") << v + "..\\secret.txt" << denied;
+    QTest::newRow("empty segment") << v + "sub//inner.txt" << denied;
+    QTest::newRow("link out of the folder") << v + "escape.txt" << denied;
+    QTest::newRow("folder itself") << v + "sub" << denied;
+    QTest::newRow("unknown site") << QStringLiteral("/v/0123456789abcdef/movie.swf") << denied;
+    QTest::newRow("player page") << QStringLiteral("/page/player.html") << ok;
+    QTest::newRow("player script") << QStringLiteral("/page/player.js") << ok;
+    QTest::newRow("web channel script") << QStringLiteral("/page/qwebchannel.js") << ok;
+    QTest::newRow("other resource") << QStringLiteral("/page/other.js") << missing;
+    QTest::newRow("ruffle file") << QStringLiteral("/ruffle/ruffle.js") << ok;
+    QTest::newRow("ruffle subfolder") << QStringLiteral("/ruffle/x/ruffle.js") << missing;
+    QTest::newRow("ruffle up") << QStringLiteral("/ruffle/../ruffle/ruffle.js") << denied;
+    QTest::newRow("unknown area") << QStringLiteral("/etc/passwd") << denied;
+    QTest::newRow("root") << QStringLiteral("/") << denied;
+}
+
+void TestWebFiles::servesOnlyItsFolders()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    if (m_site.isEmpty()) {
+        QVERIFY(m_dir.isValid());
+        QDir root(m_dir.path());
+        QVERIFY(root.mkpath("movies/sub"));
+        QVERIFY(root.mkpath("ruffle"));
+        QVERIFY(writeFile(root.filePath("movies/movie.swf"), threeFrames()));
+        QVERIFY(writeFile(root.filePath("movies/pic.png"), "png"));
+        QVERIFY(writeFile(root.filePath("movies/sub/inner.txt"), "inner"));
+        QVERIFY(writeFile(root.filePath("secret.txt"), "secret"));
+        QVERIFY(writeFile(root.filePath("ruffle/ruffle.js"), "// player"));
+        QVERIFY(QFile::link(root.filePath("secret.txt"), root.filePath("movies/escape.txt")));
+        PlayerFiles::instance().setRuffleDir(root.filePath("ruffle"));
+        m_site = PlayerFiles::instance().newSite();
+        PlayerFiles::instance().setMovie(m_site, root.filePath("movies/movie.swf"), false);
+    }
+    // Built from text so that encoded and odd segments reach the resolver as written.
+    const QUrl url(QStringLiteral("vdplayer://player") + QString(path).replace("SITE", m_site),
+                   QUrl::StrictMode);
+    const PlayerFiles::Reply r = PlayerFiles::instance().resolve(url);
+    QCOMPARE(int(r.status), status);
+    if (r.status == PlayerFiles::Reply::Ok)
+        QVERIFY(!r.data.isEmpty() || QFileInfo(r.filePath).isFile());
+}
+
+void TestWebFiles::servesTheMovieStoppedWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("m.swf");
+    QVERIFY(writeFile(movie, threeFrames(true)));
+    PlayerFiles &files = PlayerFiles::instance();
+    const QString site = files.newSite();
+    const QUrl url = files.setMovie(site, movie, true);
+    PlayerFiles::Reply r = files.resolve(url);
+    QCOMPARE(int(r.status), int(PlayerFiles::Reply::Ok));
+    QCOMPARE(r.mimeType, QByteArray("application/x-shockwave-flash"));
+    QCOMPARE(r.data, swfStoppingAtEnd(threeFrames(true)));
+    files.setMovie(site, movie, false);
+    r = files.resolve(url);
+    QVERIFY(r.data.isEmpty());
+    QCOMPARE(r.filePath, QFileInfo(movie).canonicalFilePath());
+    files.removeSite(site);
+    QCOMPARE(int(files.resolve(url).status), int(PlayerFiles::Reply::Denied));
+}
+
+void TestWebFiles::sitesAreSeparate()
+{
+    QTemporaryDir a, b;
+    QVERIFY(writeFile(a.filePath("a.swf"), threeFrames()));
+    QVERIFY(writeFile(b.filePath("b.swf"), threeFrames()));
+    PlayerFiles &files = PlayerFiles::instance();
+    const QString siteA = files.newSite(), siteB = files.newSite();
+    QVERIFY(siteA != siteB);
+    QCOMPARE(siteA.size(), 32);
+    files.setMovie(siteA, a.filePath("a.swf"), false);
+    files.setMovie(siteB, b.filePath("b.swf"), false);
+    QCOMPARE(int(files.resolve(playerUrl("/v/" + siteA + "/a.swf")).status),
+             int(PlayerFiles::Reply::Ok));
+    QCOMPARE(int(files.resolve(playerUrl("/v/" + siteA + "/b.swf")).status),
+             int(PlayerFiles::Reply::NotFound));
+    files.clearMovie(siteB);
+    QCOMPARE(int(files.resolve(playerUrl("/v/" + siteB + "/b.swf")).status),
+             int(PlayerFiles::Reply::Denied));
+    QUrl other = playerUrl("/v/" + siteA + "/a.swf");
+    other.setHost("elsewhere");
+    QCOMPARE(int(files.resolve(other).status), int(PlayerFiles::Reply::Denied));
+    files.removeSite(siteA);
+    files.removeSite(siteB);
+}
+
+void TestWebFiles::viewerAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // "FILE" stands for the temporary file's address
+    QTest::newRow("existing file") << "FILE" << "FILE";
+    QTest::newRow("web address") << "https://example.org/a.html" << "https://example.org/a.html";
+    QTest::newRow("bare host") << "example.org" << "http://example.org";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("private scheme") << "vdplayer://player/page/player.html" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+}
+
+void TestWebFiles::viewerAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("page one.html");
+    QVERIFY(writeFile(file, "<p>x</p>"));
+    const QString fileUrl = QUrl::fromLocalFile(file).toString();
+    const QUrl url = WebPageView::urlFor(text == "FILE" ? file : text);
+    QCOMPARE(url.toString(), expected == "FILE" ? fileUrl : expected);
+}
+
+void TestWebFiles::descriptionErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no movie line") << "rect a 0 0 1 1 #ff0000" << "line 1: the first line must be 'movie'";
+    QTest::newRow("nothing") << "# only a comment\n" << "line 1: no 'movie' line";
+    QTest::newRow("bad size") << "movie 0x10" << "line 1: stage size must be WIDTHxHEIGHT, 1..4000";
+    QTest::newRow("bad colour") << "movie 10x10\nrect a 0 0 5 5 red" << "line 2: bad rect values";
+    QTest::newRow("unknown shape") << "movie 10x10\nplace b 1" << "line 2: unknown shape 'b'";
+    QTest::newRow("twice") << "movie 10x10\nrect a 0 0 5 5 #ff0000\nrect a 0 0 5 5 #ff0000"
+                           << "line 3: 'a' is defined twice";
+    QTest::newRow("move nothing") << "movie 10x10\nmove 3 at 1 1" << "line 2: nothing placed at depth 3";
+    QTest::newRow("quote") << "movie 10x10\nfscommand \"QUIT" << "line 2: unterminated quote";
+    QTest::newRow("unknown") << "movie 10x10\nspin 3" << "line 2: unknown command 'spin'";
+    QTest::newRow("frame zero") << "movie 10x10\ngoto 0" << "line 2: frame numbers start at 1";
+}
+
+void TestWebFiles::descriptionErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QString why;
+    QVERIFY(vd::swf::compileDescription(text, &why).isEmpty());
+    QCOMPARE(why, error);
+}
+
+void TestWebFiles::descriptionBuildsMovie()
+{
+    const QString text = QStringLiteral(
+        "movie 320x200 fps 20 background #102030 compressed # a comment\n"
+        "ellipse sun -10 -10 20 20 #ffcc00\n"
+        "polygon tri #00ff00 0,0 10,0 5,8\n"
+        "rect up 0 0 40 20 #445566 line #ffffff 2\n"
+        "button b up release fscommand VELLANEXT \"\" ; key a fscommand key \"\"\n"
+        "place sun 1 at 20 20\n"
+        "place b 2 at 100 100\n"
+        "frame\n"
+        "tween 1 9 at 300 20 scale 2 alpha 0.5\n"
+        "fscommand QUIT \"the end\"\n"
+        "stop\n"
+        "frame\n");
+    QString why;
+    const QByteArray movie = vd::swf::compileDescription(text, &why);
+    QVERIFY2(!movie.isEmpty(), qPrintable(why));
+    const SwfInfo info = inspectSwf(movie);
+    QVERIFY2(info.valid, qPrintable(info.error));
+    QCOMPARE(info.signature, 'C');
+    QCOMPARE(info.stage, QSize(320, 200));
+    QCOMPARE(info.frameRate, 20.0);
+    QCOMPARE(info.frameCount, 11);
+    QCOMPARE(info.shownFrames, 11);
+}
+
+void TestWebFiles::commandMovieEndsWithItsCommand()
+{
+    const QByteArray movie = vd::swf::commandAfterFrames(5, "QUIT", "now");
+    const SwfInfo info = inspectSwf(movie);
+    QVERIFY2(info.valid, qPrintable(info.error));
+    QCOMPARE(info.frameCount, 5);
+    // The last frame: DoAction { GetURL "FSCommand:QUIT" "now"; Stop; End }, ShowFrame, End.
+    const QByteArray action = QByteArray("\x83\x13\x00", 3) + "FSCommand:QUIT" + '\0' + "now" +
+                              '\0' + QByteArray("\x07\x00", 2);
+    QVERIFY(movie.indexOf(action) > 0);
+    QVERIFY(movie.endsWith(QByteArray("\x40\x00\x00\x00", 4)));
+    QCOMPARE(movie.count(QByteArray("FSCommand:")), 1);
+}
+
+VD_TEST_MAIN(TestWebFiles)
+#include "tst_web_files.moc"
