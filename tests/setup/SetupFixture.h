@@ -59,8 +59,8 @@ inline bool writeScript(const QString &path, const QByteArray &body)
 {
     if (!writeBytes(path, "#!/bin/sh\n" + body))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
 }
 
 // A CD folder: SetupData/setup.ini from `ini` (written in code page 1256), a Template
@@ -99,7 +99,8 @@ public:
         for (const auto &entry : extra)
             add(entry.first, entry.second);
         QString error;
-        QVERIFY2(vd::archive::writeCabinet(path(QStringLiteral("SetupData/VellaDex.cab")), inputs, &error),
+        QVERIFY2(vd::archive::writeCabinet(path(QStringLiteral("SetupData/VellaDex.cab")), inputs,
+                                           &error),
                  qPrintable(error));
         QDir(staging).removeRecursively();
     }
@@ -111,18 +112,19 @@ private:
 // A setup.ini with `languages` lines in [Application] and the given language sections.
 inline QString setupIni(const QString &application, const QString &sections)
 {
-    return QStringLiteral("[Application]\nNameEnglish=testprod\nNameAll=Books\n") + application
-           + QLatin1Char('\n') + sections;
+    return QStringLiteral("[Application]\nNameEnglish=testprod\nNameAll=Books\n") + application +
+           QLatin1Char('\n') + sections;
 }
 
-inline QString languageSection(const QString &section, const QString &name, const QString &extra = {})
+inline QString languageSection(const QString &section, const QString &name,
+                               const QString &extra = {})
 {
     return QStringLiteral("[%1]\nName=%2\nFormCaption=Caption %1\nOverWriteMsg=overwrite?\n"
                           "CostDiskMSG=no space\ncmdNext=Next\ncmdExit=Exit\ncmdPrev=Back\n"
                           "cmdStart=Start\ncmdFinish=Finish\ncmdFinishRestart=Restart\n"
                           "cmdFinishRun=Run\nInstallProgress=installing\nInstallFinish=done\n")
-               .arg(section, name)
-           + extra + QLatin1Char('\n');
+               .arg(section, name) +
+           extra + QLatin1Char('\n');
 }
 
 } // namespace vd::test

@@ -48,23 +48,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("chosen");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("code");
-        QTest::newRow("one language")
-            << "Lang1=Persian\nLang1CodVelladex=1\n" << QStringList{"Persian"} << 0 << "Persian" << "1";
+        QTest::newRow("one language") << "Lang1=Persian\nLang1CodVelladex=1\n"
+                                      << QStringList{"Persian"} << 0 << "Persian"
+                                      << "1";
         QTest::newRow("hidden language after")
             << "Lang1=Persian\nLang1CodVelladex=1\nLang2=All\nLang2CodVelladex=99\n"
-            << QStringList{"Persian"} << 0 << "Persian" << "1";
+            << QStringList{"Persian"} << 0 << "Persian"
+            << "1";
         // The code belongs to the chosen language, not to the list position.
         QTest::newRow("hidden language first")
             << "Lang1=All\nLang1CodVelladex=99\nLang2=Persian\nLang2CodVelladex=1\n"
                "Lang3=English\nLang3CodVelladex=2\n"
-            << QStringList{"Persian", "English"} << 0 << "Persian" << "1";
+            << QStringList{"Persian", "English"} << 0 << "Persian"
+            << "1";
         QTest::newRow("hidden language first, second chosen")
             << "Lang1=All\nLang1CodVelladex=99\nLang2=Persian\nLang2CodVelladex=1\n"
                "Lang3=English\nLang3CodVelladex=2\n"
-            << QStringList{"Persian", "English"} << 1 << "English" << "2";
+            << QStringList{"Persian", "English"} << 1 << "English"
+            << "2";
         QTest::newRow("list ends at a blank entry")
             << "Lang1= Persian \nLang1CodVelladex= 1 \nLang2=  \nLang3=English\n"
-            << QStringList{"Persian"} << 0 << "Persian" << "1";
+            << QStringList{"Persian"} << 0 << "Persian"
+            << "1";
     }
     void languageCodes()
     {
@@ -73,8 +78,8 @@ private Q_SLOTS:
         QFETCH(int, chosen);
         QFETCH(QString, section);
         QFETCH(QString, code);
-        const IniFile file = ini(QStringLiteral("[Application]\n") + application
-                                 + QStringLiteral("[Persian]\nName=کتاب\n[English]\nName=Book\n"));
+        const IniFile file = ini(QStringLiteral("[Application]\n") + application +
+                                 QStringLiteral("[Persian]\nName=کتاب\n[English]\nName=Book\n"));
         SetupState state;
         state.readApplication(file);
         QStringList names;
@@ -104,9 +109,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         using K = LanguageChoice::Kind;
         QTest::newRow("one language, no window") << 1 << QStringList{} << int(K::Only) << 0;
-        QTest::newRow("one language ignores parameter") << 1 << QStringList{"x"} << int(K::Only) << 0;
+        QTest::newRow("one language ignores parameter")
+            << 1 << QStringList{"x"} << int(K::Only) << 0;
         QTest::newRow("two languages, window") << 2 << QStringList{} << int(K::Window) << 0;
-        QTest::newRow("Setup 1 takes the second") << 3 << QStringList{"1"} << int(K::Parameter) << 1;
+        QTest::newRow("Setup 1 takes the second")
+            << 3 << QStringList{"1"} << int(K::Parameter) << 1;
         QTest::newRow("Setup 0") << 3 << QStringList{"0"} << int(K::Parameter) << 0;
         QTest::newRow("not a number") << 2 << QStringList{"abc"} << int(K::BadParameter) << 0;
         QTest::newRow("out of range shows window") << 2 << QStringList{"5"} << int(K::Window) << 0;
@@ -120,7 +127,8 @@ private Q_SLOTS:
         QFETCH(int, index);
         const LanguageChoice choice = chooseLanguage(offered, parameters);
         QCOMPARE(int(choice.kind), kind);
-        if (choice.kind == LanguageChoice::Kind::Parameter || choice.kind == LanguageChoice::Kind::Only)
+        if (choice.kind == LanguageChoice::Kind::Parameter ||
+            choice.kind == LanguageChoice::Kind::Only)
             QCOMPARE(choice.offeredIndex, index);
     }
 
@@ -134,12 +142,14 @@ private Q_SLOTS:
             "Install4=ItemD\nInstall4Ok=0\n"
             "Install5=ItemXP\nInstall5Ok=1\n"
             "Install6=\nInstall7=ItemA\nInstall7Ok=1\n"
-            "[ItemA]\nWIN98=1\nFilePath=a\\run.sh\nStartPath=a\nCommandLine=-x \"y z\"\nShow=1\nChecked=1\n"
+            "[ItemA]\nWIN98=1\nFilePath=a\\run.sh\nStartPath=a\nCommandLine=-x \"y "
+            "z\"\nShow=1\nChecked=1\n"
             "[ItemNoVersion]\nFilePath=b.sh\nShow=1\nChecked=1\n"
             "[ItemC]\nwin98= 1\nShow=0\nChecked=1\nExitSetupIfFail=1\n"
             "[ItemD]\nWIN98=1\n"
             "[ItemXP]\nWINXP=1\nWIN98=0\n"));
-        const QList<SetupItem> items = readItems(file, QStringLiteral("persian"), QStringLiteral("WIN98"));
+        const QList<SetupItem> items =
+            readItems(file, QStringLiteral("persian"), QStringLiteral("WIN98"));
         QCOMPARE(items.size(), 2); // B lacks the version key, D is not available, XP is not 98
         QCOMPARE(items.at(0).name, QStringLiteral("A"));
         QCOMPARE(items.at(0).description, QStringLiteral("about A"));
@@ -203,9 +213,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "1" << "1";
-        QTest::newRow("trimmed") << " 12 " << "12";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "1"
+                               << "1";
+        QTest::newRow("trimmed") << " 12 "
+                                 << "12";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void readerArgumentsAreFourArguments()
     {
@@ -213,8 +226,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QString text = ReaderArguments(code);
         QVERIFY(text.startsWith(QLatin1Char(' ')));
-        QCOMPARE(vd::shell::splitWindowsCommandLine(text),
-                 (QStringList{" ", " ", " ", expected}));
+        QCOMPARE(vd::shell::splitWindowsCommandLine(text), (QStringList{" ", " ", " ", expected}));
     }
 
     void pageOrder_data()
@@ -223,13 +235,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("custom");
         QTest::addColumn<QList<int>>("forward");
         using P = Page;
-        QTest::newRow("all pages") << "1" << "1"
-            << QList<int>{int(P::Welcome), int(P::License), int(P::Customize), int(P::SelectFolder)};
-        QTest::newRow("no agreement") << "0" << "1"
-            << QList<int>{int(P::Welcome), int(P::Customize), int(P::SelectFolder)};
-        QTest::newRow("no items") << "1" << "0"
-            << QList<int>{int(P::Welcome), int(P::License), int(P::SelectFolder)};
-        QTest::newRow("neither") << "0" << "" << QList<int>{int(P::Welcome), int(P::SelectFolder)};
+        QTest::newRow("all pages") << "1"
+                                   << "1"
+                                   << QList<int>{int(P::Welcome), int(P::License),
+                                                 int(P::Customize), int(P::SelectFolder)};
+        QTest::newRow("no agreement")
+            << "0"
+            << "1" << QList<int>{int(P::Welcome), int(P::Customize), int(P::SelectFolder)};
+        QTest::newRow("no items") << "1"
+                                  << "0"
+                                  << QList<int>{int(P::Welcome), int(P::License),
+                                                int(P::SelectFolder)};
+        QTest::newRow("neither") << "0"
+                                 << "" << QList<int>{int(P::Welcome), int(P::SelectFolder)};
     }
     void pageOrder()
     {
@@ -263,7 +281,8 @@ private Q_SLOTS:
         QCOMPARE(findSourceDir(cd.path() + QLatin1Char('/'), home.path()), cd.path());
         // Started from the home folder: the program's own folder holds the CD's files.
         QCOMPARE(findSourceDir(home.path(), cd.path()), cd.path());
-        QCOMPARE(SetupState::configPath(cd.path()), cd.filePath(QStringLiteral("SETUPDATA/Setup.INI")));
+        QCOMPARE(SetupState::configPath(cd.path()),
+                 cd.filePath(QStringLiteral("SETUPDATA/Setup.INI")));
     }
 };
 

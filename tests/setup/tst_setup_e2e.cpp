@@ -54,12 +54,14 @@ private Q_SLOTS:
             QVERIFY(writeBytes(m_library + QStringLiteral("/VellaDexUser.vdb"), "user database"));
             QVERIFY(writeBytes(m_library + QStringLiteral("/Data/1.XML"), "<tree/>"));
             QVERIFY(writeBytes(m_library + QStringLiteral("/Data/Pics/a.jpg"), "jpeg"));
-            QVERIFY(writeBytes(m_library + QStringLiteral("/Template/Default/skin.xml"), "<skin/>"));
+            QVERIFY(
+                writeBytes(m_library + QStringLiteral("/Template/Default/skin.xml"), "<skin/>"));
             QVERIFY(writeBytes(m_library + QStringLiteral("/DataCD/Voice/1.wav"), "RIFF"));
             QVERIFY(writeBytes(m_library + QStringLiteral("/Help/index.htm"), "<p>help</p>"));
         }
         m_cd = m_dir.filePath(QStringLiteral("cd"));
-        vd::cdimage::CdImageOptions options = vd::cdimage::optionsForBuild(QStringLiteral(VD_BINARY_DIR), m_cd);
+        vd::cdimage::CdImageOptions options =
+            vd::cdimage::optionsForBuild(QStringLiteral(VD_BINARY_DIR), m_cd);
         options.library = m_library;
         QVERIFY2(QFileInfo(options.reader).isExecutable(), qPrintable(options.reader));
         const vd::cdimage::CdImageResult image = vd::cdimage::buildCdImage(options);
@@ -98,13 +100,15 @@ private Q_SLOTS:
         // Started from the home folder: the source is the program's own folder.
         QVERIFY(w.FormPrepare(findSourceDir(m_env->path(QStringLiteral("home")), m_cd), {}));
         QCOMPARE(offered, (QStringList{QStringLiteral("Persian"), QStringLiteral("English")}));
-        QCOMPARE(w.state().LanguageCode, QStringLiteral("1")); // not the hidden first language's code
+        QCOMPARE(w.state().LanguageCode,
+                 QStringLiteral("1")); // not the hidden first language's code
 
         w.start();
         QTRY_VERIFY_WITH_TIMEOUT(w.frmWelcome->isVisible(), 5000); // the splash's own timer
         QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
         QCOMPARE(w.currentPage(), Page::License);
-        QVERIFY(w.frmLicense->MemoLicense->toPlainText().contains(QStringLiteral("دانشنامه ولادکس")));
+        QVERIFY(
+            w.frmLicense->MemoLicense->toPlainText().contains(QStringLiteral("دانشنامه ولادکس")));
         QTest::mouseClick(w.frmLicense->chkAccept, Qt::LeftButton);
         QTest::mouseClick(w.frmLicense->cmdNext, Qt::LeftButton);
         QCOMPARE(w.currentPage(), Page::Customize);
@@ -121,45 +125,57 @@ private Q_SLOTS:
         QVERIFY(w.frmFinish->cmdFinishLaunch->isVisible());
 
         // The trees and the files.
-        for (const QString &tree : {QStringLiteral("Template"), QStringLiteral("Data"), QStringLiteral("DataCD")})
-            QCOMPARE(filesBelow(installDir + QLatin1Char('/') + tree), filesBelow(m_cd + QStringLiteral("/SetupData/") + tree));
+        for (const QString &tree :
+             {QStringLiteral("Template"), QStringLiteral("Data"), QStringLiteral("DataCD")})
+            QCOMPARE(filesBelow(installDir + QLatin1Char('/') + tree),
+                     filesBelow(m_cd + QStringLiteral("/SetupData/") + tree));
         const QString reader = installDir + QStringLiteral("/VellaDexRead");
         QVERIFY(QFileInfo(reader).isExecutable());
         QCOMPARE(readBytes(reader), readBytes(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead")));
-        for (const char *name : {"VellaDexRead.ico", "VellaDexUser.vdb", "VellaDex.vdb", "VellaDex.cab",
-                                 "Setup.ini", "Splash.bmp", "Welcome.bmp", "Finish.bmp"})
+        for (const char *name :
+             {"VellaDexRead.ico", "VellaDexUser.vdb", "VellaDex.vdb", "VellaDex.cab", "Setup.ini",
+              "Splash.bmp", "Welcome.bmp", "Finish.bmp"})
             QVERIFY2(QFileInfo(installDir + QLatin1Char('/') + QLatin1String(name)).isFile(), name);
         if (m_library != QStringLiteral(VD_BINARY_DIR "/demo"))
-            QCOMPARE(readBytes(installDir + QStringLiteral("/Help/index.htm")), QByteArray("<p>help</p>"));
-        QCOMPARE(readBytes(installDir + QStringLiteral("/voice.ini")), (m_cd + QStringLiteral("/SetupData/\n")).toUtf8());
-        const QString uninstaller = vd::shell::uninstallerFolder(QStringLiteral("dorva4")) + QStringLiteral("UnInstall");
+            QCOMPARE(readBytes(installDir + QStringLiteral("/Help/index.htm")),
+                     QByteArray("<p>help</p>"));
+        QCOMPARE(readBytes(installDir + QStringLiteral("/voice.ini")),
+                 (m_cd + QStringLiteral("/SetupData/\n")).toUtf8());
+        const QString uninstaller =
+            vd::shell::uninstallerFolder(QStringLiteral("dorva4")) + QStringLiteral("UnInstall");
         QVERIFY(QFileInfo(uninstaller).isExecutable());
 
         // The optional program ran with its parameters.
-        const QByteArray extras = readBytes(m_env->path(QStringLiteral("home/.local/state/velladex/dorva4-extras.txt")));
+        const QByteArray extras =
+            readBytes(m_env->path(QStringLiteral("home/.local/state/velladex/dorva4-extras.txt")));
         QVERIFY2(extras.contains("argument: fonts and help"), extras.constData());
         QVERIFY(extras.contains("argument: dorva4"));
 
         // Settings, read as the launcher reads them.
         const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
-        const auto product = settings.openKey(QStringLiteral("Software\\Tarvanlab\\velladex\\dorva4"));
+        const auto product =
+            settings.openKey(QStringLiteral("Software\\Tarvanlab\\velladex\\dorva4"));
         QCOMPARE(product.string(QStringLiteral("InstallLocation")).value(), reader);
         QCOMPARE(product.string(QStringLiteral("InstallPath")).value(), installDir);
         QCOMPARE(product.string(QStringLiteral("Language")).value(), QStringLiteral("Persian"));
-        QCOMPARE(product.string(QStringLiteral("InstallParam")).value(), ReaderArguments(QStringLiteral("1")));
+        QCOMPARE(product.string(QStringLiteral("InstallParam")).value(),
+                 ReaderArguments(QStringLiteral("1")));
         const auto entry = settings.openKey(uninstallKey(QStringLiteral("dorva4")));
-        QCOMPARE(entry.string(QStringLiteral("DisplayName")).value(), QStringLiteral("دانشنامه ولادکس"));
+        QCOMPARE(entry.string(QStringLiteral("DisplayName")).value(),
+                 QStringLiteral("دانشنامه ولادکس"));
         QCOMPARE(entry.string(QStringLiteral("UnInstallString")).value(),
                  uninstaller + QStringLiteral(" \"") + installDir + QLatin1Char('"'));
         QVERIFY(settings.writeTarget().startsWith(m_env->path(QStringLiteral("settings"))));
 
         // Shortcuts: desktop, one menu entry per language (the "99" one too), uninstaller.
-        const QString desktopFile = vd::shell::desktopShortcutPath(QStringLiteral("دانشنامه ولادکس"));
+        const QString desktopFile =
+            vd::shell::desktopShortcutPath(QStringLiteral("دانشنامه ولادکس"));
         QVERIFY(desktopFile.startsWith(m_env->path(QStringLiteral("home/Desktop"))));
         const auto desktop = vd::shell::readDesktopEntry(desktopFile);
         QCOMPARE(desktop.command, (QStringList{reader, " ", " ", " ", "1"}));
         QCOMPARE(desktop.path, installDir);
-        const QString menu = vd::shell::menuFolder(QStringLiteral("نصب دانشنامه ولادکس"), QStringLiteral("کتابخانه ولادکس"));
+        const QString menu = vd::shell::menuFolder(QStringLiteral("نصب دانشنامه ولادکس"),
+                                                   QStringLiteral("کتابخانه ولادکس"));
         QVERIFY(menu.startsWith(m_dir.path()));
         QStringList menuFiles = QDir(menu).entryList(QDir::Files);
         QCOMPARE(menuFiles.size(), 4);
@@ -169,8 +185,10 @@ private Q_SLOTS:
             codes.append(item.command.last());
         }
         codes.sort();
-        QCOMPARE(codes, (QStringList{installDir, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("99")}));
-        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QCOMPARE(codes, (QStringList{installDir, QStringLiteral("1"), QStringLiteral("2"),
+                                     QStringLiteral("99")}));
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (!validator.isEmpty()) {
             QProcess check;
             QStringList all{desktopFile};

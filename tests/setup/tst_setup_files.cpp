@@ -28,9 +28,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("made");
         QTest::addColumn<QString>("notMade");
-        QTest::newRow("no trailing separator") << "mk1/a/b/last" << "mk1/a/b" << "mk1/a/b/last";
-        QTest::newRow("trailing separator") << "mk2/a/b/" << "mk2/a/b" << "";
-        QTest::newRow("doubled separators") << "mk3//a///b/c" << "mk3/a/b" << "mk3/a/b/c";
+        QTest::newRow("no trailing separator") << "mk1/a/b/last"
+                                               << "mk1/a/b"
+                                               << "mk1/a/b/last";
+        QTest::newRow("trailing separator") << "mk2/a/b/"
+                                            << "mk2/a/b"
+                                            << "";
+        QTest::newRow("doubled separators") << "mk3//a///b/c"
+                                            << "mk3/a/b"
+                                            << "mk3/a/b/c";
     }
     void makesEveryFolderBeforeASeparator()
     {
@@ -73,8 +79,8 @@ private Q_SLOTS:
         copier.fileRange = [&](int maximum) { range = maximum; };
         copier.fileProgress = [&](int value) { progress.append(value); };
         QCOMPARE(copier.CountDirectoryFile(m_dir.filePath(QStringLiteral("src"))), 3);
-        const TreeCopier::Result result =
-            copier.CopyDirectory(m_dir.filePath(QStringLiteral("src")), m_dir.filePath(QStringLiteral("dst")));
+        const TreeCopier::Result result = copier.CopyDirectory(
+            m_dir.filePath(QStringLiteral("src")), m_dir.filePath(QStringLiteral("dst")));
         QCOMPARE(result.copied, 3);
         QCOMPARE(result.failed, 0);
         QCOMPARE(range, 3);
@@ -91,15 +97,16 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("dst/.hidden"))));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("dst/.git"))));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("dst/loop"))));
-        QVERIFY(QFile::permissions(m_dir.filePath(QStringLiteral("dst/a.txt"))) & QFileDevice::WriteOwner);
+        QVERIFY(QFile::permissions(m_dir.filePath(QStringLiteral("dst/a.txt"))) &
+                QFileDevice::WriteOwner);
     }
 
     void archiveOnlyKeepsExecuteBits()
     {
         touch(QStringLiteral("prog"), "#!/bin/sh\n");
         const QString path = m_dir.filePath(QStringLiteral("prog"));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                        | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
         QVERIFY(setArchiveOnly(path));
         const QFileDevice::Permissions now = QFile::permissions(path);
         QVERIFY(now & QFileDevice::WriteOwner);
@@ -125,7 +132,9 @@ private Q_SLOTS:
         QCOMPARE(nearestExistingFolder(m_dir.filePath(QStringLiteral("exists/not/yet"))),
                  m_dir.filePath(QStringLiteral("exists")));
         QCOMPARE(nearestExistingFolder(QStringLiteral("relative/path")), QString());
-        QVERIFY(SystemFreeSpace().freeBytes(m_dir.filePath(QStringLiteral("exists/not/yet"))).value() > 0);
+        QVERIFY(
+            SystemFreeSpace().freeBytes(m_dir.filePath(QStringLiteral("exists/not/yet"))).value() >
+            0);
     }
 };
 

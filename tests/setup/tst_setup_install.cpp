@@ -32,14 +32,23 @@ public:
     bool began = false;
     bool ended = false;
 
-    void warnDiskSpace(const QString &text) override { messages.append(QStringLiteral("space: ") + text); }
+    void warnDiskSpace(const QString &text) override
+    {
+        messages.append(QStringLiteral("space: ") + text);
+    }
     bool askOverwrite(const QString &text) override
     {
         messages.append(QStringLiteral("overwrite: ") + text);
         return overwriteAnswer;
     }
-    void showError(const QString &text) override { messages.append(QStringLiteral("error: ") + text); }
-    void showNotice(const QString &text) override { messages.append(QStringLiteral("notice: ") + text); }
+    void showError(const QString &text) override
+    {
+        messages.append(QStringLiteral("error: ") + text);
+    }
+    void showNotice(const QString &text) override
+    {
+        messages.append(QStringLiteral("notice: ") + text);
+    }
     void beginProgress() override { began = true; }
     void setProgressText(const QString &text) override { progressTexts.append(text); }
     void setOverall(int value) override { overall.append(value); }
@@ -74,11 +83,12 @@ class TestSetupInstall : public QObject
         auto c = std::make_unique<Case>();
         const QString base = m_dir.filePath(QStringLiteral("case%1").arg(++m_round));
         SetupCd cd(base + QStringLiteral("/cd"));
-        cd.writeIni(setupIni(QStringLiteral("CostDisk=%1\nLang1=All\nLang1CodVelladex=99\n"
-                                            "Lang2=Persian\nLang2CodVelladex=1\n")
-                                 .arg(cost),
-                             languageSection(QStringLiteral("All"), QStringLiteral("Every language"))
-                                 + languageSection(QStringLiteral("Persian"), QStringLiteral("کتاب"), items)));
+        cd.writeIni(setupIni(
+            QStringLiteral("CostDisk=%1\nLang1=All\nLang1CodVelladex=99\n"
+                           "Lang2=Persian\nLang2CodVelladex=1\n")
+                .arg(cost),
+            languageSection(QStringLiteral("All"), QStringLiteral("Every language")) +
+                languageSection(QStringLiteral("Persian"), QStringLiteral("کتاب"), items)));
         cd.writeTrees();
         cd.writeCabinet(extra);
         const vd::ini::IniFile ini = vd::ini::IniFile::load(SetupState::configPath(cd.folder()));
@@ -100,14 +110,16 @@ class TestSetupInstall : public QObject
 
     static QString itemLines(const QString &marker)
     {
-        return QStringLiteral(
-                   "Install1=Visible\nInstall1Ok=1\nInstall1Name=visible\nInstall1ProgressMsg=running visible\n"
-                   "Install2=Hidden\nInstall2Ok=1\nInstall2Name=hidden\nInstall2ProgressMsg=running hidden\n"
-                   "Install3=NoVersion\nInstall3Ok=1\n"
-                   "[Visible]\nWIN98=1\nFilePath=items\\visible.sh\nStartPath=items\nShow=1\nChecked=0\n"
-                   "[Hidden]\nWIN98=1\nFilePath=items\\hidden.sh\nStartPath=items\n"
-                   "CommandLine=\"%1\" second\nShow=0\nChecked=1\n"
-                   "[NoVersion]\nFilePath=items\\visible.sh\nShow=1\nChecked=1\n")
+        return QStringLiteral("Install1=Visible\nInstall1Ok=1\nInstall1Name="
+                              "visible\nInstall1ProgressMsg=running visible\n"
+                              "Install2=Hidden\nInstall2Ok=1\nInstall2Name="
+                              "hidden\nInstall2ProgressMsg=running hidden\n"
+                              "Install3=NoVersion\nInstall3Ok=1\n"
+                              "[Visible]\nWIN98=1\nFilePath=items\\visible.sh\nStartPath="
+                              "items\nShow=1\nChecked=0\n"
+                              "[Hidden]\nWIN98=1\nFilePath=items\\hidden.sh\nStartPath=items\n"
+                              "CommandLine=\"%1\" second\nShow=0\nChecked=1\n"
+                              "[NoVersion]\nFilePath=items\\visible.sh\nShow=1\nChecked=1\n")
             .arg(marker);
     }
 
@@ -148,45 +160,56 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir + QStringLiteral("/Splash.bmp")));
         QCOMPARE(readBytes(dir + QStringLiteral("/voice.ini")),
                  (c->cd + QStringLiteral("/SetupData/\n")).toUtf8());
-        QVERIFY(QFile::permissions(dir + QStringLiteral("/VellaDexUser.vdb")) & QFileDevice::WriteOwner);
+        QVERIFY(QFile::permissions(dir + QStringLiteral("/VellaDexUser.vdb")) &
+                QFileDevice::WriteOwner);
 
         // The hidden, checked item ran in its folder with its parameters; the visible,
         // unchecked one did not.
         QCOMPARE(readBytes(marker),
-                 (QDir(c->cd + QStringLiteral("/SetupData/items")).canonicalPath() + QLatin1Char('\n')
-                  + marker + QStringLiteral("\nsecond\n"))
+                 (QDir(c->cd + QStringLiteral("/SetupData/items")).canonicalPath() +
+                  QLatin1Char('\n') + marker + QStringLiteral("\nsecond\n"))
                      .toUtf8());
         QVERIFY(!QFile::exists(m_env->path(QStringLiteral("home/visible-ran.txt"))));
 
         // Settings entries.
         const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
-        const auto product = settings.openKey(QStringLiteral("software\\tarvanlab\\velladex\\TESTPROD"));
+        const auto product =
+            settings.openKey(QStringLiteral("software\\tarvanlab\\velladex\\TESTPROD"));
         QVERIFY(product.isValid());
-        QCOMPARE(product.string(QStringLiteral("InstallLocation")).value(), dir + QStringLiteral("/VellaDexRead"));
+        QCOMPARE(product.string(QStringLiteral("InstallLocation")).value(),
+                 dir + QStringLiteral("/VellaDexRead"));
         QCOMPARE(product.string(QStringLiteral("InstallPath")).value(), dir);
-        QCOMPARE(product.string(QStringLiteral("InstallParam")).value(), ReaderArguments(QStringLiteral("1")));
+        QCOMPARE(product.string(QStringLiteral("InstallParam")).value(),
+                 ReaderArguments(QStringLiteral("1")));
         QCOMPARE(product.string(QStringLiteral("Language")).value(), QStringLiteral("Persian"));
         const auto entry = settings.openKey(uninstallKey(QStringLiteral("testprod")));
         QCOMPARE(entry.string(QStringLiteral("DisplayName")).value(), QStringLiteral("کتاب"));
         QCOMPARE(entry.integer(QStringLiteral("NoModify")).value(), 1u);
         QCOMPARE(entry.integer(QStringLiteral("NoRepair")).value(), 1u);
         QCOMPARE(entry.string(QStringLiteral("UnInstallString")).value(),
-                 vd::shell::uninstallerFolder(QStringLiteral("testprod")) + QStringLiteral("UnInstall \"")
-                     + dir + QLatin1Char('"'));
+                 vd::shell::uninstallerFolder(QStringLiteral("testprod")) +
+                     QStringLiteral("UnInstall \"") + dir + QLatin1Char('"'));
 
         // Shortcuts: the desktop for the chosen language, the menu one per language (the
         // hidden "99" language too) and the uninstaller.
-        const auto desktop = vd::shell::readDesktopEntry(vd::shell::desktopShortcutPath(QStringLiteral("کتاب")));
-        QCOMPARE(desktop.command, (QStringList{dir + QStringLiteral("/VellaDexRead"), " ", " ", " ", "1"}));
+        const auto desktop =
+            vd::shell::readDesktopEntry(vd::shell::desktopShortcutPath(QStringLiteral("کتاب")));
+        QCOMPARE(desktop.command,
+                 (QStringList{dir + QStringLiteral("/VellaDexRead"), " ", " ", " ", "1"}));
         QCOMPARE(desktop.path, dir);
-        const QString menu = vd::shell::menuFolder(QStringLiteral("Caption Persian"), QStringLiteral("Books"));
+        const QString menu =
+            vd::shell::menuFolder(QStringLiteral("Caption Persian"), QStringLiteral("Books"));
         QStringList names = QDir(menu).entryList(QDir::Files);
         names.sort();
-        QCOMPARE(names, (QStringList{QStringLiteral("Every language.desktop"), QStringLiteral("Uninstall.desktop"),
+        QCOMPARE(names, (QStringList{QStringLiteral("Every language.desktop"),
+                                     QStringLiteral("Uninstall.desktop"),
                                      QStringLiteral("کتاب.desktop")}));
-        QCOMPARE(vd::shell::readDesktopEntry(menu + QStringLiteral("/Every language.desktop")).command.last(),
+        QCOMPARE(vd::shell::readDesktopEntry(menu + QStringLiteral("/Every language.desktop"))
+                     .command.last(),
                  QStringLiteral("99"));
-        QCOMPARE(vd::shell::readDesktopEntry(menu + QStringLiteral("/Uninstall.desktop")).command.last(), dir);
+        QCOMPARE(
+            vd::shell::readDesktopEntry(menu + QStringLiteral("/Uninstall.desktop")).command.last(),
+            dir);
     }
 
     void costDiskZeroNeedsOneMegabyte_data()
@@ -207,7 +230,8 @@ private Q_SLOTS:
         auto c = makeCase({}, cost);
         c->space.bytes = free;
         const Installer::Outcome outcome = install(*c);
-        QCOMPARE(outcome, installs ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
+        QCOMPARE(outcome,
+                 installs ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
         QCOMPARE(c->space.asked, c->target);
         if (!installs) {
             QCOMPARE(c->host.messages, QStringList{QStringLiteral("space: no space")});
@@ -229,9 +253,11 @@ private Q_SLOTS:
         QVERIFY(writeBytes(c->target + QStringLiteral("/Data/1.XML"), "old"));
         QVERIFY(writeBytes(c->target + QStringLiteral("/mine.txt"), "kept"));
         c->host.overwriteAnswer = answer;
-        QCOMPARE(install(*c), answer ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
+        QCOMPARE(install(*c),
+                 answer ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
         QCOMPARE(c->host.messages.value(0), QStringLiteral("overwrite: overwrite?"));
-        QCOMPARE(readBytes(c->target + QStringLiteral("/Data/1.XML")), answer ? QByteArray("<tree/>") : QByteArray("old"));
+        QCOMPARE(readBytes(c->target + QStringLiteral("/Data/1.XML")),
+                 answer ? QByteArray("<tree/>") : QByteArray("old"));
         QCOMPARE(readBytes(c->target + QStringLiteral("/mine.txt")), QByteArray("kept"));
         QCOMPARE(c->host.began, answer);
     }
@@ -242,7 +268,8 @@ private Q_SLOTS:
         QVERIFY(c->state.Items.isEmpty());
         QCOMPARE(install(*c), Installer::Outcome::Installed);
         QCOMPARE(c->host.overall, (QList<int>{0, 10, 15, 20, 30, 90, 95, 99, 100}));
-        QVERIFY(!QFileInfo::exists(c->target + QStringLiteral("/DataCD"))); // not a full installation
+        QVERIFY(
+            !QFileInfo::exists(c->target + QStringLiteral("/DataCD"))); // not a full installation
     }
 
     void hostileArchiveEntriesAreRefused()
@@ -255,7 +282,9 @@ private Q_SLOTS:
         QCOMPARE(c->host.messages.size(), 1);
         QVERIFY(c->host.messages.first().startsWith(QStringLiteral("notice: ")));
         QVERIFY(c->host.messages.first().contains(QStringLiteral("..\\..\\escaped.txt")));
-        QVERIFY2(c->host.messages.first().contains(QStringLiteral("tmp\\absolute-velladex-test.txt")), qPrintable(c->host.messages.first()));
+        QVERIFY2(
+            c->host.messages.first().contains(QStringLiteral("tmp\\absolute-velladex-test.txt")),
+            qPrintable(c->host.messages.first()));
         QVERIFY(!QFile::exists(QFileInfo(c->target).path() + QStringLiteral("/../escaped.txt")));
         QVERIFY(!QFile::exists(QFileInfo(c->target).path() + QStringLiteral("/escaped.txt")));
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/absolute-velladex-test.txt")));
@@ -282,7 +311,8 @@ private Q_SLOTS:
         QString text = field.isEmpty() ? QStringLiteral(" ") : field;
         if (field.isEmpty())
             text.clear();
-        QCOMPARE(installer.start(text), installs ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
+        QCOMPARE(installer.start(text),
+                 installs ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
         if (installs)
             QCOMPARE(text, c->target);
         else

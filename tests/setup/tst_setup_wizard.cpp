@@ -19,7 +19,8 @@ public:
 // One wizard over a CD, with the language window answered by `pick` (-1 cancels).
 struct Run
 {
-    std::shared_ptr<vd::shell::RecordingRestarter> restarter = std::make_shared<vd::shell::RecordingRestarter>();
+    std::shared_ptr<vd::shell::RecordingRestarter> restarter =
+        std::make_shared<vd::shell::RecordingRestarter>();
     QStringList windowEntries;
     bool windowShown = false;
     int ended = -1;
@@ -40,7 +41,8 @@ struct Run
             return true;
         };
         wizard = std::make_unique<SetupWizard>(std::move(services));
-        QObject::connect(wizard.get(), &SetupWizard::ended, wizard.get(), [this](int code) { ended = code; });
+        QObject::connect(wizard.get(), &SetupWizard::ended, wizard.get(),
+                         [this](int code) { ended = code; });
         return wizard->FormPrepare(cd, parameters);
     }
 };
@@ -65,15 +67,16 @@ class TestSetupWizard : public QObject
 
     static QString threeLanguages()
     {
-        return QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\nLang2=English\nLang2CodVelladex=2\n"
-                              "Lang3=Arabic\nLang3CodVelladex=3\n");
+        return QStringLiteral(
+            "Lang1=Persian\nLang1CodVelladex=1\nLang2=English\nLang2CodVelladex=2\n"
+            "Lang3=Arabic\nLang3CodVelladex=3\n");
     }
     static QString sections(const QString &extra = {})
     {
-        return languageSection(QStringLiteral("Persian"), QStringLiteral("کتاب"), extra)
-               + languageSection(QStringLiteral("English"), QStringLiteral("Book"), extra)
-               + languageSection(QStringLiteral("Arabic"), QStringLiteral("كتاب"), extra)
-               + languageSection(QStringLiteral("All"), QStringLiteral("All"), extra);
+        return languageSection(QStringLiteral("Persian"), QStringLiteral("کتاب"), extra) +
+               languageSection(QStringLiteral("English"), QStringLiteral("Book"), extra) +
+               languageSection(QStringLiteral("Arabic"), QStringLiteral("كتاب"), extra) +
+               languageSection(QStringLiteral("All"), QStringLiteral("All"), extra);
     }
 
 private Q_SLOTS:
@@ -93,19 +96,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("code");
         QTest::newRow("one language, no window")
-            << "Lang1=English\nLang1CodVelladex=2\n" << QStringList{} << 0 << false << QStringList{}
-            << "English" << "2";
+            << "Lang1=English\nLang1CodVelladex=2\n"
+            << QStringList{} << 0 << false << QStringList{} << "English"
+            << "2";
         QTest::newRow("99 language hidden")
-            << "Lang1=Persian\nLang1CodVelladex=1\nLang2=All\nLang2CodVelladex=99\nLang3=English\nLang3CodVelladex=2\n"
-            << QStringList{} << 1 << true << QStringList{"Persian", "English"} << "English" << "2";
+            << "Lang1=Persian\nLang1CodVelladex=1\nLang2=All\nLang2CodVelladex=99\nLang3="
+               "English\nLang3CodVelladex=2\n"
+            << QStringList{} << 1 << true << QStringList{"Persian", "English"} << "English"
+            << "2";
         QTest::newRow("99 language first, the code still right")
-            << "Lang1=All\nLang1CodVelladex=99\nLang2=Persian\nLang2CodVelladex=1\nLang3=English\nLang3CodVelladex=2\n"
-            << QStringList{} << 0 << true << QStringList{"Persian", "English"} << "Persian" << "1";
+            << "Lang1=All\nLang1CodVelladex=99\nLang2=Persian\nLang2CodVelladex=1\nLang3="
+               "English\nLang3CodVelladex=2\n"
+            << QStringList{} << 0 << true << QStringList{"Persian", "English"} << "Persian"
+            << "1";
         QTest::newRow("only one offered besides 99: no window")
             << "Lang1=All\nLang1CodVelladex=99\nLang2=English\nLang2CodVelladex=2\n"
-            << QStringList{} << 0 << false << QStringList{} << "English" << "2";
+            << QStringList{} << 0 << false << QStringList{} << "English"
+            << "2";
         QTest::newRow("Setup 1 takes the second without the window")
-            << threeLanguages() << QStringList{"1"} << 0 << false << QStringList{} << "English" << "2";
+            << threeLanguages() << QStringList{"1"} << 0 << false << QStringList{} << "English"
+            << "2";
     }
     void choosesTheLanguage()
     {
@@ -142,13 +152,16 @@ private Q_SLOTS:
 
     void walksThePagesForwardAndBack()
     {
-        const QString items = QStringLiteral("LicenceState=1\nCustomState=1\nlicsenceSetupPath=SetupData\\LICENSE.txt\n"
-                                             "licsenceCheck= I accept \nFullInstallCheck=full\n"
-                                             "Install1=Shown\nInstall1Ok=1\nInstall1Name=shown item\nInstall1Dsc=about it\n"
-                                             "Install2=Hidden\nInstall2Ok=1\nInstall2Name=hidden item\n"
-                                             "[Shown]\nWIN98=1\nShow=1\nChecked=1\n[Hidden]\nWIN98=1\nShow=0\nChecked=1\n");
-        const QString cd = makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections(items));
-        QVERIFY(writeBytes(cd + QStringLiteral("/SetupData/license.TXT"), vd::text::encode(QStringLiteral("متن توافق"))));
+        const QString items = QStringLiteral(
+            "LicenceState=1\nCustomState=1\nlicsenceSetupPath=SetupData\\LICENSE.txt\n"
+            "licsenceCheck= I accept \nFullInstallCheck=full\n"
+            "Install1=Shown\nInstall1Ok=1\nInstall1Name=shown item\nInstall1Dsc=about it\n"
+            "Install2=Hidden\nInstall2Ok=1\nInstall2Name=hidden item\n"
+            "[Shown]\nWIN98=1\nShow=1\nChecked=1\n[Hidden]\nWIN98=1\nShow=0\nChecked=1\n");
+        const QString cd =
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections(items));
+        QVERIFY(writeBytes(cd + QStringLiteral("/SetupData/license.TXT"),
+                           vd::text::encode(QStringLiteral("متن توافق"))));
         Run run;
         QVERIFY(run.prepare(cd, {}));
         SetupWizard &w = *run.wizard;
@@ -210,13 +223,15 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(int, restarts);
         Run run;
-        QVERIFY(run.prepare(makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections()), {}));
+        QVERIFY(run.prepare(
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections()), {}));
         SetupWizard &w = *run.wizard;
         w.start();
         QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
         QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
         QCOMPARE(w.currentPage(), Page::SelectFolder);
-        w.frmSelectFolder->txtFileName->setText(m_dir.filePath(QStringLiteral("target%1/testprod").arg(m_round)));
+        w.frmSelectFolder->txtFileName->setText(
+            m_dir.filePath(QStringLiteral("target%1/testprod").arg(m_round)));
         QTest::mouseClick(w.frmSelectFolder->cmdStart, Qt::LeftButton);
         QCOMPARE(w.overallHistory().constLast(), 100);
         QVERIFY(w.frmFinish->isVisible());

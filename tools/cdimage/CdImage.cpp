@@ -61,9 +61,9 @@ bool copyProgram(const QString &source, const QString &target, QString *error)
         *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
         return false;
     }
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner
-                                      | QFileDevice::ExeGroup | QFileDevice::ExeOther
-                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
+                                      QFileDevice::ExeGroup | QFileDevice::ExeOther |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return true;
 }
 
@@ -148,17 +148,18 @@ CdImageResult buildCdImage(const CdImageOptions &options)
         error = QStringLiteral("Cannot create %1").arg(data);
         return result;
     }
-    const QDir samples(options.samples.isEmpty() ? QStringLiteral(VD_SETUP_SAMPLES_DIR) : options.samples);
+    const QDir samples(options.samples.isEmpty() ? QStringLiteral(VD_SETUP_SAMPLES_DIR)
+                                                 : options.samples);
 
     // Configuration and agreement.
     if (!writeCodePageText(samples.filePath(QStringLiteral("setup.ini")),
-                           data + QStringLiteral("/setup.ini"), &error)
-        || !writeCodePageText(samples.filePath(QStringLiteral("License.txt")),
-                              data + QStringLiteral("/License.txt"), &error))
+                           data + QStringLiteral("/setup.ini"), &error) ||
+        !writeCodePageText(samples.filePath(QStringLiteral("License.txt")),
+                           data + QStringLiteral("/License.txt"), &error))
         return result;
     const QString extras = samples.filePath(QStringLiteral("install-extras.sh"));
-    if (QFileInfo(extras).isFile()
-        && !copyProgram(extras, data + QStringLiteral("/Extras/install-extras.sh"), &error))
+    if (QFileInfo(extras).isFile() &&
+        !copyProgram(extras, data + QStringLiteral("/Extras/install-extras.sh"), &error))
         return result;
 
     // Pictures.
@@ -167,24 +168,28 @@ CdImageResult buildCdImage(const CdImageOptions &options)
     {
         Picture picture;
         const char *name;
-    } pictures[] = {{Picture::Splash, "Splash.bmp"},   {Picture::Welcome, "Welcome.bmp"},
-                    {Picture::License, "License.bmp"}, {Picture::Customize, "Customize.bmp"},
-                    {Picture::SelectFolder, "SelectFolder.bmp"}, {Picture::Finish, "Finish.bmp"}};
+    } pictures[] = {{Picture::Splash, "Splash.bmp"},
+                    {Picture::Welcome, "Welcome.bmp"},
+                    {Picture::License, "License.bmp"},
+                    {Picture::Customize, "Customize.bmp"},
+                    {Picture::SelectFolder, "SelectFolder.bmp"},
+                    {Picture::Finish, "Finish.bmp"}};
     for (const auto &picture : pictures) {
         const QImage image = drawPicture(picture.picture, title);
         const QString name = QString::fromLatin1(picture.name);
         if (!savePicture(image, out.filePath(QStringLiteral("SetupImg/") + name), "BMP", &error))
             return result;
-        if ((picture.picture == Picture::Splash || picture.picture == Picture::Welcome
-             || picture.picture == Picture::Finish)
-            && !savePicture(image, data + QLatin1Char('/') + name, "BMP", &error))
+        if ((picture.picture == Picture::Splash || picture.picture == Picture::Welcome ||
+             picture.picture == Picture::Finish) &&
+            !savePicture(image, data + QLatin1Char('/') + name, "BMP", &error))
             return result;
     }
 
     // The library's folders; the installer copies Template and Data always, DataCD for a
     // full installation.
     const QDir library(options.library);
-    const QStringList trees{QStringLiteral("Template"), QStringLiteral("Data"), QStringLiteral("DataCD")};
+    const QStringList trees{QStringLiteral("Template"), QStringLiteral("Data"),
+                            QStringLiteral("DataCD")};
     for (const QString &tree : trees) {
         const QString source = library.filePath(tree);
         const QString target = data + QLatin1Char('/') + tree;
@@ -193,7 +198,8 @@ CdImageResult buildCdImage(const CdImageOptions &options)
                 return result;
         } else {
             QDir().mkpath(target);
-            result.notes.append(QStringLiteral("no %1 folder in the library; left empty").arg(tree));
+            result.notes.append(
+                QStringLiteral("no %1 folder in the library; left empty").arg(tree));
         }
     }
 
@@ -212,7 +218,8 @@ CdImageResult buildCdImage(const CdImageOptions &options)
         return result;
     inputs.append({QStringLiteral("VellaDexRead.ico"), icon});
     if (!options.library.isEmpty() && library.exists()) {
-        QDirIterator it(library.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(library.path(), QDir::Files | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = library.relativeFilePath(path);

@@ -12,9 +12,10 @@ struct CdImageOptions
     QString reader;      // the reader program (VellaDexRead), packed into VellaDex.cab
     QString setup;       // the installer program, placed at the root
     QString uninstaller; // the uninstaller program, placed in SetupData
-    QString library;     // the library folder: VellaDex.vdb, VellaDexUser.vdb, Data/, Template/, DataCD/
-    QString samples;     // the installer's readable sources (setup.ini, License.txt, ...);
-                         // empty: the checkout's samples/setup
+    QString
+        library; // the library folder: VellaDex.vdb, VellaDexUser.vdb, Data/, Template/, DataCD/
+    QString samples; // the installer's readable sources (setup.ini, License.txt, ...);
+                     // empty: the checkout's samples/setup
 };
 
 // The defaults for a build folder: <build>/bin/VellaDexRead, Setup, UnInstall and the

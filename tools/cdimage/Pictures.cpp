@@ -17,9 +17,11 @@ void drawBook(QPainter &p, const QRectF &box, const QColor &cover)
     for (int side : {-1, 1}) {
         QPainterPath page;
         page.moveTo(spineBottom);
-        page.cubicTo(spineBottom + QPointF(side * box.width() * 0.2, -box.height() * 0.08),
-                     QPointF(box.center().x() + side * box.width() * 0.4, box.bottom() - box.height() * 0.1),
-                     QPointF(box.center().x() + side * box.width() * 0.5, box.bottom() - box.height() * 0.05));
+        page.cubicTo(
+            spineBottom + QPointF(side * box.width() * 0.2, -box.height() * 0.08),
+            QPointF(box.center().x() + side * box.width() * 0.4, box.bottom() - box.height() * 0.1),
+            QPointF(box.center().x() + side * box.width() * 0.5,
+                    box.bottom() - box.height() * 0.05));
         page.lineTo(box.center().x() + side * box.width() * 0.5, box.top() + box.height() * 0.1);
         page.cubicTo(QPointF(box.center().x() + side * box.width() * 0.35, box.top()),
                      spineTop + QPointF(side * box.width() * 0.15, -box.height() * 0.05), spineTop);
@@ -87,7 +89,8 @@ QImage drawPicture(Picture which, const QString &title)
     switch (which) {
     case Picture::Welcome: // a sun rising
         p.drawArc(mark, 0, 180 * 16);
-        p.drawLine(QPointF(mark.left() - 8, mark.center().y()), QPointF(mark.right() + 8, mark.center().y()));
+        p.drawLine(QPointF(mark.left() - 8, mark.center().y()),
+                   QPointF(mark.right() + 8, mark.center().y()));
         break;
     case Picture::License: // a sealed page
         p.drawRect(mark.adjusted(8, 0, -8, 0));
@@ -97,7 +100,8 @@ QImage drawPicture(Picture which, const QString &title)
         for (int i = 0; i < 3; ++i) {
             const QRectF box(mark.left(), mark.top() + i * 22, 16, 16);
             p.drawRect(box);
-            p.drawLine(QPointF(box.right() + 8, box.center().y()), QPointF(mark.right() + 8, box.center().y()));
+            p.drawLine(QPointF(box.right() + 8, box.center().y()),
+                       QPointF(mark.right() + 8, box.center().y()));
         }
         break;
     case Picture::SelectFolder: { // a folder
@@ -113,7 +117,8 @@ QImage drawPicture(Picture which, const QString &title)
         break;
     }
     case Picture::Finish: // a tick
-        p.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.center().x() - 6, mark.bottom()));
+        p.drawLine(QPointF(mark.left(), mark.center().y()),
+                   QPointF(mark.center().x() - 6, mark.bottom()));
         p.drawLine(QPointF(mark.center().x() - 6, mark.bottom()), mark.topRight());
         break;
     case Picture::Splash:

@@ -21,16 +21,24 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Assembles the VellaDex CD image from a build."));
+    parser.setApplicationDescription(
+        QStringLiteral("Assembles the VellaDex CD image from a build."));
     parser.addHelpOption();
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Image folder."), QStringLiteral("dir"));
-    const QCommandLineOption build(QStringLiteral("build"), QStringLiteral("Build folder."), QStringLiteral("dir"));
-    const QCommandLineOption reader(QStringLiteral("reader"), QStringLiteral("Reader program."), QStringLiteral("file"));
-    const QCommandLineOption setup(QStringLiteral("setup"), QStringLiteral("Installer program."), QStringLiteral("file"));
-    const QCommandLineOption uninstaller(QStringLiteral("uninstaller"), QStringLiteral("Uninstaller program."),
+    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Image folder."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption build(QStringLiteral("build"), QStringLiteral("Build folder."),
+                                   QStringLiteral("dir"));
+    const QCommandLineOption reader(QStringLiteral("reader"), QStringLiteral("Reader program."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption setup(QStringLiteral("setup"), QStringLiteral("Installer program."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption uninstaller(QStringLiteral("uninstaller"),
+                                         QStringLiteral("Uninstaller program."),
                                          QStringLiteral("file"));
-    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Library folder."), QStringLiteral("dir"));
-    const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("Installer sources."), QStringLiteral("dir"));
+    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Library folder."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption samples(QStringLiteral("samples"),
+                                     QStringLiteral("Installer sources."), QStringLiteral("dir"));
     parser.addOptions({output, build, reader, setup, uninstaller, library, samples});
     parser.process(app);
     if (!parser.isSet(output)) {
@@ -41,8 +49,8 @@ int main(int argc, char **argv)
     if (parser.isSet(build))
         options = vd::cdimage::optionsForBuild(parser.value(build), parser.value(output));
     else
-        options = vd::cdimage::optionsForBuild(QCoreApplication::applicationDirPath() + QStringLiteral("/.."),
-                                               parser.value(output));
+        options = vd::cdimage::optionsForBuild(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/.."), parser.value(output));
     if (parser.isSet(reader))
         options.reader = parser.value(reader);
     if (parser.isSet(setup))

@@ -146,7 +146,9 @@ QString entryPath(const QString &name)
 
 bool looksLikeProgram(const QByteArray &head)
 {
-    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+    return head.startsWith("\x7f"
+                           "ELF") ||
+           head.startsWith("#!");
 }
 
 ExtractResult extractCabinet(const QString &cabinetPath, const QString &destination)
@@ -222,18 +224,17 @@ bool writeCabinet(const QString &cabinetPath, const QList<CabinetInput> &inputs,
     }
     QDir().mkpath(QFileInfo(cabinetPath).absolutePath());
     GObjectPtr<GFile> target(fileFor(cabinetPath));
-    GObjectPtr<GFileOutputStream> stream(g_file_replace(target.get(), nullptr, FALSE,
-                                                        G_FILE_CREATE_NONE, nullptr,
-                                                        &failure.error));
+    GObjectPtr<GFileOutputStream> stream(
+        g_file_replace(target.get(), nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &failure.error));
     if (!stream.get()) {
         if (error)
             *error = failure.message();
         return false;
     }
-    const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(stream.get()),
-                                                   nullptr, nullptr, nullptr, &failure.error)
-                         && g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr,
-                                                  &failure.error);
+    const bool written =
+        gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr, nullptr,
+                                  nullptr, &failure.error) &&
+        g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, &failure.error);
     if (!written && error)
         *error = failure.message();
     return written;

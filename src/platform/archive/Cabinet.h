@@ -23,10 +23,10 @@ bool looksLikeProgram(const QByteArray &head);
 
 struct ExtractResult
 {
-    bool ok = false;          // the archive was read and every safe entry written
-    QString error;            // why not, when !ok
-    QStringList extracted;    // relative paths written, in archive order
-    QStringList refused;      // entry names refused as unsafe (nothing was written for them)
+    bool ok = false;       // the archive was read and every safe entry written
+    QString error;         // why not, when !ok
+    QStringList extracted; // relative paths written, in archive order
+    QStringList refused;   // entry names refused as unsafe (nothing was written for them)
 };
 
 // Extracts every entry of `cabinet` into `destination` (created when missing), replacing

@@ -15,7 +15,7 @@ QString decodeText(const QByteArray &bytes, int codePage)
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                    : QStringDecoder::Utf16BE);
+                                                                   : QStringDecoder::Utf16BE);
         return decoder(QByteArrayView(bytes).sliced(2));
     }
     return text::decode(bytes, codePage);

@@ -59,8 +59,8 @@ QStringList splitWindowsCommandLine(const QString &text)
 
 QString quoteWindowsArgument(const QString &argument)
 {
-    if (!argument.isEmpty() && !argument.contains(QLatin1Char(' '))
-        && !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"')))
+    if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) &&
+        !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"')))
         return argument;
     QString out = QStringLiteral("\"");
     qsizetype backslashes = 0;

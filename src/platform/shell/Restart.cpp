@@ -53,10 +53,10 @@ public:
             CloseHandle(token);
             return false;
         }
-        const bool ok = ExitWindowsEx(EWX_REBOOT | EWX_FORCEIFHUNG,
-                                      SHTDN_REASON_MAJOR_APPLICATION
-                                          | SHTDN_REASON_MINOR_INSTALLATION
-                                          | SHTDN_REASON_FLAG_PLANNED);
+        const bool ok =
+            ExitWindowsEx(EWX_REBOOT | EWX_FORCEIFHUNG, SHTDN_REASON_MAJOR_APPLICATION |
+                                                            SHTDN_REASON_MINOR_INSTALLATION |
+                                                            SHTDN_REASON_FLAG_PLANNED);
         privileges.Privileges[0].Attributes = 0;
         AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
         CloseHandle(token);
@@ -69,10 +69,9 @@ class LogindRestarter final : public Restarter
 public:
     bool restart() override
     {
-        QDBusInterface manager(QStringLiteral("org.freedesktop.login1"),
-                               QStringLiteral("/org/freedesktop/login1"),
-                               QStringLiteral("org.freedesktop.login1.Manager"),
-                               QDBusConnection::systemBus());
+        QDBusInterface manager(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
         if (!manager.isValid())
             return false;
         const QDBusMessage reply = manager.call(QStringLiteral("Reboot"), true);

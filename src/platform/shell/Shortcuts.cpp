@@ -9,8 +9,8 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_WIN
-#include <qt_windows.h>
 #include <objbase.h>
+#include <qt_windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #endif
@@ -49,14 +49,24 @@ QString escapeValue(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\r': out += QLatin1String("\\r"); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
         case ' ':
             out += i == 0 ? QLatin1String("\\s") : QLatin1String(" ");
             break;
-        default: out += c; break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -74,11 +84,21 @@ QString unescapeValue(const QString &value)
         }
         const QChar e = value.at(++i);
         switch (e.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
         default:
             out += QLatin1Char('\\');
             out += e;
@@ -104,8 +124,8 @@ QString execToken(const QString &argument)
         return token;
     QString out = QStringLiteral("\"");
     for (const QChar c : token) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
-            || c == QLatin1Char('\\'))
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
             out += QLatin1Char('\\');
         out += c;
     }
@@ -127,10 +147,10 @@ bool writeDesktopFile(const QString &path, const Shortcut &shortcut, QString *er
             *error = file.errorString();
         return false;
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                    | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                    | QFileDevice::ExeOther);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
     return true;
 }
 
@@ -143,21 +163,20 @@ bool writeShellLink(const QString &path, const Shortcut &shortcut, QString *erro
                                   reinterpret_cast<void **>(&link));
     bool ok = false;
     if (SUCCEEDED(hr)) {
-        link->SetPath(reinterpret_cast<const wchar_t *>(
-            QDir::toNativeSeparators(shortcut.target).utf16()));
+        link->SetPath(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(shortcut.target).utf16()));
         link->SetArguments(reinterpret_cast<const wchar_t *>(shortcut.arguments.utf16()));
         link->SetWorkingDirectory(reinterpret_cast<const wchar_t *>(
             QDir::toNativeSeparators(shortcut.workingDirectory).utf16()));
         if (!shortcut.icon.isEmpty())
-            link->SetIconLocation(reinterpret_cast<const wchar_t *>(
-                                      QDir::toNativeSeparators(shortcut.icon).utf16()),
-                                  shortcut.iconIndex);
+            link->SetIconLocation(
+                reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(shortcut.icon).utf16()),
+                shortcut.iconIndex);
         IPersistFile *persist = nullptr;
         hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&persist));
         if (SUCCEEDED(hr)) {
-            hr = persist->Save(reinterpret_cast<const wchar_t *>(
-                                   QDir::toNativeSeparators(path).utf16()),
-                               TRUE);
+            hr = persist->Save(
+                reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), TRUE);
             ok = SUCCEEDED(hr);
             persist->Release();
         }
@@ -244,17 +263,16 @@ QByteArray desktopEntry(const Shortcut &shortcut)
 {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + escapeValue(shortcut.name.trimmed()) + QLatin1Char('\n');
-    text += QStringLiteral("Exec=")
-            + escapeValue(desktopExec(shortcut.target,
-                                      splitWindowsCommandLine(shortcut.arguments)))
-            + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") +
+            escapeValue(desktopExec(shortcut.target, splitWindowsCommandLine(shortcut.arguments))) +
+            QLatin1Char('\n');
     if (!shortcut.workingDirectory.isEmpty())
-        text += QStringLiteral("Path=")
-                + escapeValue(QDir::fromNativeSeparators(shortcut.workingDirectory))
-                + QLatin1Char('\n');
+        text += QStringLiteral("Path=") +
+                escapeValue(QDir::fromNativeSeparators(shortcut.workingDirectory)) +
+                QLatin1Char('\n');
     if (!shortcut.icon.isEmpty())
-        text += QStringLiteral("Icon=") + escapeValue(QDir::fromNativeSeparators(shortcut.icon))
-                + QLatin1Char('\n');
+        text += QStringLiteral("Icon=") + escapeValue(QDir::fromNativeSeparators(shortcut.icon)) +
+                QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\nCategories=Education;Literature;\n");
     return text.toUtf8();
 }

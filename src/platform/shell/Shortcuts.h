@@ -9,12 +9,12 @@ namespace vd::shell {
 // freedesktop desktop entries (.desktop) elsewhere.
 struct Shortcut
 {
-    QString name;             // shown name; the file is named after it
-    QString target;           // the program
-    QString arguments;        // parameters as one Windows command-line text
+    QString name;      // shown name; the file is named after it
+    QString target;    // the program
+    QString arguments; // parameters as one Windows command-line text
     QString workingDirectory;
-    QString icon;             // icon file
-    int iconIndex = 0;        // icon inside `icon` (Windows only)
+    QString icon;      // icon file
+    int iconIndex = 0; // icon inside `icon` (Windows only)
 };
 
 // The file name of a shortcut called `name`: trimmed, with characters this system does
@@ -54,9 +54,9 @@ QByteArray desktopEntry(const Shortcut &shortcut);
 struct DesktopEntry
 {
     QString name;
-    QString exec;       // the Exec value after string unescaping
+    QString exec;        // the Exec value after string unescaping
     QStringList command; // program and arguments as the desktop runs them
-    QString path;       // working directory
+    QString path;        // working directory
     QString icon;
 };
 // Reads the [Desktop Entry] group of a .desktop file; empty command when unreadable.

@@ -18,11 +18,11 @@ std::wstring wide(const QString &text)
 QString systemMessage(LONG code)
 {
     wchar_t *buffer = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                       | FORMAT_MESSAGE_IGNORE_INSERTS,
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, DWORD(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    const QString text = buffer ? QString::fromWCharArray(buffer).trimmed()
-                                : QStringLiteral("error %1").arg(code);
+    const QString text =
+        buffer ? QString::fromWCharArray(buffer).trimmed() : QStringLiteral("error %1").arg(code);
     LocalFree(buffer);
     return text;
 }
@@ -45,8 +45,7 @@ public:
     {
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(normalizeKeyPath(path)).c_str(), 0,
-                          KEY_READ | kView, &key)
-            != ERROR_SUCCESS)
+                          KEY_READ | kView, &key) != ERROR_SUCCESS)
             return {};
         QList<SettingValue> values;
         for (DWORD index = 0;; ++index) {
@@ -115,8 +114,7 @@ public:
     {
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(normalizeKeyPath(path)).c_str(), 0,
-                          KEY_SET_VALUE | kView, &key)
-            != ERROR_SUCCESS)
+                          KEY_SET_VALUE | kView, &key) != ERROR_SUCCESS)
             return !keyExists(path);
         const LONG rc = RegDeleteValueW(key, wide(name).c_str());
         RegCloseKey(key);
@@ -129,8 +127,8 @@ public:
 
     bool deleteKey(const QString &path) override
     {
-        const LONG rc = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, wide(normalizeKeyPath(path)).c_str(),
-                                        kView, 0);
+        const LONG rc =
+            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, wide(normalizeKeyPath(path)).c_str(), kView, 0);
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) {
             m_error = systemMessage(rc);
             return false;

@@ -29,12 +29,24 @@ QString quote(const QString &text)
     out += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default: out += c; break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     out += QLatin1Char('"');
@@ -57,10 +69,18 @@ std::optional<QString> unquote(const QString &line, qsizetype &pos)
         if (c == QLatin1Char('\\') && pos + 1 < line.size()) {
             const QChar e = line.at(++pos);
             switch (e.unicode()) {
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            default: out += e; break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            default:
+                out += e;
+                break;
             }
             continue;
         }
@@ -71,8 +91,8 @@ std::optional<QString> unquote(const QString &line, qsizetype &pos)
 
 bool isBelow(const QString &path, const QString &parent)
 {
-    return path.size() > parent.size() + 1 && path.at(parent.size()) == QLatin1Char('\\')
-           && path.startsWith(parent, Qt::CaseInsensitive);
+    return path.size() > parent.size() + 1 && path.at(parent.size()) == QLatin1Char('\\') &&
+           path.startsWith(parent, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -120,9 +140,8 @@ SettingsDocument SettingsDocument::parse(const QByteArray &bytes)
 
 QByteArray SettingsDocument::serialize() const
 {
-    QString out = QStringLiteral(
-        "; VellaDex settings: [key path], then \"value name\"=\"text\" or "
-        "\"value name\"=dword:hex\n");
+    QString out = QStringLiteral("; VellaDex settings: [key path], then \"value name\"=\"text\" or "
+                                 "\"value name\"=dword:hex\n");
     for (const Key &key : m_keys) {
         out += QLatin1String("\n[") + key.path + QLatin1String("]\n");
         for (const SettingValue &value : key.values) {

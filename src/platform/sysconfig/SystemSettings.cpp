@@ -81,8 +81,7 @@ public:
     explicit FileBackend(SettingsLocations locations)
         : m_user(locations.userFile), m_system(locations.systemFile),
           m_writeSystem(locations.writeSystem)
-    {
-    }
+    {}
 
     bool keyExists(const QString &path) const override
     {
@@ -120,26 +119,25 @@ public:
 
     bool deleteValue(const QString &path, const QString &name) override
     {
-        return forEachWritable([&](SettingsDocument &document) {
-            return document.deleteValue(path, name);
-        }, [&](const SettingsDocument &document) {
-            const auto values = document.values(path);
-            if (!values)
+        return forEachWritable(
+            [&](SettingsDocument &document) { return document.deleteValue(path, name); },
+            [&](const SettingsDocument &document) {
+                const auto values = document.values(path);
+                if (!values)
+                    return true;
+                for (const SettingValue &value : *values) {
+                    if (value.name.compare(name, Qt::CaseInsensitive) == 0)
+                        return false;
+                }
                 return true;
-            for (const SettingValue &value : *values) {
-                if (value.name.compare(name, Qt::CaseInsensitive) == 0)
-                    return false;
-            }
-            return true;
-        });
+            });
     }
 
     bool deleteKey(const QString &path) override
     {
-        return forEachWritable([&](SettingsDocument &document) { return document.deleteKey(path); },
-                               [&](const SettingsDocument &document) {
-                                   return !document.values(path).has_value();
-                               });
+        return forEachWritable(
+            [&](SettingsDocument &document) { return document.deleteKey(path); },
+            [&](const SettingsDocument &document) { return !document.values(path).has_value(); });
     }
 
     QString errorString() const override { return m_error; }
@@ -194,9 +192,18 @@ SystemSettings SystemSettings::fromFiles(const SettingsLocations &locations)
     return SystemSettings(std::make_shared<FileBackend>(locations));
 }
 
-bool SystemSettings::keyExists(const QString &path) const { return m_backend->keyExists(path); }
-SettingsKey SystemSettings::openKey(const QString &path) const { return m_backend->openKey(path); }
-bool SystemSettings::createKey(const QString &path) { return m_backend->setValues(path, {}); }
+bool SystemSettings::keyExists(const QString &path) const
+{
+    return m_backend->keyExists(path);
+}
+SettingsKey SystemSettings::openKey(const QString &path) const
+{
+    return m_backend->openKey(path);
+}
+bool SystemSettings::createKey(const QString &path)
+{
+    return m_backend->setValues(path, {});
+}
 
 bool SystemSettings::setString(const QString &path, const QString &name, const QString &value)
 {
@@ -218,8 +225,17 @@ bool SystemSettings::deleteValue(const QString &path, const QString &name)
     return m_backend->deleteValue(path, name);
 }
 
-bool SystemSettings::deleteKey(const QString &path) { return m_backend->deleteKey(path); }
-QString SystemSettings::errorString() const { return m_backend->errorString(); }
-QString SystemSettings::writeTarget() const { return m_backend->writeTarget(); }
+bool SystemSettings::deleteKey(const QString &path)
+{
+    return m_backend->deleteKey(path);
+}
+QString SystemSettings::errorString() const
+{
+    return m_backend->errorString();
+}
+QString SystemSettings::writeTarget() const
+{
+    return m_backend->writeTarget();
+}
 
 } // namespace vd::sysconfig

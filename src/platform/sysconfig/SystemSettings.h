@@ -17,8 +17,7 @@ public:
     SettingsKey() = default;
     SettingsKey(QString path, QList<SettingValue> values)
         : m_path(std::move(path)), m_values(std::move(values)), m_valid(true)
-    {
-    }
+    {}
 
     bool isValid() const { return m_valid; }
     QString path() const { return m_path; }
@@ -41,8 +40,8 @@ private:
 // Where the settings files lie on a system without a registry.
 struct SettingsLocations
 {
-    QString userFile;   // read first
-    QString systemFile; // read second
+    QString userFile;         // read first
+    QString systemFile;       // read second
     bool writeSystem = false; // writes go to the system file (running as root)
 
     // The standard places:

@@ -14,9 +14,8 @@ namespace {
 
 QFileInfoList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool skipped(const QFileInfo &entry)
@@ -63,9 +62,9 @@ QString MakeAllDir(const QString &path)
 bool setArchiveOnly(const QString &path)
 {
 #ifdef Q_OS_WIN
-    return SetFileAttributesW(reinterpret_cast<const wchar_t *>(
-                                  QDir::toNativeSeparators(path).utf16()),
-                              FILE_ATTRIBUTE_ARCHIVE);
+    return SetFileAttributesW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+        FILE_ATTRIBUTE_ARCHIVE);
 #else
     const QFileInfo info(path);
     if (!info.exists() || info.isSymLink())

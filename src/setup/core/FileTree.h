@@ -46,9 +46,9 @@ bool copyFileReplacing(const QString &source, const QString &destination);
 class TreeCopier
 {
 public:
-    std::function<void()> pump;                      // process pending events
-    std::function<void(int maximum)> fileRange;      // the file bar's range
-    std::function<void(int value)> fileProgress;     // the file bar's position
+    std::function<void()> pump;                  // process pending events
+    std::function<void(int maximum)> fileRange;  // the file bar's range
+    std::function<void(int value)> fileProgress; // the file bar's position
 
     // Number of files in the folder's whole tree.
     int CountDirectoryFile(const QString &folder);
@@ -56,8 +56,8 @@ public:
     struct Result
     {
         int copied = 0;
-        int failed = 0;         // files that could not be copied (not reported, as before)
-        QString folderError;    // a folder that could not be created; the copy stopped there
+        int failed = 0;      // files that could not be copied (not reported, as before)
+        QString folderError; // a folder that could not be created; the copy stopped there
     };
     Result CopyDirectory(const QString &source, const QString &destination);
 

@@ -21,8 +21,8 @@ QString productKey(const QString &nameEnglish)
 
 QString uninstallKey(const QString &nameEnglish)
 {
-    return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\")
-           + nameEnglish.trimmed();
+    return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
+           nameEnglish.trimmed();
 }
 
 QString platformProgramName(const QString &storedName)
@@ -47,15 +47,17 @@ QString programIn(const QString &folder, const QString &storedName)
 QString quotedPath(const QString &path)
 {
     const QString quoted = shell::quoteWindowsArgument(path);
-    return quoted.startsWith(QLatin1Char('"')) ? quoted : QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quoted.startsWith(QLatin1Char('"')) ? quoted
+                                               : QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 namespace {
 
 QString withoutTrailingSeparators(QString path)
 {
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
-           && !path.endsWith(QLatin1String(":/")) && !path.endsWith(QLatin1String(":\\")))
+    while (path.size() > 1 &&
+           (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) &&
+           !path.endsWith(QLatin1String(":/")) && !path.endsWith(QLatin1String(":\\")))
         path.chop(1);
     return path;
 }
@@ -98,7 +100,8 @@ bool Installer::makeFolder(const QString &path)
 {
     if (QFileInfo(path).isDir() || QDir().mkdir(path))
         return true;
-    m_host.showError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(path)));
+    m_host.showError(
+        QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
@@ -132,7 +135,8 @@ Installer::Outcome Installer::start(QString &field)
     const QString installDir = withoutTrailingSeparators(typed);
     field = QDir::toNativeSeparators(installDir);
     if (const QString failed = MakeAllDir(installDir); !failed.isEmpty()) {
-        m_host.showError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(failed)));
+        m_host.showError(QStringLiteral("Cannot create the folder \"%1\".")
+                             .arg(QDir::toNativeSeparators(failed)));
         return Outcome::Stopped;
     }
 
@@ -160,8 +164,8 @@ Installer::Outcome Installer::start(QString &field)
         QSaveFile voice(installDir + QStringLiteral("/voice.ini"));
         if (voice.open(QIODevice::WriteOnly)) {
 #ifdef Q_OS_WIN
-            voice.write(QDir::toNativeSeparators(sourceFolder() + QLatin1Char('/')).toLocal8Bit()
-                        + "\r\n");
+            voice.write(QDir::toNativeSeparators(sourceFolder() + QLatin1Char('/')).toLocal8Bit() +
+                        "\r\n");
 #else
             voice.write((sourceFolder() + QLatin1Char('/')).toUtf8() + '\n');
 #endif
@@ -198,7 +202,8 @@ Installer::Outcome Installer::start(QString &field)
     m_host.setOverall(95);
 
     // 14. The user database must be writable.
-    if (const QString database = files::resolveExistingFile(files::joinPath(installDir, kUserDatabase));
+    if (const QString database =
+            files::resolveExistingFile(files::joinPath(installDir, kUserDatabase));
         !database.isEmpty())
         setArchiveOnly(database);
     m_host.setOverall(99);
@@ -243,7 +248,8 @@ void Installer::copySingleFiles()
             copyFileReplacing(source, m_state.InstallDir + QLatin1Char('/') + name);
         m_host.pumpEvents();
     }
-    const QString uninstaller = files::resolveProgram(files::joinPath(sourceFolder(), kUninstallProgram));
+    const QString uninstaller =
+        files::resolveProgram(files::joinPath(sourceFolder(), kUninstallProgram));
     if (!uninstaller.isEmpty())
         copyFileReplacing(uninstaller, m_uninstallerFolder + QFileInfo(uninstaller).fileName());
 }
@@ -271,14 +277,16 @@ void Installer::runItems()
 
 void Installer::extractCabinet()
 {
-    const QString cabinet = files::resolveExistingFile(files::joinPath(m_state.InstallDir, kCabinet));
+    const QString cabinet =
+        files::resolveExistingFile(files::joinPath(m_state.InstallDir, kCabinet));
     if (cabinet.isEmpty())
         return;
     m_host.pumpEvents();
     const archive::ExtractResult result = archive::extractCabinet(cabinet, m_state.InstallDir);
     m_host.pumpEvents();
     if (!result.refused.isEmpty()) {
-        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به بیرون از پوشه نصب "
+        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به بیرون از "
+                                         "پوشه نصب "
                                          "می‌رسد:\n%2")
                               .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));
     }
@@ -332,13 +340,14 @@ void Installer::writeSettings()
     ok = m_settings.deleteValue(product, QStringLiteral("InstallParam")) && ok;
     using sysconfig::SettingValue;
     ok = m_settings.setValues(
-             product,
-             {SettingValue::string(QStringLiteral("InstallLocation"),
-                                   QDir::toNativeSeparators(programIn(m_state.InstallDir, kReaderProgram))),
-              SettingValue::string(QStringLiteral("InstallParam"), ReaderArguments(m_state.LanguageCode)),
-              SettingValue::string(QStringLiteral("InstallPath"), installDir),
-              SettingValue::string(QStringLiteral("Language"), m_state.Language)})
-         && ok;
+             product, {SettingValue::string(
+                           QStringLiteral("InstallLocation"),
+                           QDir::toNativeSeparators(programIn(m_state.InstallDir, kReaderProgram))),
+                       SettingValue::string(QStringLiteral("InstallParam"),
+                                            ReaderArguments(m_state.LanguageCode)),
+                       SettingValue::string(QStringLiteral("InstallPath"), installDir),
+                       SettingValue::string(QStringLiteral("Language"), m_state.Language)}) &&
+         ok;
     const QString uninstaller =
         QDir::toNativeSeparators(programIn(m_uninstallerFolder, kUninstallProgram));
     ok = m_settings.setValues(
@@ -349,8 +358,8 @@ void Installer::writeSettings()
               SettingValue::string(QStringLiteral("UnInstallString"),
                                    uninstaller + QLatin1Char(' ') + quotedPath(installDir)),
               SettingValue::integer(QStringLiteral("NoModify"), 1),
-              SettingValue::integer(QStringLiteral("NoRepair"), 1)})
-         && ok;
+              SettingValue::integer(QStringLiteral("NoRepair"), 1)}) &&
+         ok;
     // Without these entries neither the launcher nor the uninstaller finds the product,
     // so a failure is said rather than passed over.
     if (!ok)

@@ -41,17 +41,17 @@ class InstallerHost
 {
 public:
     virtual ~InstallerHost() = default;
-    virtual void warnDiskSpace(const QString &text) = 0;  // CostDiskMSG
-    virtual bool askOverwrite(const QString &text) = 0;   // OverWriteMsg; true for Yes
-    virtual void showError(const QString &text) = 0;      // the installation stops
-    virtual void showNotice(const QString &text) = 0;     // the installation goes on
-    virtual void beginProgress() = 0;                     // hide the page, show the bars
+    virtual void warnDiskSpace(const QString &text) = 0; // CostDiskMSG
+    virtual bool askOverwrite(const QString &text) = 0;  // OverWriteMsg; true for Yes
+    virtual void showError(const QString &text) = 0;     // the installation stops
+    virtual void showNotice(const QString &text) = 0;    // the installation goes on
+    virtual void beginProgress() = 0;                    // hide the page, show the bars
     virtual void setProgressText(const QString &text) = 0;
-    virtual void setOverall(int value) = 0;               // 0..100
+    virtual void setOverall(int value) = 0; // 0..100
     virtual void setFileRange(int maximum) = 0;
     virtual void setFileValue(int value) = 0;
     virtual void pumpEvents() = 0;
-    virtual void endProgress() = 0;                       // completion text and buttons
+    virtual void endProgress() = 0; // completion text and buttons
 };
 
 // The installation behind the folder page's Start button.
@@ -64,7 +64,7 @@ public:
     enum class Outcome {
         StayOnPage, // not enough space, No to the existing folder, no folder typed
         Installed,
-        Stopped     // a folder could not be created; the error was shown
+        Stopped // a folder could not be created; the error was shown
     };
     // Steps 1 to 16. `field` is the folder field's text; it is written back trimmed.
     Outcome start(QString &field);

@@ -16,10 +16,13 @@ Page nextPage(Page from, const QString &licenceState, const QString &customState
         if (on(licenceState))
             return Page::License;
         return on(customState) ? Page::Customize : Page::SelectFolder;
-    case Page::License: return on(customState) ? Page::Customize : Page::SelectFolder;
-    case Page::Customize: return Page::SelectFolder;
+    case Page::License:
+        return on(customState) ? Page::Customize : Page::SelectFolder;
+    case Page::Customize:
+        return Page::SelectFolder;
     case Page::SelectFolder:
-    case Page::Finish: return Page::Finish;
+    case Page::Finish:
+        return Page::Finish;
     }
     return Page::Finish;
 }
@@ -31,10 +34,13 @@ Page previousPage(Page from, const QString &licenceState, const QString &customS
         if (on(customState))
             return Page::Customize;
         return on(licenceState) ? Page::License : Page::Welcome;
-    case Page::Customize: return on(licenceState) ? Page::License : Page::Welcome;
+    case Page::Customize:
+        return on(licenceState) ? Page::License : Page::Welcome;
     case Page::License:
-    case Page::Welcome: return Page::Welcome;
-    case Page::Finish: return Page::Finish;
+    case Page::Welcome:
+        return Page::Welcome;
+    case Page::Finish:
+        return Page::Finish;
     }
     return Page::Welcome;
 }

@@ -26,7 +26,8 @@ SetupApplication readApplication(const ini::IniFile &ini)
 {
     SetupApplication app;
     bool ok = false;
-    const qint64 cost = ini.value(kApplication, QStringLiteral("CostDisk")).trimmed().toLongLong(&ok);
+    const qint64 cost =
+        ini.value(kApplication, QStringLiteral("CostDisk")).trimmed().toLongLong(&ok);
     app.CostDisk = ok ? cost : 0;
     app.NameEnglish = ini.value(kApplication, QStringLiteral("NameEnglish"), kDefaultNameEnglish);
     app.NameAll = ini.value(kApplication, QStringLiteral("NameAll"), kDefaultNameAll);
@@ -202,7 +203,8 @@ QString findSourceDir(const QString &currentDir, const QString &programDir)
 {
     auto strip = [](QString path) {
         path = QDir::fromNativeSeparators(path);
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1String(":/")))
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')) &&
+               !path.endsWith(QLatin1String(":/")))
             path.chop(1);
         return path;
     };

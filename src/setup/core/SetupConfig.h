@@ -24,8 +24,8 @@ inline const QString kHiddenLanguageCode = QStringLiteral("99");
 
 struct SetupLanguage
 {
-    QString section; // `Lang`n, trimmed
-    QString code;    // `Lang`n`CodVelladex`, trimmed
+    QString section;             // `Lang`n, trimmed
+    QString code;                // `Lang`n`CodVelladex`, trimmed
     QString name = kDefaultName; // that section's `Name`
 };
 

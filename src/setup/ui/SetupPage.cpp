@@ -40,7 +40,8 @@ void SetupPage::setPicture(const QString &file)
         reader.setDecideFormatFromContent(true);
         pixmap = QPixmap::fromImage(reader.read());
     }
-    if (!pixmap.isNull() && (pixmap.width() > m_picture->width() || pixmap.height() > m_picture->height()))
+    if (!pixmap.isNull() &&
+        (pixmap.width() > m_picture->width() || pixmap.height() > m_picture->height()))
         pixmap = pixmap.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_picture->setPixmap(pixmap);
 }

@@ -49,7 +49,8 @@ SetupWizard::~SetupWizard()
 
 QString SetupWizard::pictureFile(const QString &name) const
 {
-    return files::resolveExistingFile(files::joinPath(m_state.SourceDir, QStringLiteral("SetupImg/") + name));
+    return files::resolveExistingFile(
+        files::joinPath(m_state.SourceDir, QStringLiteral("SetupImg/") + name));
 }
 
 bool SetupWizard::FormPrepare(const QString &sourceDir, const QStringList &parameters)
@@ -78,9 +79,10 @@ bool SetupWizard::FormPrepare(const QString &sourceDir, const QStringList &param
         selected = choice.offeredIndex;
         break;
     case LanguageChoice::Kind::BadParameter:
-        vd::ui::showMessage(nullptr, QMessageBox::Critical, QStringLiteral("Setup"),
-                            QStringLiteral("'%1' is not a valid integer value").arg(choice.parameter),
-                            QMessageBox::Ok, QMessageBox::Ok, Qt::LeftToRight);
+        vd::ui::showMessage(
+            nullptr, QMessageBox::Critical, QStringLiteral("Setup"),
+            QStringLiteral("'%1' is not a valid integer value").arg(choice.parameter),
+            QMessageBox::Ok, QMessageBox::Ok, Qt::LeftToRight);
         end(1);
         return false;
     case LanguageChoice::Kind::Window: {
@@ -125,9 +127,10 @@ void SetupWizard::end(int code)
         return;
     m_ended = true;
     frmSplash->TimerSplash->stop();
-    for (QWidget *window : {static_cast<QWidget *>(frmSplash), static_cast<QWidget *>(frmWelcome),
-                            static_cast<QWidget *>(frmLicense), static_cast<QWidget *>(frmCustomize),
-                            static_cast<QWidget *>(frmSelectFolder), static_cast<QWidget *>(frmFinish)})
+    for (QWidget *window :
+         {static_cast<QWidget *>(frmSplash), static_cast<QWidget *>(frmWelcome),
+          static_cast<QWidget *>(frmLicense), static_cast<QWidget *>(frmCustomize),
+          static_cast<QWidget *>(frmSelectFolder), static_cast<QWidget *>(frmFinish)})
         window->hide();
     Q_EMIT ended(code);
 }
@@ -135,11 +138,16 @@ void SetupWizard::end(int code)
 SetupPage *SetupWizard::page(Page which) const
 {
     switch (which) {
-    case Page::Welcome: return frmWelcome;
-    case Page::License: return frmLicense;
-    case Page::Customize: return frmCustomize;
-    case Page::SelectFolder: return frmSelectFolder;
-    case Page::Finish: return frmFinish;
+    case Page::Welcome:
+        return frmWelcome;
+    case Page::License:
+        return frmLicense;
+    case Page::Customize:
+        return frmCustomize;
+    case Page::SelectFolder:
+        return frmSelectFolder;
+    case Page::Finish:
+        return frmFinish;
     }
     return nullptr;
 }
@@ -160,15 +168,16 @@ void SetupWizard::openPage(Page which)
     case Page::License:
         frmLicense->setTexts(t.FormCaption, t.licsenceCheck, t.cmdNext, t.cmdPrev, t.cmdExit);
         frmLicense->setPicture(pictureFile(QStringLiteral("License.bmp")));
-        frmLicense->loadLicense(
-            files::resolveExistingFile(files::joinPath(m_state.SourceDir, t.licsenceSetupPath.trimmed())));
+        frmLicense->loadLicense(files::resolveExistingFile(
+            files::joinPath(m_state.SourceDir, t.licsenceSetupPath.trimmed())));
         break;
     case Page::Customize:
         frmCustomize->prepare();
         frmCustomize->setPicture(pictureFile(QStringLiteral("Customize.bmp")));
         break;
     case Page::SelectFolder:
-        frmSelectFolder->setTexts(t.FormCaption, t.InstallPathOnvan, t.cmdStart, t.cmdPrev, t.cmdExit);
+        frmSelectFolder->setTexts(t.FormCaption, t.InstallPathOnvan, t.cmdStart, t.cmdPrev,
+                                  t.cmdExit);
         frmSelectFolder->setPicture(pictureFile(QStringLiteral("SelectFolder.bmp")));
         if (frmSelectFolder->txtFileName->text().isEmpty())
             frmSelectFolder->propose(shell::proposedInstallParent(), m_state.NameEnglish);
@@ -242,8 +251,8 @@ void SetupWizard::warnDiskSpace(const QString &text)
 bool SetupWizard::askOverwrite(const QString &text)
 {
     return vd::ui::showMessage(frmSelectFolder, QMessageBox::Question, QString(), text,
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void SetupWizard::showError(const QString &text)

@@ -49,7 +49,7 @@ void TfrmCustomize::prepare()
         auto *entry = new QListWidgetItem(item.name, ListInstall);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(item.selection.trimmed() == QLatin1String("1") ? Qt::Checked
-                                                                             : Qt::Unchecked);
+                                                                            : Qt::Unchecked);
         item.listPosition = QString::number(ListInstall->row(entry));
     }
     MemoDsc->clear();
@@ -78,7 +78,8 @@ void TfrmCustomize::ListInstallClickCheck(QListWidgetItem *entry)
     if (!entry)
         return;
     if (SetupItem *item = itemAt(ListInstall->row(entry)))
-        item->selection = entry->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+        item->selection =
+            entry->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 } // namespace vd::setup

@@ -7,8 +7,8 @@
 namespace vd::setup {
 
 TfrmLang::TfrmLang(const QStringList &languages, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
-                          | Qt::CustomizeWindowHint)
+    : QDialog(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("frmLang"));
     setWindowTitle(QStringLiteral("Install Language"));

@@ -55,7 +55,8 @@ void TfrmSelectFolder::setTexts(const QString &caption, const QString &pathLabel
 void TfrmSelectFolder::propose(const QString &parent, const QString &nameEnglish)
 {
     m_nameEnglish = nameEnglish.trimmed();
-    const QModelIndex index = QFileInfo(parent).isDir() ? FolderModel->index(parent) : QModelIndex();
+    const QModelIndex index =
+        QFileInfo(parent).isDir() ? FolderModel->index(parent) : QModelIndex();
     if (index.isValid()) {
         ShellTreeView->setCurrentIndex(index);
         ShellTreeView->scrollTo(index);

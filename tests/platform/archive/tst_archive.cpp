@@ -63,7 +63,8 @@ private Q_SLOTS:
     {
         const QByteArray big = QByteArray(300000, 'x') + "end";
         const QList<CabinetInput> inputs{
-            {QStringLiteral("VellaDexRead"), write(QStringLiteral("src/reader"), "\x7f" "ELF\x02rest")},
+            {QStringLiteral("VellaDexRead"), write(QStringLiteral("src/reader"), "\x7f"
+                                                                                 "ELF\x02rest")},
             {QStringLiteral("tool.sh"), write(QStringLiteral("src/tool.sh"), "#!/bin/sh\necho\n")},
             {QStringLiteral("VellaDexUser.vdb"), write(QStringLiteral("src/user.vdb"), big)},
             {QStringLiteral("Help\\Deep\\page.htm"), write(QStringLiteral("src/page.htm"), "<p>")},
@@ -83,8 +84,8 @@ private Q_SLOTS:
         QCOMPARE(read(target + QStringLiteral("/Help/Deep/page.htm")), QByteArray("<p>"));
         QVERIFY(QFileInfo(target + QStringLiteral("/VellaDexRead")).isExecutable());
         QVERIFY(QFileInfo(target + QStringLiteral("/tool.sh")).isExecutable());
-        QVERIFY(!(QFile::permissions(target + QStringLiteral("/VellaDexUser.vdb"))
-                  & QFileDevice::ExeOwner));
+        QVERIFY(!(QFile::permissions(target + QStringLiteral("/VellaDexUser.vdb")) &
+                  QFileDevice::ExeOwner));
     }
 
     void refusesHostileEntries()

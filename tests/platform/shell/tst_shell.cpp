@@ -27,8 +27,8 @@ class TestShell : public QObject
             return {};
         file.write("#!/bin/sh\n" + body);
         file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                            | QFileDevice::ExeOwner);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
         return path;
     }
 
@@ -49,9 +49,10 @@ private Q_SLOTS:
         const QStringList reader{" ", " ", " ", "1"};
         QTest::newRow("reader arguments") << " \" \"  \" \"  \" \"  \"1\"" << reader;
         QTest::newRow("plain") << "-o X  a b" << QStringList{"-o", "X", "a", "b"};
-        QTest::newRow("quoted path") << "\"C:\\Program Files\\x\\\"" << QStringList{"C:\\Program Files\\x\""};
-        QTest::newRow("trailing backslash doubled") << "\"C:\\x\\\\\" next"
-                                                    << QStringList{"C:\\x\\", "next"};
+        QTest::newRow("quoted path")
+            << "\"C:\\Program Files\\x\\\"" << QStringList{"C:\\Program Files\\x\""};
+        QTest::newRow("trailing backslash doubled")
+            << "\"C:\\x\\\\\" next" << QStringList{"C:\\x\\", "next"};
         QTest::newRow("literal backslashes") << "a\\\\b c\\" << QStringList{"a\\\\b", "c\\"};
         QTest::newRow("escaped quote") << "a\\\"b" << QStringList{"a\"b"};
         QTest::newRow("doubled quote in quotes") << "\"a\"\"b\"" << QStringList{"a\"b"};
@@ -70,15 +71,15 @@ private Q_SLOTS:
     void quotesWindowsArguments_data()
     {
         QTest::addColumn<QString>("argument");
-        for (const char *text : {"plain", "two words", "", " ", "a\"b", "C:\\dir\\", "x\\\\\"y",
-                                 "tail\\\\"})
+        for (const char *text :
+             {"plain", "two words", "", " ", "a\"b", "C:\\dir\\", "x\\\\\"y", "tail\\\\"})
             QTest::newRow(text) << QString::fromUtf8(text);
     }
     void quotesWindowsArguments()
     {
         QFETCH(QString, argument);
-        const QString line = quoteWindowsArgument(argument) + QStringLiteral(" ")
-                             + quoteWindowsArgument(argument);
+        const QString line =
+            quoteWindowsArgument(argument) + QStringLiteral(" ") + quoteWindowsArgument(argument);
         QCOMPARE(splitWindowsCommandLine(line), (QStringList{argument, argument}));
     }
 
@@ -105,9 +106,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("persian name") << QStringLiteral("دانشنامه") << QStringLiteral("opt/دانش نامه");
-        QTest::newRow("odd characters") << QStringLiteral(" A/B \\ \"c\" %d ")
-                                        << QStringLiteral("opt/a$b`c\\d\"e;f");
+        QTest::newRow("persian name")
+            << QStringLiteral("دانشنامه") << QStringLiteral("opt/دانش نامه");
+        QTest::newRow("odd characters")
+            << QStringLiteral(" A/B \\ \"c\" %d ") << QStringLiteral("opt/a$b`c\\d\"e;f");
     }
     void writesValidDesktopEntries()
     {
@@ -136,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(entry.path, install);
         QCOMPARE(entry.icon, shortcut.icon);
 
-        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed");
         QProcess check;
@@ -148,8 +151,9 @@ private Q_SLOTS:
 
     void runsAndWaits()
     {
-        const QString program = script(QStringLiteral("tool"),
-                                       "pwd > out.txt\nfor a in \"$@\"; do echo \"[$a]\" >> out.txt; done\nsleep 0.3\nexit 3\n");
+        const QString program =
+            script(QStringLiteral("tool"), "pwd > out.txt\nfor a in \"$@\"; do echo \"[$a]\" >> "
+                                           "out.txt; done\nsleep 0.3\nexit 3\n");
         const QString work = m_dir.filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(work));
         int ticks = 0;
@@ -163,16 +167,20 @@ private Q_SLOTS:
         QVERIFY2(ticks >= 3, "the event loop ran while waiting");
         QFile out(work + QStringLiteral("/out.txt"));
         QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(out.readAll(), (QDir(work).canonicalPath() + QStringLiteral("\n[a b]\n[c]\n")).toUtf8());
+        QCOMPARE(out.readAll(),
+                 (QDir(work).canonicalPath() + QStringLiteral("\n[a b]\n[c]\n")).toUtf8());
     }
 
     void failedStartsAreNotRuns_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("missing program") << "nothing-here.exe" << "";
-        QTest::newRow("missing folder") << "tool" << "no/such/folder";
-        QTest::newRow("not executable") << "plain.txt" << "";
+        QTest::newRow("missing program") << "nothing-here.exe"
+                                         << "";
+        QTest::newRow("missing folder") << "tool"
+                                        << "no/such/folder";
+        QTest::newRow("not executable") << "plain.txt"
+                                        << "";
     }
     void failedStartsAreNotRuns()
     {
@@ -182,8 +190,11 @@ private Q_SLOTS:
         QFile plain(m_dir.filePath(QStringLiteral("plain.txt")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        const std::optional<int> code = runAndWait(
-            {m_dir.filePath(program), {}, folder.isEmpty() ? QString() : m_dir.filePath(folder), true});
+        const std::optional<int> code =
+            runAndWait({m_dir.filePath(program),
+                        {},
+                        folder.isEmpty() ? QString() : m_dir.filePath(folder),
+                        true});
         QVERIFY(!code.has_value());
     }
 

@@ -57,7 +57,8 @@ private Q_SLOTS:
         // A second write with other spelling changes the same value.
         QVERIFY(settings.setString(QStringLiteral("SOFTWARE\\TARVANLAB\\VELLADEX\\DORVA4"),
                                    QStringLiteral("INSTALLLOCATION"), QStringLiteral("/y")));
-        const SettingsKey again = settings.openKey(QStringLiteral("Software\\Tarvanlab\\VellaDex\\dorva4"));
+        const SettingsKey again =
+            settings.openKey(QStringLiteral("Software\\Tarvanlab\\VellaDex\\dorva4"));
         QCOMPARE(again.valueNames(), QStringList{QStringLiteral("InstallLocation")});
         QCOMPARE(again.string(QStringLiteral("InstallLocation")).value(), QStringLiteral("/y"));
     }
@@ -87,8 +88,9 @@ private Q_SLOTS:
     {
         SystemSettings settings = SystemSettings::fromFiles(fresh(true));
         const QString product = QStringLiteral("Software\\T\\VellaDex\\p");
-        QVERIFY(settings.setValues(product, {SettingValue::string(QStringLiteral("A"), QStringLiteral("1")),
-                                             SettingValue::integer(QStringLiteral("B"), 2)}));
+        QVERIFY(settings.setValues(product,
+                                   {SettingValue::string(QStringLiteral("A"), QStringLiteral("1")),
+                                    SettingValue::integer(QStringLiteral("B"), 2)}));
         QVERIFY(settings.setString(product + QStringLiteral("\\Sub"), QStringLiteral("C"),
                                    QStringLiteral("3")));
         QVERIFY(settings.deleteValue(product, QStringLiteral("a")));
@@ -108,12 +110,14 @@ private Q_SLOTS:
     {
         const SettingsLocations locations = fresh(false);
         SystemSettings settings = SystemSettings::fromFiles(locations);
-        QVERIFY(settings.setString(QStringLiteral("K"), QStringLiteral("good"), QStringLiteral("1")));
+        QVERIFY(
+            settings.setString(QStringLiteral("K"), QStringLiteral("good"), QStringLiteral("1")));
         QFile file(locations.userFile);
         QVERIFY(file.open(QIODevice::Append));
         file.write("\"broken=\n\"n\"=dword:zz\nno quotes=1\n[K2]\n\"ok\"=\"2\"\n");
         file.close();
-        QCOMPARE(settings.openKey(QStringLiteral("K")).valueNames(), QStringList{QStringLiteral("good")});
+        QCOMPARE(settings.openKey(QStringLiteral("K")).valueNames(),
+                 QStringList{QStringLiteral("good")});
         QCOMPARE(settings.openKey(QStringLiteral("K2")).string(QStringLiteral("ok")).value(),
                  QStringLiteral("2"));
     }
@@ -125,8 +129,9 @@ private Q_SLOTS:
         QFile blocker(base);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        SystemSettings settings = SystemSettings::fromFiles(
-            {base + QStringLiteral("/u/settings.ini"), base + QStringLiteral("/s/settings.ini"), false});
+        SystemSettings settings =
+            SystemSettings::fromFiles({base + QStringLiteral("/u/settings.ini"),
+                                       base + QStringLiteral("/s/settings.ini"), false});
         QVERIFY(!settings.setString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")));
         QVERIFY(!settings.errorString().isEmpty());
         QVERIFY(!settings.keyExists(QStringLiteral("K")));
@@ -143,8 +148,8 @@ private Q_SLOTS:
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QVERIFY(!settings.setString(QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("2")));
         QVERIFY(!settings.errorString().isEmpty());
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
         QCOMPARE(settings.openKey(QStringLiteral("K")).string(QStringLiteral("v")).value(),
                  QStringLiteral("1"));
     }
