@@ -166,6 +166,10 @@ QWebEngineProfile *browserProfile()
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         commonSettings(profile->settings());
+        // A book's local page may show pictures and styles from the web, as it would in a
+        // browser; the engine refuses that to local files unless this is on.
+        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                          true);
     }
     return profile;
 }
