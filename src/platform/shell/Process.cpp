@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace vd::shell {
 
 QString resolveStartProgram(const QString &program)

@@ -6,6 +6,17 @@
 
 using namespace vd::sysconfig;
 
+namespace {
+bool runningAsRoot()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+} // namespace
+
 class TestSysconfig : public QObject
 {
     Q_OBJECT
@@ -139,7 +150,7 @@ private Q_SLOTS:
 
     void unwritableFileFailsWithoutLosingData()
     {
-        if (::geteuid() == 0)
+        if (runningAsRoot())
             QSKIP("root writes anywhere; folderInTheWayIsReported covers the error path");
         const SettingsLocations locations = fresh(false);
         SystemSettings settings = SystemSettings::fromFiles(locations);
@@ -162,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(locations.userFile.startsWith(m_dir.path()));
         QVERIFY(locations.systemFile.startsWith(m_dir.path()));
         QVERIFY(locations.userFile != locations.systemFile);
-        QCOMPARE(locations.writeSystem, ::geteuid() == 0);
+        QCOMPARE(locations.writeSystem, runningAsRoot());
     }
 };
 
