@@ -1,0 +1,26 @@
+#include "uninstall/ui/UninstallWizard.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+
+    vd::uninstall::UninstallWizard::Services services;
+    // The uninstaller's own folder stays, whatever the installation folder holds.
+    services.keep = {QCoreApplication::applicationDirPath()};
+    vd::uninstall::UninstallWizard wizard{std::move(services)};
+    int exitCode = 0;
+    bool ended = false;
+    QObject::connect(&wizard, &vd::uninstall::UninstallWizard::ended, &app, [&](int code) {
+        exitCode = code;
+        ended = true;
+        QCoreApplication::exit(code);
+    });
+    if (!wizard.FormPrepare(QCoreApplication::arguments().mid(1)) || ended)
+        return exitCode;
+    wizard.start();
+    return app.exec();
+}
