@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -44,7 +45,7 @@ constexpr int kMaxPictureSide = 10000;      // pixels on screen
 constexpr int kMaxTwips = 31680;            // 22 inches, the largest measure RTF writers use
 constexpr int kDefaultHalfPoints = 24;
 
-enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction };
+enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction, Numbering };
 
 enum class Underline : quint8 { None, Single, Dotted, Dash, Wave, Double };
 
@@ -85,6 +86,7 @@ struct ParaProps
     quint8 tabCount = 0;
     quint8 align = 0; // 0 start, 1 left, 2 right, 3 centre, 4 justified
     quint8 dir = 0;   // 0 the base direction, 1 left to right, 2 right to left
+    quint8 list = 0;  // a QTextListFormat::Style negated, 0 for none
     bool slMult = false;
     bool inTable = false;
     bool operator==(const ParaProps &) const = default;
@@ -93,7 +95,7 @@ struct ParaProps
 size_t qHash(const ParaProps &p, size_t seed = 0)
 {
     seed = qHashMulti(seed, p.li, p.ri, p.fi, p.sb, p.sa, p.sl, p.lin, p.rin);
-    seed = qHashMulti(seed, p.tabCount, p.align, p.dir, p.slMult, p.inTable);
+    seed = qHashMulti(seed, p.tabCount, p.align, p.dir, p.list, p.slMult, p.inTable);
     return qHashRange(p.tabs.begin(), p.tabs.begin() + p.tabCount, seed);
 }
 
@@ -168,6 +170,8 @@ enum class Kw : quint16 {
     PngBlip, JpegBlip, Metafile, Bitmap, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
     // colour table
     Red, Green, Blue,
+    // bullets and numbering
+    Pn, PnBullet, PnBody, PnCont, PnDec, PnUcRoman, PnLcRoman, PnUcLetter, PnLcLetter,
 };
 
 const std::unordered_map<std::string_view, Kw> &keywords()
@@ -231,6 +235,9 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
         {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY},
         {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
+        {"pn", Kw::Pn}, {"pnlvlblt", Kw::PnBullet}, {"pnlvlbody", Kw::PnBody},
+        {"pnlvlcont", Kw::PnCont}, {"pndec", Kw::PnDec}, {"pnucrm", Kw::PnUcRoman},
+        {"pnlcrm", Kw::PnLcRoman}, {"pnucltr", Kw::PnUcLetter}, {"pnlcltr", Kw::PnLcLetter},
     };
     return table;
 }
@@ -432,6 +439,8 @@ private:
         m_state = m_stack.back();
         m_stack.pop_back();
         m_charDirty = true;
+        if (closing.dest == Dest::Numbering && closing.dest != m_state.dest)
+            m_state.para.list = m_pnStyle; // the paragraph around {\*\pn ...} is the item
         if (closing.dest == Dest::FontTable)
             commitFont();
         if (closing.ownsPicture)
@@ -654,7 +663,7 @@ private:
             return p;
         }
         const Kw kw = it->second;
-        if (star && kw != Kw::FldInst && kw != Kw::ShpPict) {
+        if (star && kw != Kw::FldInst && kw != Kw::ShpPict && kw != Kw::Pn) {
             m_state.dest = Dest::Skip;
             return p;
         }
@@ -662,6 +671,15 @@ private:
             return pictureWord(kw, hasParam, param, p);
         if (m_state.dest == Dest::FontTable)
             return fontTableWord(kw, hasParam, param, p);
+        if (m_state.dest == Dest::Numbering) {
+            numberingWord(kw);
+            return p;
+        }
+        if (kw == Kw::Pn) {
+            m_state.dest = Dest::Numbering;
+            m_pnStyle = quint8(-QTextListFormat::ListDecimal);
+            return p;
+        }
         if (m_state.dest == Dest::ColorTable) {
             colorWord(kw, param);
             return p;
@@ -1092,6 +1110,38 @@ private:
         return p;
     }
 
+    void numberingWord(Kw kw)
+    {
+        switch (kw) {
+        case Kw::PnBullet:
+            m_pnStyle = quint8(-QTextListFormat::ListDisc);
+            break;
+        case Kw::PnBody:
+        case Kw::PnCont:
+        case Kw::PnDec:
+            if (m_pnStyle != quint8(-QTextListFormat::ListDisc) || kw == Kw::PnDec)
+                m_pnStyle = quint8(-QTextListFormat::ListDecimal);
+            break;
+        case Kw::PnUcRoman:
+            m_pnStyle = quint8(-QTextListFormat::ListUpperRoman);
+            break;
+        case Kw::PnLcRoman:
+            m_pnStyle = quint8(-QTextListFormat::ListLowerRoman);
+            break;
+        case Kw::PnUcLetter:
+            m_pnStyle = quint8(-QTextListFormat::ListUpperAlpha);
+            break;
+        case Kw::PnLcLetter:
+            m_pnStyle = quint8(-QTextListFormat::ListLowerAlpha);
+            break;
+        case Kw::SkipDest:
+            m_state.dest = Dest::Skip; // \pntxta, \pntxtb: the marker's own text
+            break;
+        default:
+            break;
+        }
+    }
+
     void colorWord(Kw kw, int param)
     {
         const int v = qBound(0, param, 255);
@@ -1152,6 +1202,7 @@ private:
             break;
         case Dest::Picture:
         case Dest::Skip:
+        case Dest::Numbering:
             break;
         }
     }
@@ -1484,12 +1535,18 @@ private:
             (rtl ? right : left) = pp.lin;
         if (pp.rin != kUnset)
             (rtl ? left : right) = pp.rin;
+        int indent = pp.fi;
+        if (pp.list) {
+            int &start = rtl ? right : left;
+            start = qMax(0, start + qMin(indent, 0) - 600); // the list's own indent is 40 px
+            indent = 0;
+        }
         if (left)
             f.setLeftMargin(px(left));
         if (right)
             f.setRightMargin(px(right));
-        if (pp.fi)
-            f.setTextIndent(px(pp.fi));
+        if (indent)
+            f.setTextIndent(px(indent));
         if (pp.sb)
             f.setTopMargin(px(pp.sb));
         if (pp.sa)
@@ -1650,6 +1707,24 @@ private:
     void applyBlockFormat()
     {
         m_cursor.setBlockFormat(blockFormat(m_state.para));
+        const int style = m_state.para.list ? -int(qint8(m_state.para.list)) : 0;
+        if (!style) {
+            m_list = nullptr;
+            return;
+        }
+        const QTextBlock block = m_cursor.block();
+        // Consecutive items of one kind make one list, so numbers run on.
+        if (m_list && m_listStyle == style && m_listBlock.isValid() &&
+            m_listBlock.next() == block) {
+            m_list->add(block);
+        } else {
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::Style(style));
+            format.setIndent(1);
+            m_list = m_cursor.createList(format);
+            m_listStyle = style;
+        }
+        m_listBlock = block;
     }
 
     void paragraph()
@@ -1786,6 +1861,12 @@ private:
     // Tables.
     RowDef m_rowDef;
     QTextTable *m_table = nullptr;
+
+    // Bullets and numbering.
+    quint8 m_pnStyle = 0;
+    QTextList *m_list = nullptr;
+    int m_listStyle = 0;
+    QTextBlock m_listBlock;
     int m_row = 0;
     int m_col = 0;
     bool m_rowEnded = false;

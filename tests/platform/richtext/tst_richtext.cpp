@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <memory>
@@ -649,6 +650,26 @@ private Q_SLOTS:
         QCOMPARE(rows, 600);
         QVERIFY(loaded.text().endsWith("\nend"));
         QVERIFY(loaded.text().contains("\n599\tx\n"));
+    }
+
+    void bulletsAndNumbering()
+    {
+        // As the rich-edit control writes them: the marker text is for other readers only.
+        const Loaded loaded = load("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}"
+                                   "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0"
+                                   "{\\pntxtb\\'b7}}\\fi-360\\li720 one\\par{\\pntext\\f1\\'b7\\tab}two"
+                                   "\\par\\pard plain\\par{\\*\\pn\\pnlvlbody\\pndec}x\\par y\\par}");
+        QCOMPARE(loaded.text(), QString("one\ntwo\nplain\nx\ny\n"));
+        const QTextBlock one = loaded.doc->firstBlock();
+        QVERIFY(one.textList());
+        QCOMPARE(one.textList()->format().style(), QTextListFormat::ListDisc);
+        QCOMPARE(one.next().textList(), one.textList());
+        const QTextBlock plain = one.next().next();
+        QVERIFY(!plain.textList());
+        QVERIFY(plain.next().textList());
+        QCOMPARE(plain.next().textList()->format().style(), QTextListFormat::ListDecimal);
+        QCOMPARE(plain.next().textList()->count(), 2);
+        QCOMPARE(one.blockFormat().textIndent(), 0.0);
     }
 
     void hyperlinks_data()

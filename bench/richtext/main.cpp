@@ -1,0 +1,237 @@
+// Reading a 200 KB page description, composed as the page display composes it, into a
+// laid-out QTextDocument; and, for scale, the same RTF through Debian's unrtf --html and
+// QTextDocument::setHtml. Two forms of the stored body: literal characters (the library
+// format) and \'hh escapes of code page 1256 (what older authoring tools wrote).
+
+#include "platform/richtext/RtfReader.h"
+#include "platform/text/CodePage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qreal kPageWidth = 800;
+constexpr qsizetype kTargetBytes = 200 * 1024;
+
+QByteArray escaped(const QString &text)
+{
+    QByteArray out;
+    for (const char byte : vd::text::encode(text)) {
+        const auto b = uchar(byte);
+        if (b < 0x80)
+            out += char(b);
+        else
+            out += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
+    }
+    return out;
+}
+
+// Body text as stored: paragraphs of Persian prose with numbers in the number colour, page
+// marks, Wingdings bullets and a little Latin.
+QByteArray body(bool escapes)
+{
+    const QString sentences[] = {
+        QString::fromUtf8("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است و خواننده با "
+                          "نام‌های بزرگ آشنا می‌شود."),
+        QString::fromUtf8("نویسنده در فصل دوم به شرح زندگی شاعران پرداخته و نمونه‌هایی از "
+                          "اشعار ایشان را آورده است."),
+        QString::fromUtf8("این بخش با یادداشت‌هایی درباره منابع و شیوه تصحیح متن به پایان "
+                          "می‌رسد و خواننده را به فصل بعد راهنمایی می‌کند."),
+    };
+    QByteArray out;
+    int paragraph = 0;
+    while (out.size() < kTargetBytes) {
+        ++paragraph;
+        out += "{\\cf1 " + QByteArray::number(paragraph) + "} ";
+        for (int k = 0; k < 4; ++k) {
+            const QString &s = sentences[(paragraph + k) % 3];
+            out += escapes ? escaped(s) : s.toUtf8();
+            out += ' ';
+        }
+        out += "{\\f2 l} Persian text (ISBN 964-00-0000-" + QByteArray::number(paragraph % 10) +
+               ") ";
+        out += "{\\cf2 [" + QByteArray::number(paragraph) + "]}\\par ";
+    }
+    return out;
+}
+
+QByteArray composed(bool escapes)
+{
+    const QString title = QString::fromUtf8("تاریخ ادبیات");
+    const QByteArray t = escapes ? escaped(title) : title.toUtf8();
+    QByteArray children;
+    for (int k = 1; k <= 3; ++k)
+        children += ">" + (escapes ? escaped(QString::fromUtf8("فصل ")) : QString::fromUtf8("فصل ").toUtf8()) +
+                    QByteArray::number(k) + "\\par";
+    return "{\\rtf1\\fbidis\\ansi\\ansicpg1256\\deff0\\deflang1065{\\fonttbl{\\f0\\fnil\\fcharset178 "
+           "Titr;}{\\f1\\fnil\\fcharset178 B Nazanin;}{\\f2\\fnil\\fprq2\\fcharset2 Wingdings;}}"
+           "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
+           "\\red0\\green0\\blue0;\\red0\\green0\\blue255;}"
+           "\\qc\\lang1033\\f0\\fs36\\sl360\\slmult1\\b\\cf3 " +
+           t + " \\par \\qr\\lang1033\\f1\\fs28\\sl360\\slmult1\\b\\cf4 " + body(escapes) +
+           " \\par \\b\\cf2 " + children + " \\cf4\\par }";
+}
+
+const QByteArray &document(bool escapes)
+{
+    static const QByteArray literal = composed(false);
+    static const QByteArray hex = composed(true);
+    return escapes ? hex : literal;
+}
+
+vd::richtext::RtfReader::Options paneOptions()
+{
+    vd::richtext::RtfReader::Options options;
+    options.baseDirection = Qt::RightToLeft;
+    return options;
+}
+
+void layOut(QTextDocument &doc)
+{
+    doc.setTextWidth(kPageWidth);
+    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+}
+
+double readAndLayOut(const QByteArray &rtf)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument doc;
+    vd::richtext::RtfReader::read(QByteArrayView(rtf), &doc, paneOptions());
+    layOut(doc);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QString unrtfProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+}
+
+// unrtf reads a file; writing it is part of what that way costs.
+double unrtfAndLayOut(const QByteArray &rtf, QTemporaryDir &dir)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString path = dir.filePath(QStringLiteral("page.rtf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(rtf);
+    file.close();
+    QProcess unrtf;
+    unrtf.start(unrtfProgram(), {QStringLiteral("--html"), path});
+    unrtf.waitForFinished(-1);
+    const QByteArray html = unrtf.readAllStandardOutput();
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(html));
+    layOut(doc);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_Read(benchmark::State &state)
+{
+    const QByteArray &rtf = document(state.range(0) != 0);
+    for (auto _ : state) {
+        QTextDocument doc;
+        vd::richtext::RtfReader::read(QByteArrayView(rtf), &doc, paneOptions());
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+    state.SetLabel(state.range(0) ? "escaped 1256" : "literal");
+}
+
+void BM_ReadAndLayOut(benchmark::State &state)
+{
+    const QByteArray &rtf = document(state.range(0) != 0);
+    for (auto _ : state) {
+        QTextDocument doc;
+        vd::richtext::RtfReader::read(QByteArrayView(rtf), &doc, paneOptions());
+        layOut(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+    state.SetLabel(state.range(0) ? "escaped 1256" : "literal");
+}
+
+// What a reader waits for: QTextEdit lays out the visible part first and the rest as it is
+// scrolled to or when idle.
+void BM_ReadAndFirstScreen(benchmark::State &state)
+{
+    const QByteArray &rtf = document(state.range(0) != 0);
+    for (auto _ : state) {
+        QTextDocument doc;
+        vd::richtext::RtfReader::read(QByteArrayView(rtf), &doc, paneOptions());
+        doc.setTextWidth(kPageWidth);
+        benchmark::DoNotOptimize(doc.documentLayout()->hitTest(QPointF(10, 1000), Qt::FuzzyHit));
+    }
+    state.SetLabel(state.range(0) ? "escaped 1256" : "literal");
+}
+
+void BM_UnrtfHtmlAndLayOut(benchmark::State &state)
+{
+    if (unrtfProgram().isEmpty()) {
+        state.SkipWithError("unrtf is not installed");
+        return;
+    }
+    const QByteArray &rtf = document(state.range(0) != 0);
+    QTemporaryDir dir;
+    for (auto _ : state)
+        unrtfAndLayOut(rtf, dir);
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+    state.SetLabel(state.range(0) ? "escaped 1256" : "literal");
+}
+
+BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndLayOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnrtfHtmlAndLayOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The comparison in one line per form: medians of a few runs each way.
+    if (!unrtfProgram().isEmpty()) {
+        QTemporaryDir dir;
+        for (const bool escapes : {false, true}) {
+            const QByteArray &rtf = document(escapes);
+            std::vector<double> ours, theirs;
+            for (int k = 0; k < 7; ++k) {
+                ours.push_back(readAndLayOut(rtf));
+                theirs.push_back(unrtfAndLayOut(rtf, dir));
+            }
+            const double a = median(ours);
+            const double b = median(theirs);
+            std::printf("%s, %lld bytes of RTF: reader + layout %.1f ms, unrtf --html + setHtml + "
+                        "layout %.1f ms, ratio %.2f\n",
+                        escapes ? "escaped 1256" : "literal", static_cast<long long>(rtf.size()),
+                        a, b, a / b);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
