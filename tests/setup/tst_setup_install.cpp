@@ -319,6 +319,16 @@ private Q_SLOTS:
             QVERIFY(!c->host.began);
     }
 
+    void sourceFolderIsNoTarget()
+    {
+        auto c = makeCase({});
+        QCOMPARE(install(*c, c->cd + QStringLiteral("/SetupData/Data/inside")),
+                 Installer::Outcome::StayOnPage);
+        QVERIFY(c->host.messages.value(0).startsWith(QStringLiteral("error: ")));
+        QVERIFY(!c->host.began);
+        QVERIFY(!QFileInfo::exists(c->cd + QStringLiteral("/SetupData/Data/inside")));
+    }
+
     void folderThatCannotBeMadeStops()
     {
         auto c = makeCase({});

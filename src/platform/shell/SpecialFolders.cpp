@@ -91,9 +91,21 @@ QString windowsDirectory()
 #endif
 }
 
+QString pathComponent(const QString &name)
+{
+    QString part = name.trimmed();
+    for (QChar &c : part) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+        part = QStringLiteral("_");
+    return part;
+}
+
 QStringList uninstallerFolderChain(const QString &nameEnglish)
 {
-    const QString name = nameEnglish.trimmed();
+    const QString name = pathComponent(nameEnglish);
     QString base;
 #ifdef Q_OS_WIN
     base = windowsDirectory() + QStringLiteral("/System32/Velladex");

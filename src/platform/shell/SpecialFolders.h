@@ -37,6 +37,11 @@ QString programsFolder();
 // The Windows directory; empty elsewhere.
 QString windowsDirectory();
 
+// A name from a configuration file as one folder name: trimmed, separators and control
+// characters replaced by '_', "", "." and ".." replaced by "_". Product names pass
+// through here before they become part of a path.
+QString pathComponent(const QString &name);
+
 // The uninstaller folder U of a product, WITH a trailing '/':
 // Windows: <Windows>\System32\Velladex\<name>\Uninst\ ;
 // system scope: <root>/usr/local/lib/velladex/<name>/Uninst/ ;

@@ -116,6 +116,17 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::StayOnPage;
     }
 
+    // A folder inside the source would be copied into itself without end.
+    const QString source = QFileInfo(sourceFolder()).canonicalFilePath();
+    const QString ancestor = QFileInfo(nearestExistingFolder(typed)).canonicalFilePath();
+    if (!source.isEmpty() && !ancestor.isEmpty() &&
+        (ancestor == source || ancestor.startsWith(source + QLatin1Char('/')))) {
+        m_host.showError(QStringLiteral("The program cannot be installed into its own source "
+                                        "folder \"%1\".")
+                             .arg(QDir::toNativeSeparators(source)));
+        return Outcome::StayOnPage;
+    }
+
     // 2. The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
     // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
@@ -285,7 +296,8 @@ void Installer::extractCabinet()
     const archive::ExtractResult result = archive::extractCabinet(cabinet, m_state.InstallDir);
     m_host.pumpEvents();
     if (!result.refused.isEmpty()) {
-        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به بیرون از "
+        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به بیرون "
+                                         "از "
                                          "پوشه نصب "
                                          "می‌رسد:\n%2")
                               .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));

@@ -1,5 +1,7 @@
 #include "setup/ui/TfrmSelectFolder.h"
 
+#include "platform/shell/SpecialFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -54,7 +56,7 @@ void TfrmSelectFolder::setTexts(const QString &caption, const QString &pathLabel
 
 void TfrmSelectFolder::propose(const QString &parent, const QString &nameEnglish)
 {
-    m_nameEnglish = nameEnglish.trimmed();
+    m_nameEnglish = shell::pathComponent(nameEnglish);
     const QModelIndex index =
         QFileInfo(parent).isDir() ? FolderModel->index(parent) : QModelIndex();
     if (index.isValid()) {

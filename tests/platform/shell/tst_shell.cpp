@@ -222,6 +222,31 @@ private Q_SLOTS:
                  desktopFolder() + QStringLiteral("/.._x.desktop"));
     }
 
+    void productNamesStayOneFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("component");
+        QTest::newRow("plain") << " dorva4 "
+                               << "dorva4";
+        QTest::newRow("parent") << ".."
+                                << "_";
+        QTest::newRow("climbing") << "../../etc"
+                                  << ".._.._etc";
+        QTest::newRow("backslashes") << "a\\b"
+                                     << "a_b";
+        QTest::newRow("empty") << ""
+                               << "_";
+    }
+    void productNamesStayOneFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, component);
+        QCOMPARE(pathComponent(name), component);
+        const QStringList chain = uninstallerFolderChain(name);
+        QCOMPARE(QFileInfo(chain.at(1)).path(), chain.at(0));
+        QCOMPARE(QFileInfo(chain.at(1)).fileName(), component);
+    }
+
     void fakeRestartLeavesAMarker()
     {
         const QString marker = m_dir.filePath(QStringLiteral("restart.log"));
