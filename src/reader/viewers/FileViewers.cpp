@@ -1,0 +1,304 @@
+#include "reader/viewers/FileViewers.h"
+
+#include "controls/flash/TShockwaveFlashEx.h"
+#include "controls/image/TLumoImageEx.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/web/WebPageView.h"
+#include "reader/core/RunAndWait.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/core/page/PageDisplay.h"
+#include "reader/viewers/ZoomRatio.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace vd::reader {
+
+namespace {
+
+constexpr int kScrollBarThickness = 17;
+
+QScrollBar *pictureScrollBar(QWidget *parent, Qt::Orientation orientation, const char *name)
+{
+    auto *bar = new QScrollBar(orientation, parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setMinimum(0);
+    bar->setSingleStep(1);
+    bar->setPageStep(5);
+    bar->hide();
+    return bar;
+}
+
+} // namespace
+
+FileViewers::FileViewers(TfrmTree &window, PageDisplay &page)
+    : QObject(&window), m_window(window), m_page(&page)
+{
+    setObjectName(QStringLiteral("FileViewers"));
+
+    if (QWidget *panel = m_window.PanelPictureViewer) {
+        myPictureViewer = new controls::TLumoImageEx(panel);
+        myPictureViewer->setObjectName(QStringLiteral("myPictureViewer"));
+        ScrollBarPic1 = pictureScrollBar(panel, Qt::Vertical, "ScrollBarPic1");
+        ScrollBarPic2 = pictureScrollBar(panel, Qt::Horizontal, "ScrollBarPic2");
+        // The horizontal bar runs left to right whatever the window's direction.
+        ScrollBarPic2->setLayoutDirection(Qt::LeftToRight);
+        connect(ScrollBarPic1, &QScrollBar::valueChanged, this, &FileViewers::ScrollBarPic1Change);
+        connect(ScrollBarPic2, &QScrollBar::valueChanged, this, &FileViewers::ScrollBarPic2Change);
+        panel->installEventFilter(this);
+    }
+
+    if (QWidget *main = m_window.PanelMain) {
+        myFlash = new flash::TShockwaveFlashEx(main);
+        myFlash->setObjectName(QStringLiteral("myFlash"));
+        myFlash->hide();
+        if (QLayout *layout = main->layout())
+            layout->addWidget(myFlash);
+    }
+
+    if (QWidget *browserPanel = m_window.PanelmyWebBrowser) {
+        if (!browserPanel->layout()) {
+            auto *layout = new QVBoxLayout(browserPanel);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+    }
+
+    page.setViewers(this);
+}
+
+FileViewers::~FileViewers()
+{
+    if (m_page)
+        m_page->setViewers(nullptr);
+}
+
+void FileViewers::ensureWebBrowser()
+{
+    // The web engine is costly to start: the view is made with the first web page.
+    if (m_webBrowser || !m_window.PanelmyWebBrowser)
+        return;
+    m_webBrowser = new web::WebPageView(m_window.PanelmyWebBrowser);
+    m_webBrowser->setObjectName(QStringLiteral("myWebBrowser"));
+    m_window.PanelmyWebBrowser->layout()->addWidget(m_webBrowser);
+}
+
+// ---- PageFileViewers ----------------------------------------------------------------------
+
+void FileViewers::hideViewers()
+{
+    // A movie keeps playing while hidden, until the same viewer loads another.
+    if (myFlash)
+        myFlash->hide();
+    if (m_window.PanelmyWebBrowser)
+        m_window.PanelmyWebBrowser->update();
+}
+
+void FileViewers::showRichText(const QString &path)
+{
+    QTextEdit *edit = m_window.myRichEditFile;
+    if (!edit)
+        return;
+    edit->show();
+    if (path.isEmpty())
+        return;
+    richtext::RtfReader::Options options;
+    options.baseDirection = Qt::RightToLeft;
+    // A file that is not RTF shows as plain text, as the rich-text box did.
+    options.plainTextFallback = true;
+    const richtext::RtfReader::Result result =
+        richtext::RtfReader::readFile(path, edit->document(), options);
+    edit->moveCursor(QTextCursor::Start);
+    if (!result) {
+        ui::showError(&m_window,
+                      QStringLiteral("Cannot open file \"%1\". %2").arg(path, result.message));
+        Q_EMIT loadFailed(path);
+    }
+}
+
+void FileViewers::showHtml(const QString &path)
+{
+    if (!m_window.PanelmyWebBrowser)
+        return;
+    m_window.PanelmyWebBrowser->show();
+    if (path.isEmpty())
+        return;
+    ensureWebBrowser();
+    m_webBrowser->Navigate(path);
+}
+
+void FileViewers::showPicture(const QString &path, bool firstDisplay)
+{
+    if (!myPictureViewer)
+        return;
+    if (firstDisplay) {
+        myPictureViewer->setStretch(false);
+        if (!path.isEmpty() && !myPictureViewer->loadPicture(path)) {
+            ui::showError(
+                &m_window,
+                QStringLiteral("Cannot open file \"%1\". The picture cannot be read.").arg(path));
+            Q_EMIT loadFailed(path);
+        }
+        m_window.PanelPictureViewer->show();
+        updateLayoutNow();
+    }
+    ScrollBarPic1->hide();
+    ScrollBarPic2->hide();
+    myPictureViewer->setAutoSize(false);
+    myPictureViewer->setStretch(true);
+    myPictureViewer->show();
+    applyPlace(layoutPicture(panelSize(), pictureSize(), m_window.ZoomNumerator,
+                             m_window.ZoomDenominator, m_page && m_page->SmallStretch,
+                             m_page && m_page->BigStretch));
+}
+
+void FileViewers::showFlash(const QString &path, bool firstDisplay)
+{
+    if (!myFlash)
+        return;
+    if (firstDisplay) {
+        myFlash->show();
+        if (!path.isEmpty())
+            myFlash->loadMovie(0, path);
+    }
+    const ZoomRatio ratio{m_window.ZoomNumerator, m_window.ZoomDenominator};
+    if (!ratio.isOne()) {
+        const int n = ratio.numerator / qMax(1, ratio.denominator);
+        myFlash->zoom(n);
+        Q_EMIT movieZoomed(n);
+    } else if (myFlash->zoomLevel() != 1) {
+        // Back at 1/1 the movie returns to its fitted view instead of keeping the last
+        // enlargement.
+        myFlash->zoom(0);
+        Q_EMIT movieZoomed(0);
+    }
+}
+
+void FileViewers::startProgram(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    if (!RunAndWait(path))
+        qWarning("page program could not be started: %s", qPrintable(path));
+}
+
+// ---- picture ------------------------------------------------------------------------------
+
+QSize FileViewers::panelSize() const
+{
+    return m_window.PanelPictureViewer ? m_window.PanelPictureViewer->size() : QSize();
+}
+
+QSize FileViewers::pictureSize() const
+{
+    return myPictureViewer ? myPictureViewer->Picture().size() : QSize();
+}
+
+void FileViewers::updateLayoutNow()
+{
+    // The panel's size must be the one it gets once shown before the picture is placed.
+    if (m_window.PanelMain && m_window.PanelMain->layout())
+        m_window.PanelMain->layout()->activate();
+}
+
+void FileViewers::setScroll(QScrollBar *bar, const PictureScroll &scroll)
+{
+    if (!scroll.visible) {
+        bar->hide();
+        return;
+    }
+    bar->setMinimum(0);
+    bar->setMaximum(scroll.maximum);
+    bar->show();
+    bar->raise();
+    bar->setValue(0);
+}
+
+void FileViewers::applyPlace(const PicturePlace &place)
+{
+    myPictureViewer->setGeometry(place.image);
+    setScroll(ScrollBarPic2, place.horizontal);
+    setScroll(ScrollBarPic1, place.vertical);
+    dockScrollBars();
+}
+
+void FileViewers::dockScrollBars()
+{
+    if (!ScrollBarPic1)
+        return;
+    const QSize panel = panelSize();
+    // The bottom bar takes the full width; the left bar the height above it.
+    const bool bottom = !ScrollBarPic2->isHidden();
+    ScrollBarPic2->setGeometry(0, panel.height() - kScrollBarThickness, panel.width(),
+                               kScrollBarThickness);
+    ScrollBarPic1->setGeometry(0, 0, kScrollBarThickness,
+                               qMax(0, panel.height() - (bottom ? kScrollBarThickness : 0)));
+}
+
+void FileViewers::SetAspectRatioPicture()
+{
+    if (!myPictureViewer)
+        return;
+    myPictureViewer->setGeometry(fitPicture(panelSize(), pictureSize()));
+}
+
+void FileViewers::PanelPictureViewerResize()
+{
+    if (!myPictureViewer)
+        return;
+    if (fitsByStretch(panelSize(), pictureSize(), m_page && m_page->SmallStretch,
+                      m_page && m_page->BigStretch))
+        SetAspectRatioPicture();
+    // Bars that the new size no longer needs are hidden as well.
+    applyPlace(placePicture(panelSize(), myPictureViewer->size()));
+}
+
+void FileViewers::ScrollBarPic1Change()
+{
+    myPictureViewer->move(myPictureViewer->x(), -kPictureScrollStep * ScrollBarPic1->value());
+}
+
+void FileViewers::ScrollBarPic2Change()
+{
+    myPictureViewer->move(-kPictureScrollStep * ScrollBarPic2->value(), myPictureViewer->y());
+}
+
+bool FileViewers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.PanelPictureViewer && event->type() == QEvent::Resize)
+        PanelPictureViewerResize();
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- zoom and close -----------------------------------------------------------------------
+
+void FileViewers::zoomTo(int numerator, int denominator)
+{
+    m_window.ZoomNumerator = numerator;
+    m_window.ZoomDenominator = denominator;
+    if (m_page)
+        m_page->refresh();
+}
+
+void FileViewers::ImgZoomInClick()
+{
+    const ZoomRatio r = zoomedIn({m_window.ZoomNumerator, m_window.ZoomDenominator});
+    zoomTo(r.numerator, r.denominator);
+}
+
+void FileViewers::ImgZoomOutClick()
+{
+    const ZoomRatio r = zoomedOut({m_window.ZoomNumerator, m_window.ZoomDenominator});
+    zoomTo(r.numerator, r.denominator);
+}
+
+void FileViewers::StopPageMovie()
+{
+    if (myFlash)
+        myFlash->stop();
+}
+
+} // namespace vd::reader

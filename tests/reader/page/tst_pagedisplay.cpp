@@ -1,0 +1,397 @@
+// The page display over a real tree and book database: what each kind of node shows,
+// aliases, the sub-description pane, book details, the children list, zoom, panel
+// colours and the automatic next page.
+
+#include "PageFixture.h"
+#include "VdTest.h"
+#include "platform/richtext/PlainText.h"
+#include "platform/ui/MessageBox.h"
+#include "reader/core/page/NavigatorPageTree.h"
+#include "reader/core/page/PageDisplay.h"
+
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace vd::reader;
+
+namespace {
+
+QString textOf(const QTextEdit *edit)
+{
+    return vd::richtext::plainText(*edit->document());
+}
+
+QColor windowColor(const QWidget *w)
+{
+    return w->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+class TestPageDisplay : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PageFixture> f;
+    std::unique_ptr<NavigatorPageTree> tree;
+    PageDisplay *page = nullptr;
+
+    TfrmTree &w() { return *f->window; }
+
+    // The panes of the page area that are not hidden.
+    QStringList shownPanes()
+    {
+        QStringList shown;
+        for (QWidget *pane : {w().PanelLeft, w().PanelLeftFree, w().PanelBook,
+                              w().PanelPictureViewer, w().PanelmyWebBrowser, w().PanelMediaPlayer,
+                              static_cast<QWidget *>(w().myRichEditFile)})
+            if (!pane->isHidden())
+                shown << pane->objectName();
+        return shown;
+    }
+
+    void show(const QString &cod, bool play = true)
+    {
+        const auto node = tree->GetNodeOfCod(cod);
+        const QString title = node.isNull() ? QStringLiteral("?") : f->treeView->Items().text(node);
+        page->Load_Dsc_And_SubDsc(title, cod, play);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<PageFixture>();
+        f->node(10, 1, 0, 1, QStringLiteral("کتاب باغ"));
+        f->sql(QStringLiteral(
+            "INSERT INTO BookTreeBookName (Cod, Nam, Moalef, NumJeld, ChapCity, Nasher)"
+            " VALUES ('0000000010', 'کتاب باغ', '', ' ', NULL, 'نشر نمونه')"));
+        f->node(11, 1, 0, 1, QStringLiteral("کتاب بی‌نشان"));
+        f->node(20, 1, 0, 2, QStringLiteral("فصل"), QStringLiteral("مقدمه"));
+        f->node(21, 2, 20, 2, QStringLiteral("یک"), QStringLiteral("صفحه یک"), {}, {}, 1);
+        f->node(22, 2, 20, 2, QStringLiteral("دو"), QStringLiteral("صفحه دو"), {}, {}, 2);
+        f->node(23, 2, 20, 4, QStringLiteral("سه"), QStringLiteral("صفحه سه"), {}, {}, 3);
+        f->node(30, 1, 0, 3, QStringLiteral("بخش"));
+        f->node(45, 1, 0, 2, QStringLiteral("اصل"), QStringLiteral("متن چهل و پنج"),
+                QStringLiteral("زیرنویس چهل و پنج"));
+        f->node(50, 1, 0, 2, QStringLiteral("پیوند"), QStringLiteral("متن خود پیوند"), {},
+                QStringLiteral("0000000045"));
+        f->node(51, 1, 0, 2, QStringLiteral("پیوند صفر"), QStringLiteral("متن پنجاه و یک"),
+                QStringLiteral("زیر پنجاه و یک"), QStringLiteral("0"));
+        f->node(60, 1, 0, 2, QStringLiteral("بی‌زیرنویس"), QStringLiteral("متن شصت"),
+                QStringLiteral("  "));
+        f->node(61, 1, 0, 2, QStringLiteral("بی‌ردیف"));
+        f->buildTree();
+        // 61 stays in the tree without its BookTree row.
+        f->sql(QStringLiteral("DELETE FROM BookTree WHERE Cod='0000000061'"));
+
+        page = new PageDisplay(w());
+        tree = std::make_unique<NavigatorPageTree>(*f->navigator);
+        page->setTree(tree.get());
+        page->SetinitPageFonts();
+        f->navigator->setPageLoader([this](const QString &title, const QString &code, bool play) {
+            page->Load_Dsc_And_SubDsc(title, code, play);
+        });
+    }
+
+    void cleanup()
+    {
+        vd::ui::setMessageObserver({});
+        tree.reset();
+        f.reset();
+        page = nullptr;
+    }
+
+    void textPage()
+    {
+        show(QStringLiteral("45"));
+        QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000045"));
+        QCOMPARE(page->CurrentTitle, QStringLiteral("اصل"));
+        QCOMPARE(page->CurrentNode, tree->GetNodeOfCod(u"45"));
+        QCOMPARE(page->CurrentPageFlag, 1);
+        const QString text = textOf(w().RichDsc);
+        QVERIFY2(text.startsWith(QStringLiteral("اصل \nمتن چهل و پنج \n")), qPrintable(text));
+        QVERIFY(textOf(w().RichSubDsc).startsWith(QStringLiteral("زیرنویس چهل و پنج")));
+        QVERIFY(f->commands.isCommandAvailable(25)); // print
+        QVERIFY(f->commands.isCommandAvailable(4));
+        QVERIFY(f->commands.isCommandAvailable(5));
+        // The panes read right to left and cannot be edited.
+        QVERIFY(w().RichDsc->isReadOnly());
+        QCOMPARE(w().RichDsc->document()->firstBlock().textDirection(), Qt::RightToLeft);
+    }
+
+    void eachNodeType_data()
+    {
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("book") << "10"
+                              << "PanelBook" << true;
+        QTest::newRow("text page, type 2") << "21"
+                                           << "PanelLeft" << true;
+        QTest::newRow("text page, type 4") << "23"
+                                           << "PanelLeft" << true;
+        QTest::newRow("heading") << "30"
+                                 << "PanelLeftFree" << false;
+    }
+
+    void eachNodeType()
+    {
+        QFETCH(QString, cod);
+        QFETCH(QString, pane);
+        QFETCH(bool, printable);
+        show(QStringLiteral("45")); // something else first
+        show(cod);
+        QCOMPARE(shownPanes(), QStringList{pane});
+        QCOMPARE(f->commands.isCommandAvailable(25), printable);
+    }
+
+    void alias_data()
+    {
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("subDsc");
+        QTest::newRow("LinkCod 0000000045") << "50"
+                                            << "پیوند"
+                                            << "متن چهل و پنج"
+                                            << "زیرنویس چهل و پنج";
+        QTest::newRow("LinkCod 0") << "51"
+                                   << "پیوند صفر"
+                                   << "متن پنجاه و یک"
+                                   << "زیر پنجاه و یک";
+    }
+
+    void alias()
+    {
+        QFETCH(QString, cod);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QFETCH(QString, subDsc);
+        show(cod);
+        const QString text = textOf(w().RichDsc);
+        QVERIFY2(text.startsWith(title + QStringLiteral(" \n") + body + QStringLiteral(" \n")),
+                 qPrintable(text));
+        QVERIFY(textOf(w().RichSubDsc).startsWith(subDsc));
+        // The page on display is the alias itself.
+        QCOMPARE(page->CurrentCod, vd::reader::PadLeft(cod));
+        QCOMPARE(page->CurrentTitle, title);
+    }
+
+    void subDscPane_data()
+    {
+        QTest::addColumn<int>("hide");
+        QTest::addColumn<int>("showFlag");
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("SubDscShow, empty SubDsc") << 0 << 1 << "60" << false;
+        QTest::newRow("SubDscShow, SubDsc") << 0 << 1 << "45" << true;
+        QTest::newRow("always, empty SubDsc") << 0 << 0 << "60" << true;
+        QTest::newRow("SubDscHide") << 1 << 1 << "45" << false;
+        QTest::newRow("no BookTree row") << 0 << 1 << "61" << false;
+    }
+
+    void subDscPane()
+    {
+        QFETCH(int, hide);
+        QFETCH(int, showFlag);
+        QFETCH(QString, cod);
+        QFETCH(bool, visible);
+        w().AppRec.SubDscHide = std::uint8_t(hide);
+        w().AppRec.SubDscShow = std::uint8_t(showFlag);
+        show(cod);
+        QCOMPARE(!w().PanelSubDsc->isHidden(), visible);
+        QCOMPARE(!w().Splitter2->handle(1)->isHidden(), visible);
+    }
+
+    void pageWithoutRowShowsItsTitle()
+    {
+        show(QStringLiteral("45"));
+        show(QStringLiteral("61"));
+        QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
+        QCOMPARE(w().RichDsc->document()->firstBlock().text().trimmed(),
+                 QStringLiteral("بی‌ردیف"));
+        QVERIFY(!textOf(w().RichDsc).contains(QStringLiteral("چهل")));
+    }
+
+    void bookWithOnlyNasher()
+    {
+        show(QStringLiteral("10"));
+        const QTextDocument *doc = w().RichBook->document();
+        QCOMPARE(doc->findBlockByNumber(0).text().trimmed(), QStringLiteral("کتاب باغ"));
+        QCOMPARE(doc->findBlockByNumber(1).text().trimmed(), QStringLiteral("نشر نمونه"));
+        QCOMPARE(doc->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+    }
+
+    void bookWithoutDetailsShowsNothing()
+    {
+        show(QStringLiteral("10"));
+        show(QStringLiteral("11"));
+        QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelBook")});
+        QVERIFY(w().RichBook->document()->toPlainText().trimmed().isEmpty());
+    }
+
+    void childrenListed()
+    {
+        show(QStringLiteral("20"));
+        const QString text = textOf(w().RichDsc);
+        QVERIFY2(text.contains(QStringLiteral("مقدمه \n>یک\n>دو\n>سه\n")), qPrintable(text));
+        // In the page-mark colour.
+        const QTextDocument *doc = w().RichDsc->document();
+        const QTextBlock child = doc->findBlockByNumber(2);
+        QCOMPARE(child.text(), QStringLiteral(">یک"));
+        QCOMPARE(child.begin().fragment().charFormat().foreground().color(), QColor(128, 128, 128));
+    }
+
+    void unknownCodeChangesNothing()
+    {
+        show(QStringLiteral("45"));
+        page->Load_Dsc_And_SubDsc(QStringLiteral("x"), QStringLiteral("0000009999"), true);
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000045"));
+        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("چهل و پنج")));
+    }
+
+    void emptyCodeShowsTheTitleAlone()
+    {
+        show(QStringLiteral("20"));
+        page->Load_Dsc_And_SubDsc(QStringLiteral("تنها"), QStringLiteral("  "), true);
+        const QString text = textOf(w().RichDsc);
+        QVERIFY2(text.startsWith(QStringLiteral("تنها \n")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1Char('>')));
+        QVERIFY(!text.contains(QStringLiteral("مقدمه")));
+    }
+
+    void zoomScalesTheTextsAndResetsOnTheNextPage()
+    {
+        show(QStringLiteral("45"));
+        const qreal normal =
+            w().RichDsc->document()->firstBlock().begin().fragment().charFormat().fontPointSize();
+        QCOMPARE(normal, 18.0);
+        w().ZoomNumerator = 2;
+        page->refresh();
+        QCOMPARE(page->CurrentPageFlag, 0);
+        QVERIFY(page->dscDocument().contains(QStringLiteral(R"(\f0\fs72\sl300)")));
+        QVERIFY(page->subDscDocument().contains(QStringLiteral(R"(\f0\fs44\sl300)")));
+        QCOMPARE(
+            w().RichDsc->document()->firstBlock().begin().fragment().charFormat().fontPointSize(),
+            36.0);
+        QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
+        QCOMPARE(w().ZoomNumerator, 2);
+
+        show(QStringLiteral("60"));
+        QCOMPARE(w().ZoomNumerator, 1);
+        QCOMPARE(w().ZoomDenominator, 1);
+        QVERIFY(page->dscDocument().contains(QStringLiteral(R"(\f0\fs36\sl300)")));
+    }
+
+    void noAdvancedRow()
+    {
+        show(QStringLiteral("45"));
+        for (QWidget *panel : {w().PanelMediaPlayer, w().PanelPictureViewer, w().PanelLeftFree,
+                               w().PanelLeft, w().PanelSubDsc, w().PanelBook})
+            QCOMPARE(windowColor(panel), QColor(Qt::black));
+        QVERIFY(!page->TimerAutoNext->isActive());
+        QVERIFY(!page->SmallStretch && !page->BigStretch && !page->AutoMoveTime);
+    }
+
+    void panelColorAndStretchFlags()
+    {
+        f->advanced(45, QStringLiteral("PanelColor, SmallStretch, BigStretch, AutoMoveMedia"),
+                    {0x000000FF, 1, 0, 1});
+        f->commands.state.clear();
+        show(QStringLiteral("45"));
+        QCOMPARE(windowColor(w().PanelLeft), QColor(255, 0, 0));
+        QCOMPARE(windowColor(w().PanelBook), QColor(255, 0, 0));
+        QVERIFY(page->SmallStretch);
+        QVERIFY(!page->BigStretch);
+        QVERIFY(page->AutoMoveMedia);
+        // With a stretch flag the zoom commands are left as they were.
+        QVERIFY(!f->commands.wasSet(4));
+    }
+
+    void automaticNextPage()
+    {
+        f->advanced(21, QStringLiteral("AutoMoveTime, TimeAutoMoveTime"), {1, 10});
+        QVERIFY(f->navigator->Select(tree->GetNodeOfCod(u"21")));
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000021"));
+        QVERIFY(page->TimerAutoNext->isActive());
+        QCOMPARE(page->TimerAutoNext->interval(), 10000);
+        QCOMPARE(page->AutoMoveSeconds, 10);
+
+        // A user stop holds the move back and keeps the timer running.
+        page->AutoStopped = true;
+        page->TimerAutoNextTimer();
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000021"));
+        QVERIFY(page->TimerAutoNext->isActive());
+
+        page->AutoStopped = false;
+        page->TimerAutoNextTimer();
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000022"));
+        QCOMPARE(f->treeView->Selected(), tree->GetNodeOfCod(u"22"));
+        QVERIFY(!page->TimerAutoNext->isActive()); // 22 has no automatic move
+    }
+
+    void automaticNextPageSettings_data()
+    {
+        QTest::addColumn<QVariant>("autoMoveTime");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("armed");
+        QTest::addColumn<int>("autoMoveSeconds");
+        QTest::newRow("set") << QVariant(1) << 3 << true << 3;
+        QTest::newRow("no seconds") << QVariant(1) << 0 << false << 0;
+        QTest::newRow("flag 0") << QVariant(0) << 7 << false << 7;
+        QTest::newRow("flag null") << QVariant() << 7 << false << 0;
+    }
+
+    void automaticNextPageSettings()
+    {
+        QFETCH(QVariant, autoMoveTime);
+        QFETCH(int, seconds);
+        QFETCH(bool, armed);
+        QFETCH(int, autoMoveSeconds);
+        f->advanced(45, QStringLiteral("AutoMoveTime, TimeAutoMoveTime"), {autoMoveTime, seconds});
+        show(QStringLiteral("45"));
+        QCOMPARE(page->TimerAutoNext->isActive(), armed);
+        QCOMPARE(page->AutoMoveSeconds, autoMoveSeconds);
+        // The next page stops the timer.
+        show(QStringLiteral("60"));
+        QVERIFY(!page->TimerAutoNext->isActive());
+    }
+
+    void noteMarksWhenTheOptionIsOn()
+    {
+        page->setInsertYadDashtPosition(
+            [](const QString &text) { return text + QStringLiteral("[*]"); });
+        show(QStringLiteral("45"));
+        QVERIFY(!textOf(w().RichDsc).contains(QStringLiteral("[*]")));
+        w().chkYaddashtOn->setChecked(true);
+        show(QStringLiteral("45"));
+        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("چهل و پنج[*]")));
+    }
+
+    void unreadableDatabaseIsReported()
+    {
+        QStringList boxes;
+        vd::ui::setMessageObserver(
+            [&](QMessageBox::Icon, const QString &title, const QString &) { boxes << title; });
+        show(QStringLiteral("45"));
+        f->sql(QStringLiteral("DROP TABLE BookTreeAdvanced"));
+        show(QStringLiteral("60"));
+        QCOMPARE(boxes, QStringList{QStringLiteral("خطا")});
+        // The previous page stays.
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000045"));
+    }
+
+    void backgroundsFromTheSettings()
+    {
+        QCOMPARE(w().RichDsc->palette().color(QPalette::Base), QColor(255, 255, 240));
+        QCOMPARE(w().RichBook->palette().color(QPalette::Base), QColor(255, 255, 240));
+        QCOMPARE(w().RichSubDsc->palette().color(QPalette::Base), QColor(230, 230, 230));
+    }
+};
+
+VD_TEST_MAIN(TestPageDisplay)
+#include "tst_pagedisplay.moc"
