@@ -1749,7 +1749,13 @@ private:
             return;
         Picture &pic = m_picture;
         QImage image;
-        if ((pic.kind == Picture::Png || pic.kind == Picture::Jpeg) && !pic.data.isEmpty()) {
+        // Cut-off data is common in damaged files; the decoders would complain about each one.
+        const bool complete =
+            (pic.kind == Picture::Png && pic.data.startsWith("\x89PNG\r\n\x1a\n") &&
+             pic.data.size() >= 20 && pic.data.sliced(pic.data.size() - 12).contains("IEND")) ||
+            (pic.kind == Picture::Jpeg && pic.data.startsWith("\xff\xd8") &&
+             pic.data.sliced(qMax<qsizetype>(0, pic.data.size() - 16)).contains("\xff\xd9"));
+        if (complete) {
             QBuffer buffer(&pic.data);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer, pic.kind == Picture::Png ? "png" : "jpeg");
