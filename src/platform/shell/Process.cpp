@@ -65,9 +65,10 @@ std::optional<int> runAndWait(const ProgramStart &start)
     QProcess process;
     if (!prepare(process, start))
         return std::nullopt;
-    // The program's output goes where ours goes; nothing is kept in memory.
+    // The program's output goes where ours goes; nothing is kept in memory. It gets no
+    // input: a program that waits for some would otherwise never end.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
 
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);

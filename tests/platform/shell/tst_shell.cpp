@@ -171,6 +171,13 @@ private Q_SLOTS:
                  (QDir(work).canonicalPath() + QStringLiteral("\n[a b]\n[c]\n")).toUtf8());
     }
 
+    void programsGetNoInput()
+    {
+        // A program that reads its input must see the end of it, not wait for a user.
+        const QString program = script(QStringLiteral("reader"), "read line\nexit 7\n");
+        QCOMPARE(runAndWait({program, {}, {}, true}), std::optional<int>(7));
+    }
+
     void failedStartsAreNotRuns_data()
     {
         QTest::addColumn<QString>("program");
