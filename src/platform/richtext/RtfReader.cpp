@@ -1261,6 +1261,10 @@ private:
                     const QString s = text::decode(QByteArrayView(&byteValue, 1), codePage);
                     table[size_t(i)] = s.size() == 1 ? s.at(0).unicode() : char16_t(0xFFFD);
                 }
+                if (m_options.persianLetters && codePage == text::kArabicCodePage) {
+                    table[0xED - 0x80] = 0x06CC; // yeh
+                    table[0xDF - 0x80] = 0x06A9; // kaf
+                }
                 it = m_byteTables.insert(codePage, table);
             }
             m_byteTable = it.value();

@@ -39,6 +39,10 @@ public:
         // Input that is not RTF is shown as plain text, as the rich-edit control did for
         // files, instead of failing.
         bool plainTextFallback = false;
+        // Code page 1256 has one byte each for yeh and kaf, which decode to the Arabic
+        // letters (U+064A, U+0643); Persian texts mean ی and ک (U+06CC, U+06A9), whose final
+        // forms differ. Applies to bytes only: literal characters stand for themselves.
+        bool persianLetters = false;
     };
 
     enum class Status {

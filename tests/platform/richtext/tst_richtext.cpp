@@ -339,6 +339,16 @@ private Q_SLOTS:
         QTEST(loaded.text(), "text");
     }
 
+    void persianLettersForArabicBytes()
+    {
+        const QByteArray rtf("{\\rtf1\\ansicpg1256 \\'df\\'ed \u0643\u064a}");
+        QCOMPARE(load(rtf).text(), QString::fromUtf8("كي كي"));
+        RtfReader::Options options = fixedOptions();
+        options.persianLetters = true;
+        // Bytes become the Persian letters; literal characters stay as written.
+        QCOMPARE(load(rtf, options).text(), QString::fromUtf8("کی كي"));
+    }
+
     void readsQString()
     {
         QTextDocument doc;
