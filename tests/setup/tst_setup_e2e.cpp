@@ -185,6 +185,9 @@ private Q_SLOTS:
             codes.append(item.command.last());
         }
         codes.sort();
+        for (const QString &file : vd::shell::menuDefinitionFiles(
+                 QStringLiteral("نصب دانشنامه ولادکس"), QStringLiteral("کتابخانه ولادکس")))
+            QVERIFY2(QFileInfo(file).isFile() && file.startsWith(m_dir.path()), qPrintable(file));
         QCOMPARE(codes, (QStringList{installDir, QStringLiteral("1"), QStringLiteral("2"),
                                      QStringLiteral("99")}));
         const QString validator =

@@ -3,6 +3,7 @@
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/SpecialFolders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,6 +252,113 @@ QString menuShortcutPath(const QString &formCaption, const QString &nameAll, con
     return shortcutPath(menuFolder(formCaption, nameAll), name);
 }
 
+namespace {
+
+QString menuKey(const QString &formCaption, const QString &nameAll)
+{
+    const QByteArray path =
+        (folderPart(formCaption) + QLatin1Char('/') + folderPart(nameAll)).toUtf8();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+QString xmlText(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString configMenusFolder()
+{
+    if (isSystemScope())
+        return systemRoot() + QStringLiteral("/etc/xdg/menus/applications-merged");
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QStringLiteral("/menus/applications-merged"));
+}
+
+QString directoryEntriesFolder()
+{
+    // Beside the applications folder: <data>/applications -> <data>/desktop-directories.
+    return QFileInfo(programsFolder()).path() + QStringLiteral("/desktop-directories");
+}
+
+bool saveText(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+} // namespace
+
+QString menuCategory(const QString &formCaption, const QString &nameAll)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(formCaption);
+    Q_UNUSED(nameAll);
+    return {};
+#else
+    return QStringLiteral("X-VellaDex-") + menuKey(formCaption, nameAll);
+#endif
+}
+
+QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll)
+{
+    const QString key = menuKey(formCaption, nameAll);
+    return {configMenusFolder() + QStringLiteral("/velladex-") + key + QStringLiteral(".menu"),
+            directoryEntriesFolder() + QStringLiteral("/velladex-") + key +
+                QStringLiteral("-outer.directory"),
+            directoryEntriesFolder() + QStringLiteral("/velladex-") + key +
+                QStringLiteral(".directory")};
+}
+
+bool registerMenuFolder(const QString &formCaption, const QString &nameAll)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(formCaption);
+    Q_UNUSED(nameAll);
+    return true;
+#else
+    const QStringList files = menuDefinitionFiles(formCaption, nameAll);
+    const QString outer = folderPart(formCaption);
+    const QString inner = folderPart(nameAll);
+    const QString menu =
+        QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                       "<!-- Written by the VellaDex installer; removed by its uninstaller. -->\n"
+                       "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>%1</Name>\n"
+                       "    <Directory>%2</Directory>\n    <Menu>\n      <Name>%3</Name>\n"
+                       "      <Directory>%4</Directory>\n      <Include>\n"
+                       "        <Category>%5</Category>\n      </Include>\n    </Menu>\n"
+                       "  </Menu>\n</Menu>\n")
+            .arg(xmlText(outer), QFileInfo(files.at(1)).fileName(), xmlText(inner),
+                 QFileInfo(files.at(2)).fileName(), menuCategory(formCaption, nameAll));
+    auto directory = [](const QString &name) {
+        return QStringLiteral("[Desktop Entry]\nType=Directory\nName=") + escapeValue(name) +
+               QStringLiteral("\nIcon=folder\n");
+    };
+    return saveText(files.at(0), menu) && saveText(files.at(1), directory(outer)) &&
+           saveText(files.at(2), directory(inner));
+#endif
+}
+
+bool unregisterMenuFolder(const QString &formCaption, const QString &nameAll)
+{
+    const QDir folder(menuFolder(formCaption, nameAll));
+    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        return false;
+    bool gone = true;
+    for (const QString &file : menuDefinitionFiles(formCaption, nameAll)) {
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            gone = false;
+    }
+    return gone;
+}
+
 QString desktopExec(const QString &program, const QStringList &arguments)
 {
     QStringList tokens{execToken(QDir::fromNativeSeparators(program))};
@@ -273,7 +381,10 @@ QByteArray desktopEntry(const Shortcut &shortcut)
     if (!shortcut.icon.isEmpty())
         text += QStringLiteral("Icon=") + escapeValue(QDir::fromNativeSeparators(shortcut.icon)) +
                 QLatin1Char('\n');
-    text += QStringLiteral("Terminal=false\nCategories=Education;Literature;\n");
+    QString categories = QStringLiteral("Education;Literature;");
+    for (const QString &category : shortcut.categories)
+        categories += category + QLatin1Char(';');
+    text += QStringLiteral("Terminal=false\nCategories=") + categories + QLatin1Char('\n');
     return text.toUtf8();
 }
 

@@ -13,8 +13,9 @@ struct Shortcut
     QString target;    // the program
     QString arguments; // parameters as one Windows command-line text
     QString workingDirectory;
-    QString icon;      // icon file
-    int iconIndex = 0; // icon inside `icon` (Windows only)
+    QString icon;           // icon file
+    int iconIndex = 0;      // icon inside `icon` (Windows only)
+    QStringList categories; // extra desktop-entry categories (not on Windows)
 };
 
 // The file name of a shortcut called `name`: trimmed, with characters this system does
@@ -42,6 +43,21 @@ QString menuFolder(const QString &formCaption, const QString &nameAll);
 QString menuOuterFolder(const QString &formCaption);
 // menuFolder(...) / shortcutFileName(name)
 QString menuShortcutPath(const QString &formCaption, const QString &nameAll, const QString &name);
+
+// The desktop-entry category that puts an entry into the submenu FormCaption > NameAll
+// (see registerMenuFolder); empty on Windows.
+QString menuCategory(const QString &formCaption, const QString &nameAll);
+
+// Freedesktop menus ignore the folders below applications/: a merged menu definition
+// ($XDG_CONFIG_HOME/menus/applications-merged/, for root /etc/xdg/menus/…) and two
+// directory entries ($XDG_DATA_HOME/desktop-directories/, for root
+// /usr/local/share/desktop-directories/) make FormCaption > NameAll a submenu that holds
+// the entries of menuCategory(). Nothing to do on Windows, whose Start menu shows folders.
+bool registerMenuFolder(const QString &formCaption, const QString &nameAll);
+// Removes that definition once menuFolder() is gone or empty; true when nothing is left.
+bool unregisterMenuFolder(const QString &formCaption, const QString &nameAll);
+// The files registerMenuFolder writes: the menu definition, then the two directory entries.
+QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll);
 
 // --- Desktop entries (also usable on Windows, for tests and tools).
 

@@ -296,7 +296,8 @@ void Installer::extractCabinet()
     const archive::ExtractResult result = archive::extractCabinet(cabinet, m_state.InstallDir);
     m_host.pumpEvents();
     if (!result.refused.isEmpty()) {
-        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به بیرون "
+        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به "
+                                         "بیرون "
                                          "از "
                                          "پوشه نصب "
                                          "می‌رسد:\n%2")
@@ -326,8 +327,12 @@ bool Installer::createShortcuts()
     const QString menu = shell::menuFolder(m_state.texts.FormCaption, m_state.NameAll);
     if (!QDir().mkpath(QFileInfo(outer).path()) || !makeFolder(outer) || !makeFolder(menu))
         return false;
+    shell::registerMenuFolder(m_state.texts.FormCaption, m_state.NameAll);
+    const QString category = shell::menuCategory(m_state.texts.FormCaption, m_state.NameAll);
     for (const SetupLanguage &language : std::as_const(m_state.Languages)) {
         shell::Shortcut entry = desktop;
+        if (!category.isEmpty())
+            entry.categories = QStringList{category};
         entry.name = language.name.trimmed();
         entry.arguments = ReaderArguments(language.code);
         shell::createShortcut(menu, entry);
@@ -340,6 +345,8 @@ bool Installer::createShortcuts()
     uninstall.arguments = quotedPath(QDir::toNativeSeparators(installDir));
     uninstall.workingDirectory = m_uninstallerFolder.chopped(1);
     uninstall.icon = uninstall.target;
+    if (!category.isEmpty())
+        uninstall.categories = QStringList{category};
     shell::createShortcut(menu, uninstall);
     return true;
 }

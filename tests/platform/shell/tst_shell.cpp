@@ -40,6 +40,7 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_DESKTOP_DIR", m_dir.filePath(QStringLiteral("desk")).toUtf8());
         qputenv("VELLADEX_SYSTEM_ROOT", m_dir.filePath(QStringLiteral("root")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
     }
 
     void splitsWindowsCommandLines_data()
@@ -252,6 +253,48 @@ private Q_SLOTS:
         const QStringList chain = uninstallerFolderChain(name);
         QCOMPARE(QFileInfo(chain.at(1)).path(), chain.at(0));
         QCOMPARE(QFileInfo(chain.at(1)).fileName(), component);
+    }
+
+    void menuFolderIsASubmenu()
+    {
+        const QString caption = QStringLiteral("نصب <کتاب> & co");
+        const QString all = QStringLiteral("Books");
+        QVERIFY(QDir().mkpath(menuFolder(caption, all)));
+        QVERIFY(registerMenuFolder(caption, all));
+        const QStringList files = menuDefinitionFiles(caption, all);
+        QCOMPARE(files.size(), 3);
+        for (const QString &file : files)
+            QVERIFY2(file.startsWith(m_dir.path()) ||
+                         file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")),
+                     qPrintable(file));
+        QFile menu(files.first());
+        QVERIFY(menu.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(menu.readAll());
+        QVERIFY(text.contains(QStringLiteral("<Name>نصب &lt;کتاب&gt; &amp; co</Name>")));
+        QVERIFY(text.contains(QStringLiteral("<Category>") + menuCategory(caption, all) +
+                              QStringLiteral("</Category>")));
+
+        Shortcut entry{
+            QStringLiteral("Reader"),    QStringLiteral("/opt/x/VellaDexRead"), {}, {}, {}, 0,
+            {menuCategory(caption, all)}};
+        QVERIFY(createShortcut(menuFolder(caption, all), entry));
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validator.isEmpty()) {
+            QProcess check;
+            check.start(validator, {files.at(1), files.at(2),
+                                    shortcutPath(menuFolder(caption, all), entry.name)});
+            QVERIFY(check.waitForFinished(20000));
+            const QByteArray report = check.readAllStandardOutput() + check.readAllStandardError();
+            QVERIFY2(check.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());
+        }
+        // Kept while the folder holds an entry, removed once it is empty.
+        QVERIFY(!unregisterMenuFolder(caption, all));
+        QVERIFY(QFile::exists(files.first()));
+        QVERIFY(removeShortcut(shortcutPath(menuFolder(caption, all), entry.name)));
+        QVERIFY(unregisterMenuFolder(caption, all));
+        for (const QString &file : files)
+            QVERIFY(!QFile::exists(file));
     }
 
     void fakeRestartLeavesAMarker()
