@@ -1,0 +1,1461 @@
+#include "reader/skin/SkinController.h"
+
+#include "controls/clock/TLumoCTimer.h"
+#include "controls/clock/TimerMedia.h"
+#include "controls/flash/TShockwaveFlashEx.h"
+#include "controls/image/TLumoImageEx.h"
+#include "controls/tree/TLumoTreeView.h"
+#include "controls/volume/TVolumeControl.h"
+#include "controls/volume/VolumeControl1.h"
+#include "platform/db/Sqlite.h"
+#include "platform/files/PathResolver.h"
+#include "platform/text/StoredColor.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/web/MoviePlayer.h"
+#include "reader/core/RunAndWait.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/skin/CommandWords.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdio>
+
+namespace vd::reader::skin {
+
+TemplateError::TemplateError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{}
+
+namespace {
+
+QColor color(std::int64_t stored)
+{
+    return text::decodeStoredColor(stored);
+}
+
+void setBackground(QWidget *w, std::int64_t stored)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    const QColor c = color(stored);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setTextColor(QWidget *w, std::int64_t stored)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    const QColor c = color(stored);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+QScreen *screenOf(const QWidget &w)
+{
+    if (QScreen *s = w.screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+int screenHeight(const QWidget &w)
+{
+    QScreen *s = screenOf(w);
+    return s ? s->geometry().height() : 768;
+}
+
+QPixmap readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// Covers a canvas of `size` with copies of `tile` from the top-left corner: columns
+// 0 .. width div tile width and rows 0 .. height div tile height, both inclusive.
+QPixmap tiled(const QPixmap &tile, QSize size)
+{
+    if (tile.isNull() || size.isEmpty())
+        return tile;
+    QPixmap canvas(size);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    const int tw = tile.width(), th = tile.height();
+    for (int a = 0; a <= size.width() / tw; ++a)
+        for (int b = 0; b <= size.height() / th; ++b)
+            p.drawPixmap(a * tw, b * th, tile);
+    p.end();
+    return canvas;
+}
+
+QString missingFileText(const QString &path)
+{
+    return QStringLiteral("فایل قالب خوانده نشد: %1").arg(QDir::toNativeSeparators(path));
+}
+
+QFont pageFont(const FontTable &fonts, const AppFont &f)
+{
+    QFont font(fonts.faceName(f.fontRow));
+    if (f.size > 0)
+        font.setPointSize(f.size);
+    font.setBold(f.bold());
+    font.setItalic(f.italic());
+    return font;
+}
+
+} // namespace
+
+struct SkinController::Prepared
+{
+    TemplateData data;
+    TemplatePlan plan;
+    std::vector<QPixmap> rowPictures; // by row index, for image rows
+    std::vector<QString> rowMovies;   // by row index, for movie rows
+    QPixmap stripPicture;
+    QString sideMovie;
+};
+
+// --- construction --------------------------------------------------------------------
+
+SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
+    : QObject(&frmTree), m_w(frmTree), m_handlers(std::move(handlers))
+{
+    setObjectName(QStringLiteral("SkinController"));
+    m_available.fill(true);
+    // The search results window has nothing to show until a search ran.
+    m_available[CmdSrchResult] = false;
+
+    if (!m_handlers.runAndWait)
+        m_handlers.runAndWait = [](const QString &program, const QString &folder) {
+            return RunAndWait(program, {}, folder);
+        };
+    if (!m_handlers.openAddress)
+        m_handlers.openAddress = [](const QString &address) {
+            QDesktopServices::openUrl(QUrl::fromUserInput(address));
+        };
+    if (!m_handlers.quitNow)
+        m_handlers.quitNow = [] { QCoreApplication::exit(0); };
+
+    auto timer = [this](const char *name, int interval, void (SkinController::*slot)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, slot);
+        return t;
+    };
+    TimerChangeTemplate =
+        timer("TimerChangeTemplate", 1000, &SkinController::TimerChangeTemplateTimer);
+    TimerRunCommand = timer("TimerRunCommand", 1000, &SkinController::TimerRunCommandTimer);
+    TimerClose = timer("TimerClose", 200, &SkinController::TimerCloseTimer);
+    TimerMinimize = timer("TimerMinimize", 100, &SkinController::TimerMinimizeTimer);
+
+    // The controls the template places on the window.
+    TimerMedia = m_w.TimerMedia;
+    if (!TimerMedia) {
+        TimerMedia = new controls::TLumoCTimer(&m_w);
+        controls::configureTimerMedia(TimerMedia);
+        TimerMedia->setObjectName(QStringLiteral("TimerMedia"));
+        TimerMedia->hide();
+    }
+    TimerMediaKol = m_w.findChild<QLabel *>(QStringLiteral("TimerMediaKol"));
+    if (!TimerMediaKol) {
+        TimerMediaKol = new QLabel(QStringLiteral("00:00:00"), &m_w);
+        TimerMediaKol->setObjectName(QStringLiteral("TimerMediaKol"));
+        TimerMediaKol->setAlignment(Qt::AlignCenter);
+        TimerMediaKol->setAutoFillBackground(true);
+        TimerMediaKol->setLayoutDirection(Qt::LeftToRight);
+        TimerMediaKol->hide();
+    }
+    VolumeControl1 = m_w.VolumeControl1;
+    if (!VolumeControl1) {
+        VolumeControl1 = new controls::TVolumeControl(&m_w);
+        controls::configureVolumeControl1(VolumeControl1);
+        VolumeControl1->setObjectName(QStringLiteral("VolumeControl1"));
+    }
+
+    // Until a template places it, the reading area is where the window laid it out.
+    m_readingArea = m_w.PanelMain->geometry().united(m_w.PanelmyPageControl->geometry());
+    m_sideWidth = m_w.PanelmyPageControl->width();
+
+    // The window previews every key press, wherever the focus is (a web page or a movie
+    // included): Escape must leave the full-page mode.
+    qApp->installEventFilter(this);
+    // The tree's hint follows the mouse over the tree.
+    m_w.MainTree->viewport()->setMouseTracking(true);
+    m_w.MainTree->viewport()->installEventFilter(this);
+    // The splitter beside the side panel moves the panel's edge.
+    m_w.Splitter3->installEventFilter(this);
+
+    m_w.Commands = this;
+}
+
+SkinController::~SkinController() = default;
+
+SkinController *SkinController::of(const TfrmTree &frmTree)
+{
+    return frmTree.findChild<SkinController *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// --- building --------------------------------------------------------------------------
+
+SkinController::Prepared SkinController::prepare(int interfaceCod) const
+{
+    Prepared p;
+    try {
+        p.data = loadTemplate(m_w.ADOConnection1, interfaceCod);
+    } catch (const db::DbError &e) {
+        throw TemplateError(e.message());
+    }
+    p.plan = planTemplate(p.data.rows);
+    for (const QString &refused : p.plan.refused)
+        std::fprintf(stderr, "VellaDexRead: %s\n", qPrintable(refused));
+
+    // Every file is read before anything on the window changes, so that a template that
+    // cannot be built leaves the previous one in place.
+    p.rowPictures.resize(p.data.rows.size());
+    p.rowMovies.resize(p.data.rows.size());
+    for (const PlannedImage &img : p.plan.images) {
+        QPixmap &picture = p.rowPictures[std::size_t(img.rowIndex)];
+        if (!picture.isNull())
+            continue;
+        const QString path =
+            templateFilePath(m_w.AppDir, p.data.rows[std::size_t(img.rowIndex)].FilePath);
+        picture = readPicture(path);
+        if (picture.isNull())
+            throw TemplateError(missingFileText(path));
+    }
+    auto checkMovie = [&](const TemplateRow &row) {
+        const QString path = templateFilePath(m_w.AppDir, row.FilePath);
+        QString why;
+        if (!QFileInfo(path).isFile() || !web::MoviePlayer::checkMovie(path, &why))
+            throw TemplateError(missingFileText(path) +
+                                (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+        return path;
+    };
+    for (const PlannedFlash &f : p.plan.flashes)
+        p.rowMovies[std::size_t(f.rowIndex)] = checkMovie(p.data.rows[std::size_t(f.rowIndex)]);
+    if (const auto &strip = p.data.windowRow(KindSideStrip)) {
+        const QString path = templateFilePath(m_w.AppDir, strip->FilePath);
+        p.stripPicture = readPicture(path);
+        if (p.stripPicture.isNull())
+            throw TemplateError(missingFileText(path));
+    }
+    if (const auto &side = p.data.windowRow(KindSideFlash))
+        p.sideMovie = checkMovie(*side);
+    return p;
+}
+
+void SkinController::SetImages()
+{
+    Prepared p = prepare(m_w.ActiveInterfaceCod);
+
+    // 1. The side movie goes; step 9 makes the new one.
+    delete myFlashPageControl.data();
+    myFlashPageControl = nullptr;
+
+    applyWindowRows(p.data, p); // 2 .. 9
+
+    // 10. Nothing may refer to a freed control. Painting waits until the build is done
+    // (the window stays mapped, so it keeps its place and state on the desktop).
+    const bool updates = m_w.updatesEnabled();
+    m_w.setUpdatesEnabled(false);
+    freeTemplateControls();
+
+    // 11.
+    createControls(p.data, p);
+
+    // 12.
+    for (TLumoImageEx *img : {PositionBar, PositionThumb, VolumeBar, VolumeThumb})
+        if (img)
+            img->raise();
+    restack();
+    applyAvailability();
+    m_builtCod = p.data.InterfaceCod;
+
+    // 13.
+    m_w.setUpdatesEnabled(updates);
+    m_w.update();
+}
+
+void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p)
+{
+    // 2. Colours.
+    if (const auto &c = data.colors) {
+        setBackground(m_w.MainTree, c->TreeBackColor);
+        setBackground(m_w.MainTree->viewport(), c->TreeBackColor);
+        setBackground(m_w.RichDsc, c->DscBackColor);
+        setBackground(m_w.RichBook, c->DscBackColor);
+        setBackground(m_w.RichSubDsc, c->SubDscBackColor);
+        TemplateTreeColor = c->TreeBackColor;
+        TemplateDscColor = c->DscBackColor;
+        TemplateSubDscColor = c->SubDscBackColor;
+        m_w.AppRec.BackSrchColor = c->BackSrchColor;
+        m_w.AppRec.HeadPanelSrchColor = c->HeadPanelSrchColor;
+        m_w.AppRec.PanelSrchColor = c->PanelSrchColor;
+        m_w.AppRec.PanelSrchFontColor = c->PanelSrchFontColor;
+        // The button face of this application; the desktop's colours stay as they are.
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Button, color(c->BtnFaceColor));
+        QApplication::setPalette(palette);
+        for (QWidget *w :
+             {static_cast<QWidget *>(m_w.ListNamaye), static_cast<QWidget *>(m_w.GridFavorite),
+              static_cast<QWidget *>(m_w.GridFish), static_cast<QWidget *>(m_w.GridYaddasht)})
+            setBackground(w, c->TreeBackColor);
+        if (QWidget *domain = m_w.findChild<QWidget *>(QStringLiteral("MainTreeDomain")))
+            setBackground(domain, c->TreeBackColor);
+    }
+
+    // 3. The window. Its frame follows FormBorder once the build is done; it is set here
+    // already so that the window is not re-created twice.
+    if (const auto &r = data.windowRow(KindWindow)) {
+        const bool frameless = m_w.AppRec.FormBorder != 1;
+        if (m_w.windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
+            const bool visible = m_w.isVisible();
+            m_w.setWindowFlag(Qt::FramelessWindowHint, frameless);
+            if (visible)
+                m_w.show();
+        }
+        m_w.move(r->Left, r->Top);
+        m_w.resize(r->Width, r->Height);
+        setBackground(&m_w, r->BackColor);
+    }
+
+    // 4. The reading area: the page panels with the side panel beside them.
+    if (const auto &r = data.windowRow(KindPanelMain)) {
+        setBackground(m_w.PanelMain, r->BackColor);
+        m_areaFromTemplate = true;
+        setReadingArea(QRect(r->Left, r->Top, r->Width, r->Height));
+    }
+
+    // 5.
+    if (const auto &r = data.windowRow(KindPanelLeft)) {
+        setBackground(m_w.PanelLeft, r->BackColor);
+        setBackground(m_w.PanelLeftFree, r->BackColor);
+    }
+
+    // 6. The playback clock.
+    if (const auto &r = data.windowRow(KindClock)) {
+        m_anchors.erase(TimerMedia);
+        TimerMedia->setGeometry(r->Left, r->Top, r->Width, r->Height);
+        TimerMedia->setColor(color(r->BackColor));
+        TimerMedia->setBorderColor(color(r->BackColor));
+        TimerMedia->setFontColor(color(r->ForeColor));
+        TimerMedia->show();
+        setAnchors(TimerMedia, *r);
+    }
+
+    // 7. The total time.
+    if (const auto &r = data.windowRow(KindTotalTime)) {
+        m_anchors.erase(TimerMediaKol);
+        TimerMediaKol->setGeometry(r->Left, r->Top, r->Width, r->Height);
+        setBackground(TimerMediaKol, r->BackColor);
+        setTextColor(TimerMediaKol, r->ForeColor);
+        TimerMediaKol->show();
+        TimerMediaKol->raise();
+        setAnchors(TimerMediaKol, *r);
+    }
+
+    // 8. The strip beside the side panel; it is always as tall as the screen, so that no
+    // window height shows its end.
+    if (const auto &r = data.windowRow(KindSideStrip)) {
+        QLabel *strip = m_w.imgMyPageControl;
+        const int height = screenHeight(m_w);
+        const int width = r->AutoSize == 1 ? p.stripPicture.width() : r->Width;
+        QPixmap shown = p.stripPicture;
+        if (r->tiled())
+            shown = tiled(p.stripPicture, QSize(width, height));
+        else if (r->Stretch == 1)
+            shown = p.stripPicture.scaled(width, height, Qt::IgnoreAspectRatio,
+                                          Qt::SmoothTransformation);
+        strip->setPixmap(shown);
+        strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        strip->setFixedWidth(qMax(0, width));
+        strip->setMinimumHeight(0);
+        strip->setProperty("Tag", r->tiled() ? 1 : 0);
+        strip->show();
+    }
+
+    // 9. The side movie.
+    if (const auto &r = data.windowRow(KindSideFlash)) {
+        QWidget *parent = m_w.imgMyPageControl->parentWidget();
+        TShockwaveFlashEx *movie =
+            newFlash(QStringLiteral("myFlashPageControl"), parent, *r, p.sideMovie);
+        movie->move(r->Left, (parent->height() - r->Height) / 2);
+        movie->setEnabled(true);
+        QWidget *w = movie; // the control's own raise() is its mouse rule
+        if (r->BackOrForward == 1)
+            w->lower();
+        else if (r->BackOrForward == 2)
+            w->raise();
+        w->show();
+        w->raise();
+        myFlashPageControl = movie;
+        if (movie->width() > m_w.imgMyPageControl->width())
+            m_w.imgMyPageControl->setFixedWidth(movie->width());
+    }
+}
+
+void SkinController::freeTemplateControls()
+{
+    for (int i = 1; i <= kMaxTemplateFlashes; ++i) {
+        delete TemplateFlashes[std::size_t(i)].data();
+        TemplateFlashes[std::size_t(i)] = nullptr;
+    }
+    for (int i = 1; i <= kMaxTemplateImages; ++i) {
+        delete TemplateImages[std::size_t(i)].data();
+        TemplateImages[std::size_t(i)] = nullptr;
+        TileFlags[std::size_t(i)] = false;
+    }
+    TemplateImageCount = 0;
+    TemplateFlashCount = 0;
+    for (auto &looks : CommandImages)
+        looks.fill(nullptr);
+    PositionThumb = PositionBar = VolumeThumb = VolumeBar = nullptr;
+}
+
+void SkinController::FreeTemplateControls()
+{
+    delete myFlashPageControl.data();
+    myFlashPageControl = nullptr;
+    freeTemplateControls();
+}
+
+TLumoImageEx *SkinController::newImage(int position, const TemplateRow &row, const QPixmap &picture)
+{
+    auto *img = new TLumoImageEx(&m_w);
+    img->setObjectName(QStringLiteral("img%1").arg(position));
+    img->setPicture(picture);
+    img->setTransparent(row.Transparent == 1);
+    img->setStretch(row.Stretch == 1);
+    img->setAutoSize(row.AutoSize == 1);
+    // An image that sizes itself keeps its picture's size, whatever the row says.
+    const QSize size = row.AutoSize == 1 ? picture.size() : QSize(row.Width, row.Height);
+    img->setGeometry(row.Left, row.Top, size.width(), size.height());
+    img->setProperty("Tag", row.Row);
+    if (!row.Hint.isEmpty())
+        img->setToolTip(row.Hint);
+    TemplateImages[std::size_t(position)] = img;
+    TemplateImageCount = qMax(TemplateImageCount, position);
+    return img;
+}
+
+TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent,
+                                            const TemplateRow &row, const QString &movie)
+{
+    auto *f = new TShockwaveFlashEx(parent);
+    f->setObjectName(name);
+    f->hide();
+    f->setEnabled(false);
+    f->setGeometry(row.Left, row.Top, row.Width, row.Height);
+    f->setProperty("Tag", row.Row);
+    f->setMovie(movie);
+    f->zoom(m_w.ZoomNumerator - m_w.ZoomDenominator);
+    f->play();
+    f->setLoop(true);
+    f->setMenu(false);
+    f->setLockMouseClick(false);
+    if (row.Stretch == 1)
+        f->setScale(QStringLiteral("ExactFit"));
+    connect(f, &TShockwaveFlashEx::OnFSCommand, this,
+            [this](QObject *sender, const QString &command, const QString &args) {
+                FlashFSCommand(sender, command, args);
+            });
+    return f;
+}
+
+void SkinController::createControls(const TemplateData &data, Prepared &p)
+{
+    // Rows in the order of creation; an image row's images come first in the plan, so
+    // the plan and the rows are walked together.
+    std::size_t nextImage = 0, nextFlash = 0;
+    for (int index = 0; index < int(data.rows.size()); ++index) {
+        const TemplateRow &row = data.rows[std::size_t(index)];
+        if (nextFlash < p.plan.flashes.size() && p.plan.flashes[nextFlash].rowIndex == index) {
+            const PlannedFlash &pf = p.plan.flashes[nextFlash++];
+            TShockwaveFlashEx *f = newFlash(QStringLiteral("flash%1").arg(pf.position), &m_w, row,
+                                            p.rowMovies[std::size_t(index)]);
+            QWidget *movie = f;
+            movie->show();
+            setAnchors(f, row);
+            if (row.BackOrForward == 1)
+                movie->lower();
+            else if (row.BackOrForward == 2)
+                movie->raise();
+            TemplateFlashes[std::size_t(pf.position)] = f;
+            TemplateFlashCount = pf.position;
+            continue;
+        }
+        while (nextImage < p.plan.images.size() && p.plan.images[nextImage].rowIndex == index) {
+            const PlannedImage &pi = p.plan.images[nextImage++];
+            const QPixmap &picture = p.rowPictures[std::size_t(index)];
+            TLumoImageEx *img = newImage(pi.position, row, picture);
+            if (pi.role == ImageRole::CommandNormal) {
+                // The hidden copy of the normal look: same picture, bounds and tag.
+                img->setToolTip(QString());
+                img->setCursor(Qt::PointingHandCursor);
+                img->hide();
+                CommandImages[std::size_t(pi.command)][LookNormal] = img;
+                continue;
+            }
+            setAnchors(img, row);
+            if (row.BackOrForward == 1)
+                img->lower();
+            else if (row.BackOrForward == 2)
+                img->raise();
+            TileFlags[std::size_t(pi.position)] = false;
+            if (row.tiled()) {
+                TileImage(img);
+                TileFlags[std::size_t(pi.position)] = true;
+            }
+            if (row.Kind == KindButtonLook)
+                img->setCursor(Qt::PointingHandCursor);
+            switch (pi.role) {
+            case ImageRole::CommandButton:
+                CommandImages[std::size_t(pi.command)][LookButton] = img;
+                connectButton(pi.command, img);
+                img->show();
+                break;
+            case ImageRole::CommandLook:
+                CommandImages[std::size_t(pi.command)][std::size_t(pi.state)] = img;
+                img->hide();
+                break;
+            case ImageRole::PositionThumb:
+                PositionThumb = img;
+                PositionStartLeft = row.Left;
+                PositionStartTop = row.Top;
+                PositionDeltaW = row.DeltaTrackW;
+                PositionDeltaH = row.DeltaTrackH;
+                connectTrack(img, pi.role);
+                img->move(PositionStartLeft, PositionStartTop);
+                runHandler(m_handlers.startTimerSetPositionTrack);
+                img->setEnabled(false);
+                img->show();
+                img->raise();
+                break;
+            case ImageRole::PositionBar:
+                PositionBar = img;
+                connectTrack(img, pi.role);
+                PositionBarLeft = row.Left;
+                PositionBarTop = row.Top;
+                img->setEnabled(false);
+                img->show();
+                break;
+            case ImageRole::VolumeThumb:
+                VolumeThumb = img;
+                VolumeStartLeft = row.Left;
+                VolumeStartTop = row.Top;
+                VolumeDeltaW = row.DeltaTrackW;
+                VolumeDeltaH = row.DeltaTrackH;
+                connectTrack(img, pi.role);
+                img->move(VolumeStartLeft, VolumeStartTop);
+                img->setEnabled(false);
+                img->show();
+                img->raise();
+                break;
+            case ImageRole::VolumeBar:
+                VolumeBar = img;
+                connectTrack(img, pi.role);
+                VolumeBarLeft = row.Left;
+                VolumeBarTop = row.Top;
+                img->setEnabled(false);
+                img->show();
+                break;
+            default:
+                img->show();
+                break;
+            }
+        }
+    }
+}
+
+void SkinController::connectButton(int command, TLumoImageEx *button)
+{
+    connect(button, &TLumoImageEx::OnClick, this,
+            [this, command, button] { CommandClick(command, button); });
+    connect(button, &TLumoImageEx::OnMouseEnter, this,
+            [this, command, button] { CommandMouseEnter(command, button); });
+    connect(button, &TLumoImageEx::OnMouseLeave, this,
+            [this, command, button] { CommandMouseLeave(command, button); });
+    connect(button, &TLumoImageEx::OnMouseDown, this,
+            [this, command, button](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                CommandMouseDown(command, button);
+            });
+    connect(button, &TLumoImageEx::OnMouseUp, this,
+            [this, command, button](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                CommandMouseUp(command, button);
+            });
+}
+
+void SkinController::connectTrack(TLumoImageEx *image, ImageRole role)
+{
+    image->setCursor(Qt::PointingHandCursor);
+    auto mouse = [this, image](SkinHandlers::ImageMouse SkinHandlers::*handler) {
+        return [this, image, handler](Qt::MouseButton b, Qt::KeyboardModifiers s, QPoint pos) {
+            if (const auto &h = m_handlers.*handler)
+                h(image, b, s, pos);
+        };
+    };
+    auto move = [this, image](SkinHandlers::ImageMove SkinHandlers::*handler) {
+        return [this, image, handler](Qt::KeyboardModifiers s, QPoint pos) {
+            if (const auto &h = m_handlers.*handler)
+                h(image, s, pos);
+        };
+    };
+    switch (role) {
+    case ImageRole::PositionThumb:
+        connect(image, &TLumoImageEx::OnMouseDown, this, mouse(&SkinHandlers::imgTrackMouseDown));
+        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgTrackMouseUp));
+        connect(image, &TLumoImageEx::OnMouseMove, this, move(&SkinHandlers::imgTrackMouseMove));
+        break;
+    case ImageRole::PositionBar:
+        connect(image, &TLumoImageEx::OnClick, this,
+                [this] { runHandler(m_handlers.imgPosTrackClick); });
+        break;
+    case ImageRole::VolumeThumb:
+        connect(image, &TLumoImageEx::OnMouseDown, this,
+                mouse(&SkinHandlers::imgVolumeTrackMouseDown));
+        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgVolumeTrackMouseUp));
+        connect(image, &TLumoImageEx::OnMouseMove, this,
+                move(&SkinHandlers::imgVolumeTrackMouseMove));
+        break;
+    case ImageRole::VolumeBar:
+        connect(image, &TLumoImageEx::OnClick, this,
+                [this] { runHandler(m_handlers.imgPosVolumeTrackClick); });
+        break;
+    default:
+        break;
+    }
+}
+
+// --- layers, anchors, the reading area -------------------------------------------------
+
+void SkinController::restack()
+{
+    // Template pictures lie on the window itself, below every panel, pane and movie, in
+    // the order the template gave them among themselves.
+    QList<QWidget *> images;
+    for (QObject *child : m_w.children())
+        if (auto *img = qobject_cast<TLumoImageEx *>(child))
+            if (img->objectName().startsWith(QLatin1String("img")))
+                images << img;
+    for (auto it = images.rbegin(); it != images.rend(); ++it)
+        (*it)->lower();
+    // Movies above the panels, in their own order; the clock and the total time on top.
+    QList<QWidget *> movies;
+    for (QObject *child : m_w.children())
+        if (auto *f = qobject_cast<TShockwaveFlashEx *>(child))
+            movies << f;
+    for (QWidget *f : movies)
+        f->raise();
+    TimerMedia->raise();
+    TimerMediaKol->raise();
+}
+
+void SkinController::setAnchors(QWidget *w, const TemplateRow &row)
+{
+    AnchorSet a{row.AnchorTop == 1, row.AnchorLeft == 1, row.AnchorBottom == 1,
+                row.AnchorRight == 1};
+    const bool known = m_anchors.count(w) != 0;
+    m_anchors[w] =
+        AnchorRecord{w->geometry(), w->parentWidget() ? w->parentWidget()->size() : QSize(), a};
+    if (!known) {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, [this, w] { m_anchors.erase(w); });
+    }
+}
+
+void SkinController::applyAnchors()
+{
+    m_applyingAnchors = true;
+    for (auto &[w, rec] : m_anchors) {
+        QWidget *parent = w->parentWidget();
+        if (!parent || !rec.anchors.any())
+            continue;
+        const QRect target =
+            anchoredGeometry(rec.original, rec.parentSize, parent->size(), rec.anchors);
+        if (target != w->geometry())
+            w->setGeometry(target);
+    }
+    m_applyingAnchors = false;
+}
+
+void SkinController::setReadingArea(const QRect &area)
+{
+    m_readingArea = area;
+    layoutReadingArea();
+}
+
+void SkinController::layoutReadingArea()
+{
+    const QRect a = m_readingArea;
+    if (a.isEmpty())
+        return;
+    QWidget *side = m_w.PanelmyPageControl;
+    if (!side->isHidden()) {
+        if (m_sideWidth <= 0 || m_sideWidth >= a.width())
+            m_sideWidth = qMin(320, a.width() / 3);
+        side->setGeometry(a.x() + a.width() - m_sideWidth, a.y(), m_sideWidth, a.height());
+        m_w.Splitter3->setGeometry(side->x() - 1, a.y(), 3, a.height());
+        m_w.PanelMain->setGeometry(a.x(), a.y(), qMax(0, side->x() - 1 - a.x()), a.height());
+        m_w.Splitter3->raise();
+    } else {
+        m_w.PanelMain->setGeometry(a);
+    }
+}
+
+void SkinController::RetileTemplateImages()
+{
+    if (m_w.ClosingFlag)
+        return;
+    // Without a template's place for it, the reading area fills the window.
+    if (!m_areaFromTemplate && !PanelMaximised)
+        setReadingArea(m_w.rect());
+    applyAnchors();
+    for (int i = 1; i <= TemplateImageCount; ++i)
+        if (TileFlags[std::size_t(i)] && TemplateImages[std::size_t(i)])
+            TileImage(TemplateImages[std::size_t(i)]);
+    if (myFlashPageControl) {
+        QWidget *parent = myFlashPageControl->parentWidget();
+        myFlashPageControl->move(myFlashPageControl->x(),
+                                 (parent->height() - myFlashPageControl->height()) / 2);
+    }
+}
+
+void SkinController::TileImage(TLumoImageEx *image)
+{
+    if (!image || image->Picture().isNull())
+        return;
+    // The tile is the current picture, so tiling a tiled image repeats the whole of it.
+    image->setPicture(tiled(image->Picture(), image->size()));
+}
+
+void SkinController::PlaceMaximisedThumbs()
+{
+    // The window has just been maximised: anchored controls move now, and the thumbs'
+    // home positions are read again from where they went.
+    applyAnchors();
+    if (PositionThumb) {
+        PositionStartLeft = PositionThumb->x();
+        PositionStartTop = PositionThumb->y();
+        if (PositionBar) {
+            PositionBarLeft = PositionBar->x();
+            PositionBarTop = PositionBar->y();
+        }
+        PositionThumb->raise();
+    }
+    if (VolumeThumb) {
+        VolumeStartLeft = VolumeThumb->x();
+        VolumeStartTop = VolumeThumb->y();
+        if (VolumeBar) {
+            VolumeBarLeft = VolumeBar->x();
+            VolumeBarTop = VolumeBar->y();
+        }
+        VolumeThumb->raise();
+    }
+    restack();
+    VolumeControl1->setWaveVolume(119);
+    if (VolumeThumb)
+        VolumeThumb->move(
+            int(std::lround(VolumeControl1->WaveVolume() * VolumeDeltaW / 255.0 + VolumeStartLeft)),
+            VolumeThumb->y());
+}
+
+// --- one-time layout -------------------------------------------------------------------
+
+void SkinController::Setinit()
+{
+    // 1. The page panels already fill the page area through its layout; which of them
+    // shows is the page display's business.
+    // 2. Each option panel folds once.
+    if (m_handlers.PanelSrchTitleClick)
+        for (int i = 0; i < 5; ++i)
+            m_handlers.PanelSrchTitleClick(i);
+
+    // 3.
+    const QString name = m_w.AppRec.AppName.trimmed();
+    m_w.setWindowTitle(name);
+    QGuiApplication::setApplicationDisplayName(name);
+
+    // 4. The tree's font, also for the index list, the domain tree and the user grids.
+    const AppRecord &r = m_w.AppRec;
+    const QFont treeFont = pageFont(m_w.Fonts, r.Tree);
+    QList<QWidget *> treeLike = {static_cast<QWidget *>(m_w.MainTree), m_w.ListNamaye,
+                                 m_w.GridFavorite, m_w.GridFish, m_w.GridYaddasht};
+    if (QWidget *domain = m_w.findChild<QWidget *>(QStringLiteral("MainTreeDomain")))
+        treeLike << domain;
+    for (QWidget *w : treeLike) {
+        w->setFont(treeFont);
+        setTextColor(w, r.Tree.color);
+    }
+    if (QWidget *gauge = m_w.findChild<QWidget *>(QStringLiteral("Gauge1"))) {
+        QPalette p = gauge->palette();
+        p.setColor(QPalette::Highlight, Qt::blue);
+        gauge->setPalette(p);
+    }
+
+    // 5. The page fonts.
+    auto make = [&](const AppFont &f) { return PageFont{pageFont(m_w.Fonts, f), color(f.color)}; };
+    DscFont = make(r.Dsc);
+    DscTitleFont = make(r.DscTitle);
+    DscNumerFont = make(r.DscNumer);
+    DscPageFont = make(r.DscPage);
+    SubDscFont = make(r.SubDsc);
+    setBackground(m_w.RichDsc, r.DscBackColor);
+    setBackground(m_w.RichBook, r.DscBackColor);
+    setBackground(m_w.RichSubDsc, r.SubDscBackColor);
+
+    // 6. A missing or unreadable icon is no error.
+    const QString icon =
+        files::resolveExistingFile(files::joinPath(m_w.AppDir, QStringLiteral("VellaDexRead.ico")));
+    if (!icon.isEmpty()) {
+        const QIcon i(icon);
+        if (!i.isNull()) {
+            m_w.setWindowIcon(i);
+            QApplication::setWindowIcon(i);
+        }
+    }
+
+    // 7.
+    runHandler(m_handlers.LoadUserColorFont);
+    m_w.txtDscFontSize->clear();
+}
+
+// --- switching templates ---------------------------------------------------------------
+
+void SkinController::ImgTemplateClick(QObject *)
+{
+    const int active = m_w.ActiveInterfaceCod;
+    try {
+        if (const auto next = nextTemplateCod(m_w.ADOConnection1, m_w.DefaultLangCod, active))
+            m_w.ActiveInterfaceCod = *next;
+    } catch (const db::DbError &e) {
+        showError(e.message());
+        return;
+    }
+    if (m_w.ActiveInterfaceCod != active)
+        TimerChangeTemplate->start();
+}
+
+void SkinController::enableTimerChangeTemplate()
+{
+    TimerChangeTemplate->start();
+}
+
+void SkinController::TimerChangeTemplateTimer()
+{
+    // 1.
+    TimerChangeTemplate->stop();
+    // 2. A template that cannot be built leaves the previous one, and the code goes back
+    // to it, so that the close does not store a template that cannot be built.
+    try {
+        SetImages();
+    } catch (const TemplateError &e) {
+        if (m_builtCod != 0)
+            m_w.ActiveInterfaceCod = m_builtCod;
+        showError(e.message());
+        return;
+    }
+    // 3.
+    const bool frameless = m_w.AppRec.FormBorder != 1;
+    if (m_w.windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
+        const bool visible = m_w.isVisible();
+        m_w.setWindowFlag(Qt::FramelessWindowHint, frameless);
+        if (visible)
+            m_w.show();
+    }
+    // 4.
+    if (m_w.AppRec.FormMaximize == 1) {
+        if (QScreen *s = screenOf(m_w))
+            m_w.setGeometry(s->geometry());
+        m_w.setWindowState(m_w.windowState() | Qt::WindowMaximized);
+        applyAnchors();
+        if (PositionThumb) {
+            PositionStartLeft = PositionThumb->x();
+            PositionStartTop = PositionThumb->y();
+            if (PositionBar) {
+                PositionBarLeft = PositionBar->x();
+                PositionBarTop = PositionBar->y();
+            }
+            PositionThumb->raise();
+            restack();
+        }
+    }
+    // 5.
+    if (m_handlers.LanguageChanged && m_handlers.LanguageChanged()) {
+        if (TLumoImageEx *button = CommandImages[CmdChangeLang][LookButton]) {
+            button->setEnabled(false);
+            if (TLumoImageEx *look = CommandImages[CmdChangeLang][LookUnavailable])
+                button->setPicture(look->Picture());
+        }
+    }
+    // 6.
+    m_w.SetColorPageControl();
+    // 7. A press that started on a control of the old template ends here.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0),
+                        m_w.mapToGlobal(QPointF(0, 0)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_w, &release);
+}
+
+// --- availability and looks ------------------------------------------------------------
+
+void SkinController::setCommandAvailable(int command, bool available)
+{
+    if (command < 0 || command >= kCommandCount)
+        return;
+    m_available[std::size_t(command)] = available;
+    auto &looks = CommandImages[std::size_t(command)];
+    TLumoImageEx *button = looks[LookButton];
+    TLumoImageEx *look = looks[available ? LookNormal : LookUnavailable];
+    if (!button || !look)
+        return;
+    button->setPicture(look->Picture());
+    button->setEnabled(available);
+}
+
+bool SkinController::isCommandAvailable(int command) const
+{
+    if (command < 0 || command >= kCommandCount)
+        return false;
+    if (TLumoImageEx *button = CommandImages[std::size_t(command)][LookButton])
+        return button->isEnabled();
+    return m_available[std::size_t(command)];
+}
+
+void SkinController::applyAvailability()
+{
+    for (int c = 0; c < kCommandCount; ++c)
+        if (!m_available[std::size_t(c)])
+            setCommandAvailable(c, false);
+}
+
+void SkinController::showPicture(TLumoImageEx *button, int command, int state)
+{
+    if (!button || command < 0 || command >= kCommandCount)
+        return;
+    if (TLumoImageEx *look = CommandImages[std::size_t(command)][std::size_t(state)])
+        button->setPicture(look->Picture());
+}
+
+void SkinController::CommandMouseEnter(int command, TLumoImageEx *button)
+{
+    if (hoverObeysAvailability(command) && button && !button->isEnabled())
+        return;
+    showPicture(button, command, LookHover);
+}
+
+void SkinController::CommandMouseLeave(int command, TLumoImageEx *button)
+{
+    if (hoverObeysAvailability(command) && button && !button->isEnabled())
+        return;
+    showPicture(button, command, LookNormal);
+}
+
+void SkinController::CommandMouseDown(int command, TLumoImageEx *button)
+{
+    showPicture(button, command, LookPressed);
+}
+
+void SkinController::CommandMouseUp(int command, TLumoImageEx *button)
+{
+    showPicture(button, command, LookNormal);
+}
+
+void SkinController::runHandler(const SkinHandlers::Action &action)
+{
+    if (!action)
+        return;
+    try {
+        action();
+    } catch (const db::DbError &e) {
+        showError(e.message());
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void SkinController::CommandClick(int command, QObject *sender)
+{
+    const SkinHandlers &h = m_handlers;
+    switch (command) {
+    case CmdForward:
+        runHandler(h.ImgForwardClick);
+        break;
+    case CmdBack:
+        runHandler(h.ImgBackClick);
+        break;
+    case CmdNext:
+        runHandler(h.ImgNextClick);
+        break;
+    case CmdPrevious:
+        runHandler(h.ImgPreviousClick);
+        break;
+    case CmdZoomIn:
+        runHandler(h.ImgZoomInClick);
+        break;
+    case CmdZoomOut:
+        runHandler(h.ImgZoomOutClick);
+        break;
+    case CmdExit:
+        ImgExitClick();
+        break;
+    case CmdPlay:
+        runHandler(h.ImgPlayClick);
+        break;
+    case CmdPause:
+        runHandler(h.ImgPauseClick);
+        break;
+    case CmdStop:
+        runHandler(h.ImgStopClick);
+        break;
+    case CmdMinimize:
+        ImgMinimizeClick();
+        break;
+    case CmdPlayMatn:
+        runHandler(h.ImgPlayMatnClick);
+        break;
+    case CmdPauseMatn:
+        runHandler(h.ImgPauseMatnClick);
+        break;
+    case CmdGoURL:
+        ImgGoURLClick(sender);
+        break;
+    case CmdTemplate:
+        ImgTemplateClick(sender);
+        break;
+    case CmdHideTree:
+        ImgHideTreeClick();
+        break;
+    case CmdHome:
+        runHandler(h.ImgHomeClick);
+        break;
+    case CmdChangeLang:
+        runHandler(h.ImgChangeLangClick);
+        break;
+    case CmdFullScreen:
+        ImgFullScreenClick();
+        break;
+    case CmdInsFavorite:
+        runHandler(h.cmdInsFavoriteClick);
+        break;
+    case CmdInsFish:
+        runHandler(h.cmdInsFishClick);
+        break;
+    case CmdInsYaddasht:
+        runHandler(h.cmdInsYaddashtClick);
+        break;
+    case CmdShowFavorite:
+        runHandler(h.cmdViewFavoriteClick);
+        break;
+    case CmdShowFish:
+        runHandler(h.cmdViewFishClick);
+        break;
+    case CmdShowYaddasht:
+        runHandler(h.cmdViewYaddashtClick);
+        break;
+    case CmdPrn:
+        runHandler(h.PrnFormPrepare);
+        break;
+    case CmdSrchResult:
+        runHandler(h.SrchResultFormPrepare);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- command words -----------------------------------------------------------------------
+
+void SkinController::FlashFSCommand(QObject *sender, const QString &command, const QString &)
+{
+    const ParsedCommand parsed = parseCommand(command);
+    switch (parsed.word) {
+    case CommandWord::None:
+        return;
+    case CommandWord::Back:
+        CommandClick(CmdBack, sender);
+        return;
+    case CommandWord::Template:
+        ImgTemplateClick(sender);
+        return;
+    case CommandWord::InterfaceNo:
+        if (parsed.conversionError) {
+            showError(conversionErrorText(parsed.numberText));
+            return;
+        }
+        m_w.ActiveInterfaceCod = parsed.interfaceNo;
+        TimerChangeTemplate->start();
+        return;
+    case CommandWord::Forward:
+        CommandClick(CmdForward, sender);
+        return;
+    case CommandWord::ZoomIn:
+        CommandClick(CmdZoomIn, sender);
+        return;
+    case CommandWord::ZoomOut:
+        CommandClick(CmdZoomOut, sender);
+        return;
+    case CommandWord::Next:
+        CommandClick(CmdNext, sender);
+        return;
+    case CommandWord::Previous:
+        CommandClick(CmdPrevious, sender);
+        return;
+    case CommandWord::Exit:
+        ImgExitClick();
+        return;
+    // From a movie the window minimises once the movie's event has returned.
+    case CommandWord::Minimize:
+        TimerMinimize->start();
+        return;
+    case CommandWord::Play:
+        CommandClick(CmdPlay, sender);
+        return;
+    case CommandWord::SrchResult:
+        CommandClick(CmdSrchResult, sender);
+        return;
+    case CommandWord::Home:
+        CommandClick(CmdHome, sender);
+        return;
+    case CommandWord::ChangeLang:
+        CommandClick(CmdChangeLang, sender);
+        return;
+    case CommandWord::FullScreen:
+        ImgFullScreenClick();
+        return;
+    case CommandWord::InsFavorite:
+        CommandClick(CmdInsFavorite, sender);
+        return;
+    case CommandWord::InsFish:
+        CommandClick(CmdInsFish, sender);
+        return;
+    case CommandWord::InsYaddasht:
+        CommandClick(CmdInsYaddasht, sender);
+        return;
+    case CommandWord::Prn:
+        CommandClick(CmdPrn, sender);
+        return;
+    case CommandWord::Pause:
+        CommandClick(CmdPause, sender);
+        return;
+    case CommandWord::Stop:
+        CommandClick(CmdStop, sender);
+        return;
+    case CommandWord::PlayMatn:
+        CommandClick(CmdPlayMatn, sender);
+        return;
+    case CommandWord::PauseMatn:
+        CommandClick(CmdPauseMatn, sender);
+        return;
+    // The address is the main window's hint, whatever movie sent the word.
+    case CommandWord::GoURL:
+        ImgGoURLClick(&m_w);
+        return;
+    case CommandWord::HideTree:
+        ImgHideTreeClick();
+        return;
+    case CommandWord::About:
+        About(false);
+        return;
+    case CommandWord::AboutCD:
+        About(true);
+        return;
+    case CommandWord::Mute:
+        Mute();
+        return;
+    }
+}
+
+void SkinController::setCommandAfter(const QString &command)
+{
+    CommandAfter = command.trimmed();
+    if (!CommandAfter.isEmpty())
+        TimerRunCommand->start();
+}
+
+void SkinController::TimerRunCommandTimer()
+{
+    TimerRunCommand->stop();
+    FlashFSCommand(&m_w, CommandAfter);
+    if (CommandAfter == QLatin1String(kExitAtOnce)) {
+        // Ends the program at once: the close sequence does not run.
+        TimerClose->stop();
+        m_handlers.quitNow();
+    }
+}
+
+void SkinController::ImgExitClick()
+{
+    TimerClose->start();
+}
+
+void SkinController::TimerCloseTimer()
+{
+    TimerClose->stop();
+    m_w.close();
+}
+
+void SkinController::ImgMinimizeClick()
+{
+    m_w.showMinimized();
+}
+
+void SkinController::TimerMinimizeTimer()
+{
+    TimerMinimize->stop();
+    m_w.showMinimized();
+}
+
+void SkinController::ImgFullScreenClick()
+{
+    PanelMaximised = true;
+    SavedPanelBounds = m_readingArea;
+    SavedClockVisible = !TimerMedia->isHidden();
+    SavedTotalVisible = !TimerMediaKol->isHidden();
+    setReadingArea(QRect(0, 0, m_w.width(), m_w.height()));
+    TimerMedia->hide();
+    TimerMediaKol->hide();
+    for (int i = 1; i <= TemplateFlashCount; ++i)
+        if (TemplateFlashes[std::size_t(i)])
+            TemplateFlashes[std::size_t(i)]->hide();
+}
+
+bool SkinController::FormKeyPress(QChar key)
+{
+    if (key.unicode() != 27 || !PanelMaximised)
+        return false;
+    PanelMaximised = false;
+    setReadingArea(SavedPanelBounds);
+    TimerMedia->setVisible(SavedClockVisible);
+    TimerMediaKol->setVisible(SavedTotalVisible);
+    for (int i = 1; i <= TemplateFlashCount; ++i)
+        if (TemplateFlashes[std::size_t(i)])
+            TemplateFlashes[std::size_t(i)]->show();
+    return true;
+}
+
+void SkinController::ImgHideTreeClick()
+{
+    QWidget *side = m_w.PanelmyPageControl;
+    const bool show = side->isHidden();
+    side->setVisible(show);
+    m_w.Splitter3->setVisible(show);
+    layoutReadingArea();
+    m_w.Splitter3->move(side->x() - 1, m_w.Splitter3->y());
+    m_w.update();
+    m_w.RichDsc->viewport()->update();
+    m_w.RichBook->viewport()->update();
+    m_w.RichSubDsc->viewport()->update();
+}
+
+void SkinController::ImgGoURLClick(QObject *sender)
+{
+    auto *w = qobject_cast<QWidget *>(sender);
+    const QString address = w ? w->toolTip().trimmed() : QString();
+    // The main window has no address of its own: a command word has nothing to open.
+    if (address.isEmpty())
+        return;
+    m_handlers.openAddress(address);
+}
+
+void SkinController::About(bool fromCd)
+{
+    const QString folder =
+        files::joinPath(m_w.AppDir, fromCd ? QStringLiteral("DataCd") : QStringLiteral("Data"));
+    const QString resolvedFolder = files::resolveExisting(folder);
+    const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
+    m_handlers.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
+}
+
+void SkinController::Mute()
+{
+    if (Muted) {
+        Muted = false;
+        // Back to where the volume thumb stands; a template without a volume track gets
+        // the reader's usual level.
+        int volume = 119;
+        if (VolumeDeltaW != 0 && VolumeThumb)
+            volume = int(std::lround((VolumeThumb->x() - VolumeStartLeft) * 255.0 / VolumeDeltaW));
+        VolumeControl1->setWaveVolume(volume);
+    } else {
+        Muted = true;
+        VolumeControl1->setWaveVolume(0);
+    }
+}
+
+// --- tree hints ----------------------------------------------------------------------------
+
+void SkinController::hideTreeHint()
+{
+    if (m_w.TreeHint)
+        m_w.TreeHint->hide();
+}
+
+void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (x <= 1 || y <= 1)
+        hideTreeHint();
+    const QModelIndex index = m_w.MainTree->indexAt(QPoint(x, y));
+    if (!index.isValid())
+        return;
+    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
+    if (title == LastHintText.trimmed())
+        return;
+    LastHintText = title;
+    const QPoint global = m_w.MainTree->viewport()->mapToGlobal(QPoint(x, y));
+    ShowToolTip(title, global.x(), global.y());
+}
+
+void SkinController::ShowToolTip(const QString &text, int, int)
+{
+    QLabel *hint = m_w.TreeHint;
+    if (!hint)
+        return;
+    hint->hide();
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return;
+    const int previousWidth = hint->width();
+    hint->setText(shown);
+    hint->setWordWrap(true);
+    const int margin = 2 * (hint->frameWidth() + 3);
+    const QRect measured = hint->fontMetrics().boundingRect(
+        QRect(0, 0, qMax(1, m_w.width() / 2), 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
+    hint->setContentsMargins(3, 3, 3, 3);
+    const QPoint cursor = QCursor::pos();
+    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
+                      measured.height() + margin);
+    hint->show();
+}
+
+void SkinController::MainTreeMouseLeave()
+{
+    hideTreeHint();
+}
+
+// --- events --------------------------------------------------------------------------------
+
+bool SkinController::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && PanelMaximised) {
+            auto *target = qobject_cast<QWidget *>(watched);
+            if (target && target->window() == &m_w)
+                return FormKeyPress(QChar(27));
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (watched == m_w.MainTree->viewport()) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint p = mouse->position().toPoint();
+            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
+        } else if (watched == m_w.Splitter3 &&
+                   (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+            // Dragging the splitter moves the side panel's edge.
+            const int x =
+                m_w.mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())
+                    .x();
+            const int right = m_readingArea.x() + m_readingArea.width();
+            m_sideWidth = qBound(80, right - x, qMax(80, m_readingArea.width() - 80));
+            layoutReadingArea();
+        }
+        break;
+    case QEvent::Leave:
+        if (watched == m_w.MainTree->viewport())
+            MainTreeMouseLeave();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A control placed anew keeps its anchors from where it now is.
+        if (!m_applyingAnchors) {
+            auto it = m_anchors.find(static_cast<QWidget *>(watched));
+            if (it != m_anchors.end() && it->first->parentWidget()) {
+                it->second.original = it->first->geometry();
+                it->second.parentSize = it->first->parentWidget()->size();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SkinController::showError(const QString &text)
+{
+    ui::showError(&m_w, text);
+}
+
+// --- installation ------------------------------------------------------------------------
+
+SkinController &installSkin(TfrmTree &frmTree, SkinHandlers handlers)
+{
+    if (SkinController *existing = SkinController::of(frmTree)) {
+        existing->handlers() = std::move(handlers);
+        return *existing;
+    }
+    return *new SkinController(frmTree, std::move(handlers));
+}
+
+namespace {
+SkinController &skinOf(TfrmTree &w)
+{
+    if (SkinController *s = SkinController::of(w))
+        return *s;
+    return installSkin(w);
+}
+} // namespace
+
+void addSkinSteps(ReaderSubsystems &s)
+{
+    s.SetImages = [](TfrmTree &w) { skinOf(w).SetImages(); };
+    s.Setinit = [](TfrmTree &w) { skinOf(w).Setinit(); };
+    s.PlaceMaximisedThumbs = [](TfrmTree &w) { skinOf(w).PlaceMaximisedThumbs(); };
+    s.RetileTemplateImages = [](TfrmTree &w) {
+        if (SkinController *skin = SkinController::of(w))
+            skin->RetileTemplateImages();
+    };
+    s.FreeTemplateControls = [](TfrmTree &w) {
+        if (SkinController *skin = SkinController::of(w))
+            skin->FreeTemplateControls();
+    };
+}
+
+void FlashFSCommand(TfrmTree &frmTree, QObject *sender, const QString &command, const QString &args)
+{
+    if (SkinController *skin = SkinController::of(frmTree))
+        skin->FlashFSCommand(sender, command, args);
+}
+
+} // namespace vd::reader::skin

@@ -1,0 +1,282 @@
+#pragma once
+
+// The interface template on the main window and the command words that drive it. The
+// controller builds the template's controls as children of the main window, gives the
+// toolbar buttons their looks, runs the command words of movies and pages, and keeps
+// the window behaviour those commands control (close, minimise, full page, side panel,
+// about program, mute, the tree's hint).
+
+#include "reader/core/CommandAvailability.h"
+#include "reader/skin/Anchors.h"
+#include "reader/skin/TemplateModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace vd::controls {
+class TLumoImageEx;
+class TLumoCTimer;
+class TVolumeControl;
+} // namespace vd::controls
+namespace vd::flash {
+class TShockwaveFlashEx;
+}
+
+namespace vd::reader {
+class TfrmTree;
+struct ReaderSubsystems;
+} // namespace vd::reader
+
+namespace vd::reader::skin {
+
+using controls::TLumoImageEx;
+using flash::TShockwaveFlashEx;
+
+// A template that cannot be built (a picture or movie file that cannot be loaded, or
+// tables that cannot be read). The previous template, if any, is still in place.
+class TemplateError : public std::runtime_error
+{
+public:
+    explicit TemplateError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// What the template calls that other parts of the reader own. An empty handler means the
+// part is not in this build: its button and command word do nothing.
+struct SkinHandlers
+{
+    using Action = std::function<void()>;
+    using ImageMouse = std::function<void(TLumoImageEx *sender, Qt::MouseButton button,
+                                          Qt::KeyboardModifiers shift, QPoint position)>;
+    using ImageMove =
+        std::function<void(TLumoImageEx *sender, Qt::KeyboardModifiers shift, QPoint position)>;
+
+    // Navigation (content tree).
+    Action ImgForwardClick, ImgBackClick, ImgNextClick, ImgPreviousClick, ImgHomeClick;
+    // Zoom of pictures and movies.
+    Action ImgZoomInClick, ImgZoomOutClick;
+    // Playback and narration.
+    Action ImgPlayClick, ImgPauseClick, ImgStopClick, ImgPlayMatnClick, ImgPauseMatnClick;
+    // Next interface language. The language part arms the template switch itself
+    // (SkinController::enableTimerChangeTemplate).
+    Action ImgChangeLangClick;
+    // Favourites, excerpts and notes: the insert commands and the three list windows.
+    Action cmdInsFavoriteClick, cmdInsFishClick, cmdInsYaddashtClick;
+    Action cmdViewFavoriteClick, cmdViewFishClick, cmdViewYaddashtClick;
+    // The search results window's and the print window's FormPrepare.
+    Action SrchResultFormPrepare, PrnFormPrepare;
+
+    // The track and volume controls of a template (media playback).
+    ImageMouse imgTrackMouseDown, imgTrackMouseUp;
+    ImageMove imgTrackMouseMove;
+    Action imgPosTrackClick;
+    ImageMouse imgVolumeTrackMouseDown, imgVolumeTrackMouseUp;
+    ImageMove imgVolumeTrackMouseMove;
+    Action imgPosVolumeTrackClick;
+    Action startTimerSetPositionTrack;
+
+    // The search option panels' title click (0..4), which folds a panel.
+    std::function<void(int panel)> PanelSrchTitleClick;
+    // Reading preferences.
+    Action LoadUserColorFont;
+    // Whether the interface language has been changed since start-up.
+    std::function<bool()> LanguageChanged;
+
+    // Platform calls that tests replace. Defaults: start and wait through the shell,
+    // open with the desktop, end the event loop at once, minimise the window.
+    std::function<bool(const QString &program, const QString &folder)> runAndWait;
+    std::function<void(const QString &address)> openAddress;
+    std::function<void()> quitNow;
+};
+
+// The five fonts that compose page texts, from the settings record.
+struct PageFont
+{
+    QFont font;
+    QColor color;
+};
+
+class SkinController : public QObject, public CommandAvailability
+{
+    Q_OBJECT
+public:
+    // Creates the controller as a child of the window, with the controls of the window
+    // that the template places (`TimerMedia`, `TimerMediaKol`, `VolumeControl1`) when
+    // the window has none, and the timers of this part. Sets frmTree.Commands.
+    explicit SkinController(TfrmTree &frmTree, SkinHandlers handlers = {});
+    ~SkinController() override;
+
+    // The controller of a window; null when none was installed.
+    static SkinController *of(const TfrmTree &frmTree);
+
+    SkinHandlers &handlers() { return m_handlers; }
+    TfrmTree &window() { return m_w; }
+
+    // --- template -----------------------------------------------------------------------
+    // Builds the window from the template ActiveInterfaceCod. Throws TemplateError; the
+    // window then keeps what it had.
+    void SetImages();
+    void Setinit();
+    void TileImage(TLumoImageEx *image);
+    // Re-places anchored controls and re-tiles the tiled images (the window's resize).
+    void RetileTemplateImages();
+    // Start-up of a maximised window: the thumbs' home positions and the volume.
+    void PlaceMaximisedThumbs();
+    void FreeTemplateControls();
+
+    void ImgTemplateClick(QObject *sender = nullptr);
+    void TimerChangeTemplateTimer();
+    void enableTimerChangeTemplate();
+
+    // CommandAvailability.
+    void setCommandAvailable(int command, bool available) override;
+    bool isCommandAvailable(int command) const override;
+
+    // Look handlers of every command button (enter, leave, down, up).
+    void CommandMouseEnter(int command, TLumoImageEx *button);
+    void CommandMouseLeave(int command, TLumoImageEx *button);
+    void CommandMouseDown(int command, TLumoImageEx *button);
+    void CommandMouseUp(int command, TLumoImageEx *button);
+    // The click handler of a command, as the toolbar button and the command word run it.
+    void CommandClick(int command, QObject *sender);
+
+    // --- commands ---------------------------------------------------------------------
+    // Every movie's command event comes here; the argument text is not used.
+    void FlashFSCommand(QObject *sender, const QString &command, const QString &args = {});
+    // The page display sets the page's command; it runs a second later.
+    void setCommandAfter(const QString &command);
+    void TimerRunCommandTimer();
+
+    void ImgExitClick();
+    void TimerCloseTimer();
+    void ImgMinimizeClick();
+    void TimerMinimizeTimer();
+    void ImgFullScreenClick();
+    // Escape leaves the full-page mode; true when the key was used.
+    bool FormKeyPress(QChar key);
+    void ImgHideTreeClick();
+    void ImgGoURLClick(QObject *sender);
+    void About(bool fromCd);
+    void Mute();
+
+    // Tree hints.
+    void MainTreeMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void ShowToolTip(const QString &text, int x, int y);
+    void MainTreeMouseLeave();
+    void hideTreeHint();
+
+    // --- state of the window that this part keeps -------------------------------------
+    std::array<QPointer<TLumoImageEx>, kMaxTemplateImages + 1> TemplateImages{}; // 1-based
+    int TemplateImageCount = 0;
+    std::array<QPointer<TShockwaveFlashEx>, kMaxTemplateFlashes + 1> TemplateFlashes{};
+    int TemplateFlashCount = 0;
+    std::array<bool, kMaxTemplateImages + 1> TileFlags{};
+    std::array<std::array<TLumoImageEx *, kLookCount>, kCommandCount> CommandImages{};
+
+    TLumoImageEx *PositionThumb = nullptr, *PositionBar = nullptr, *VolumeThumb = nullptr,
+                 *VolumeBar = nullptr;
+    int PositionStartLeft = 0, PositionStartTop = 0, PositionDeltaW = 0, PositionDeltaH = 0,
+        PositionBarLeft = 0, PositionBarTop = 0;
+    int VolumeStartLeft = 0, VolumeStartTop = 0, VolumeDeltaW = 0, VolumeDeltaH = 0,
+        VolumeBarLeft = 0, VolumeBarTop = 0;
+
+    std::int64_t TemplateTreeColor = 0, TemplateDscColor = 0, TemplateSubDscColor = 0;
+    QPointer<TShockwaveFlashEx> myFlashPageControl;
+
+    // The playback clock, the total-time panel and the volume control.
+    controls::TLumoCTimer *TimerMedia = nullptr;
+    QLabel *TimerMediaKol = nullptr;
+    controls::TVolumeControl *VolumeControl1 = nullptr;
+
+    // Page fonts made by Setinit: description, title, numbering, page number, footnote.
+    PageFont DscFont, DscTitleFont, DscNumerFont, DscPageFont, SubDscFont;
+
+    QTimer *TimerChangeTemplate = nullptr; // 1000 ms
+    QTimer *TimerRunCommand = nullptr;     // 1000 ms
+    QTimer *TimerClose = nullptr;          // 200 ms
+    QTimer *TimerMinimize = nullptr;       // 100 ms
+
+    QString CommandAfter;
+    bool PanelMaximised = false;
+    QRect SavedPanelBounds;
+    bool SavedClockVisible = false, SavedTotalVisible = false;
+    bool Muted = false;
+    QString LastHintText;
+
+    // The page area with the side panel beside it, as the template places it (the
+    // template's PanelMain row); the full-page mode gives it the whole window.
+    QRect readingArea() const { return m_readingArea; }
+    void setReadingArea(const QRect &area);
+
+    // The template that is on the window now (0 before the first build).
+    int builtInterfaceCod() const { return m_builtCod; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Prepared;
+    Prepared prepare(int interfaceCod) const;
+    void applyWindowRows(const TemplateData &data, const Prepared &p);
+    void freeTemplateControls();
+    void createControls(const TemplateData &data, Prepared &p);
+    TLumoImageEx *newImage(int position, const TemplateRow &row, const QPixmap &picture);
+    TShockwaveFlashEx *newFlash(const QString &name, QWidget *parent, const TemplateRow &row,
+                                const QString &movie);
+    void connectButton(int command, TLumoImageEx *button);
+    void connectTrack(TLumoImageEx *image, ImageRole role);
+    void setAnchors(QWidget *w, const TemplateRow &row);
+    void applyAnchors();
+    void restack();
+    void layoutReadingArea();
+    void applyAvailability();
+    void showPicture(TLumoImageEx *button, int command, int state);
+    void showError(const QString &text);
+    void runHandler(const SkinHandlers::Action &action);
+
+    TfrmTree &m_w;
+    SkinHandlers m_handlers;
+    int m_builtCod = 0;
+    QRect m_readingArea;
+    bool m_areaFromTemplate = false;
+    int m_sideWidth = 0;
+    // What each command was last asked to be; reapplied after a template switch.
+    std::array<bool, kCommandCount> m_available{};
+
+    struct AnchorRecord
+    {
+        QRect original;
+        QSize parentSize;
+        AnchorSet anchors;
+    };
+    std::map<QWidget *, AnchorRecord> m_anchors;
+    bool m_applyingAnchors = false;
+};
+
+// Creates the skin of a window and fills the start-up and close steps it owns
+// (SetImages, Setinit, PlaceMaximisedThumbs, RetileTemplateImages,
+// FreeTemplateControls) in `subsystems`. Steps of a window without a skin install one
+// with empty handlers on first use.
+void addSkinSteps(ReaderSubsystems &subsystems);
+SkinController &installSkin(TfrmTree &frmTree, SkinHandlers handlers = {});
+
+// Every movie's command event is connected here.
+void FlashFSCommand(TfrmTree &frmTree, QObject *sender, const QString &command,
+                    const QString &args = {});
+
+} // namespace vd::reader::skin

@@ -1,0 +1,197 @@
+#pragma once
+
+// The interface template as data: its rows, its colours, and the plan of the controls a
+// build creates from them (image and movie positions, command look slots, track roles).
+// Nothing here touches a widget, so the whole plan is checked without a window.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vd::db {
+class Database;
+}
+
+namespace vd::reader::skin {
+
+inline constexpr int kMaxTemplateImages = 800;
+inline constexpr int kMaxTemplateFlashes = 21;
+inline constexpr int kCommandCount = 27;
+inline constexpr int kLookCount = 5; // states 0..3 from rows, 4 the visible button
+
+// Row kinds that create or set something.
+enum RowKind : int {
+    KindPicture = 0,
+    KindButtonLook = 1,
+    KindFlash = 2,
+    KindPositionThumb = 3,
+    KindPositionBar = 4,
+    KindVolumeThumb = 5,
+    KindVolumeBar = 6,
+    KindWindow = 20,
+    KindPanelMain = 21,
+    KindPanelLeft = 22,
+    KindClock = 23,
+    KindTotalTime = 24,
+    KindSideStrip = 25,
+    KindSideFlash = 26,
+};
+
+// Look states of a command.
+enum LookState : int {
+    LookNormal = 0,
+    LookUnavailable = 1,
+    LookHover = 2,
+    LookPressed = 3,
+    LookButton = 4,
+};
+
+// The toolbar commands, by CommandIndex.
+enum Command : int {
+    CmdForward = 0,
+    CmdBack = 1,
+    CmdNext = 2,
+    CmdPrevious = 3,
+    CmdZoomIn = 4,
+    CmdZoomOut = 5,
+    CmdExit = 6,
+    CmdPlay = 7,
+    CmdPause = 8,
+    CmdStop = 9,
+    CmdMinimize = 10,
+    CmdPlayMatn = 11,
+    CmdPauseMatn = 12,
+    CmdGoURL = 13,
+    CmdTemplate = 14,
+    CmdHideTree = 15,
+    CmdHome = 16,
+    CmdChangeLang = 17,
+    CmdFullScreen = 18,
+    CmdInsFavorite = 19,
+    CmdInsFish = 20,
+    CmdInsYaddasht = 21,
+    CmdShowFavorite = 22,
+    CmdShowFish = 23,
+    CmdShowYaddasht = 24,
+    CmdPrn = 25,
+    CmdSrchResult = 26,
+};
+
+// The click handler's name of each command ("ImgBackClick", ...), for messages and tests.
+QString commandHandlerName(int command);
+// Whether hover and leave obey the button's availability (commands 4, 5, 7, 10, 25, 26).
+bool hoverObeysAvailability(int command);
+
+// One row of the Interface table.
+struct TemplateRow
+{
+    int InterfaceCod = 0;
+    int Row = 0;
+    QString FilePath; // as stored
+    int Stretch = 0;
+    int AutoSize = 0;
+    int AnchorTop = 0, AnchorLeft = 0, AnchorBottom = 0, AnchorRight = 0;
+    int Width = 0, Height = 0, Left = 0, Top = 0;
+    int Kind = 0;
+    int Transparent = 0;
+    int CommandIndex = 0;
+    int CommandIndexState = 0;
+    int BackOrForward = 0;
+    QString Hint;
+    int DeltaTrackW = 0, DeltaTrackH = 0;
+    QString Tile; // trimmed
+    std::int64_t BackColor = 0, ForeColor = 0;
+    int WaitSwfFlag = 0;
+
+    bool tiled() const { return Tile == QLatin1String("1"); }
+};
+
+// The InterfaceOther row of a template: colours as stored (0x00BBGGRR or system colours).
+struct TemplateColors
+{
+    std::int64_t TreeBackColor = 0, DscBackColor = 0, SubDscBackColor = 0;
+    std::int64_t HeadPanelSrchColor = 0, BackSrchColor = 0, PanelSrchColor = 0,
+                 PanelSrchFontColor = 0, BtnFaceColor = 0;
+};
+
+// Everything a build reads from the book database for one template.
+struct TemplateData
+{
+    int InterfaceCod = 0;
+    std::optional<TemplateColors> colors;
+    // The first row of each kind 20..26, if any.
+    std::array<std::optional<TemplateRow>, 7> windowRows;
+    // Rows of kinds below 20 that are not part of the loading movie, ordered by Row.
+    std::vector<TemplateRow> rows;
+
+    const std::optional<TemplateRow> &windowRow(int kind) const
+    {
+        return windowRows[std::size_t(kind - 20)];
+    }
+};
+
+// Reads one template. Throws vd::db::DbError when the tables cannot be read.
+TemplateData loadTemplate(const db::Database &book, int interfaceCod);
+
+// ImgTemplateClick's choice: the smallest template of the language above `active`, else
+// the smallest of the language (wrap around); none when the language has no template.
+std::optional<int> nextTemplateCod(const db::Database &book, int language, int active);
+
+// The full path of a template file: the program folder, a separator and the trimmed
+// stored reference, matched without regard to case. The unresolved path when nothing
+// matches, so that the error names what was looked for.
+QString templateFilePath(const QString &appDir, const QString &storedReference);
+
+// --- the build plan --------------------------------------------------------------------
+
+// What an image position of the plan is.
+enum class ImageRole {
+    Picture,       // plain picture (kind 0, or kind 1 outside the command range)
+    CommandButton, // the visible button of a command (state 4)
+    CommandNormal, // the hidden copy with the normal picture (state 0)
+    CommandLook,   // a hidden look of a command (states 1..3)
+    PositionThumb,
+    PositionBar,
+    VolumeThumb,
+    VolumeBar,
+};
+
+struct PlannedImage
+{
+    int position = 0;  // 1..800, the control is named "img" + position
+    int rowIndex = -1; // into TemplateData::rows
+    ImageRole role = ImageRole::Picture;
+    int command = -1;    // for the command roles
+    int state = -1;      // look state it fills
+    bool visible = true; // shown once built
+};
+
+struct PlannedFlash
+{
+    int position = 0; // 1..21, named "flash" + position
+    int rowIndex = -1;
+};
+
+struct TemplatePlan
+{
+    std::vector<PlannedImage> images;  // in creation order
+    std::vector<PlannedFlash> flashes; // in creation order
+    // CommandImages: image position per command and state, 0 for an empty slot.
+    std::array<std::array<int, kLookCount>, kCommandCount> commandSlots{};
+    int positionThumb = 0, positionBar = 0, volumeThumb = 0, volumeBar = 0; // positions
+    // Rows left out because a table was full, as messages for standard error.
+    QStringList refused;
+
+    const PlannedImage *image(int position) const;
+};
+
+// Lays the rows out on the fixed tables. Rows that would need a position past 800
+// images or 21 movies are refused (a button whose hidden copy has no room is refused
+// whole, so that no command is left half made).
+TemplatePlan planTemplate(const std::vector<TemplateRow> &rows);
+
+} // namespace vd::reader::skin

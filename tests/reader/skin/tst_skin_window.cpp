@@ -1,0 +1,702 @@
+// The template on a real main window: looks, availability, switching, the command words
+// and the window behaviour they drive.
+
+#include "VdTest.h"
+
+#include "SkinFixture.h"
+#include "controls/clock/TLumoCTimer.h"
+#include "controls/image/TLumoImageEx.h"
+#include "controls/tree/TLumoTreeView.h"
+#include "controls/volume/TVolumeControl.h"
+#include "platform/ui/MessageBox.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/skin/SkinController.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <memory>
+
+using namespace vd::reader;
+using namespace vd::reader::skin;
+using vd::controls::TLumoImageEx;
+
+namespace {
+
+const QColor kBack(0, 0, 255), kBackHover(0, 255, 255), kBackPressed(0, 0, 128);
+const QColor kPlay(0, 200, 0);
+const QColor kPause(255, 255, 0), kPausePressed(255, 128, 0);
+const QColor kPrn(128, 128, 128), kPrnOff(64, 64, 64), kPrnHover(255, 255, 255);
+const QColor kLang(255, 0, 0), kLangOff(128, 0, 0);
+const QColor kSearch(10, 20, 30), kSearchOff(30, 20, 10);
+const QColor kPlain(255, 0, 255), kWait(1, 1, 1), kCorner(40, 200, 40);
+const QColor kTemplate3(200, 100, 50);
+
+QColor colorOf(const TLumoImageEx *img, QPoint at = {1, 1})
+{
+    return img ? img->Picture().toImage().pixelColor(at) : QColor();
+}
+
+// The standard template 1 and a second template 3 of the same language.
+void writeTemplates(SkinFixture &f)
+{
+    f.link(1, 1);
+    f.link(1, 3);
+    using R = SkinFixture::Row;
+    int row = 0;
+    auto add = [&](R r) {
+        r.row = ++row;
+        f.add(r);
+    };
+    R window;
+    window.kind = KindWindow;
+    window.width = 800;
+    window.height = 600;
+    window.back = 0x00ffeedd;
+    add(window);
+    R area;
+    area.kind = KindPanelMain;
+    area.top = 40;
+    area.width = 800;
+    area.height = 520;
+    add(area);
+    R clock;
+    clock.kind = KindClock;
+    clock.left = 600;
+    clock.top = 570;
+    clock.width = 80;
+    clock.height = 24;
+    add(clock);
+
+    auto look = [&](int command, int state, const QColor &c, int left) {
+        R r;
+        r.kind = KindButtonLook;
+        r.command = command;
+        r.state = state;
+        r.left = left;
+        r.top = 5;
+        r.file = f.picture(QStringLiteral("c%1s%2.png").arg(command).arg(state), c);
+        add(r);
+    };
+    look(CmdBack, LookNormal, kBack, 10);
+    look(CmdBack, LookHover, kBackHover, 10);
+    look(CmdBack, LookPressed, kBackPressed, 10);
+    look(CmdPlay, LookNormal, kPlay, 40);
+    look(CmdPause, LookNormal, kPause, 70);
+    look(CmdPause, LookPressed, kPausePressed, 70);
+    look(CmdPrn, LookNormal, kPrn, 100);
+    look(CmdPrn, LookUnavailable, kPrnOff, 100);
+    look(CmdPrn, LookHover, kPrnHover, 100);
+    look(CmdChangeLang, LookNormal, kLang, 130);
+    look(CmdChangeLang, LookUnavailable, kLangOff, 130);
+    look(CmdSrchResult, LookNormal, kSearch, 160);
+    look(CmdSrchResult, LookUnavailable, kSearchOff, 160);
+    look(30, LookNormal, kPlain, 190);
+    look(CmdGoURL, LookNormal, kPlain, 220);
+
+    R wait;
+    wait.kind = KindPicture;
+    wait.waitSwf = 1;
+    wait.left = 250;
+    wait.file = f.picture(QStringLiteral("wait.png"), kWait);
+    add(wait);
+
+    // A 10 x 10 tile with one marked corner, tiled over 25 x 25.
+    QImage tile(10, 10, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    tile.setPixelColor(0, 0, kCorner);
+    QDir().mkpath(f.path(QStringLiteral("Template")));
+    tile.save(f.path(QStringLiteral("Template/tile.png")));
+    R tiled;
+    tiled.kind = KindPicture;
+    tiled.left = 280;
+    tiled.width = 25;
+    tiled.height = 25;
+    tiled.tile = QStringLiteral("1");
+    tiled.file = QStringLiteral("Template\\TILE.PNG"); // references ignore letter case
+    add(tiled);
+
+    R corner;
+    corner.kind = KindPicture;
+    corner.left = 760;
+    corner.top = 570;
+    corner.width = 20;
+    corner.height = 20;
+    corner.anchors = 4 | 8;
+    corner.file = f.picture(QStringLiteral("corner.png"), kPlain);
+    add(corner);
+
+    R bar;
+    bar.kind = KindVolumeBar;
+    bar.left = 300;
+    bar.top = 575;
+    bar.width = 110;
+    bar.height = 8;
+    bar.file = f.picture(QStringLiteral("bar.png"), kPrn);
+    add(bar);
+    R thumb;
+    thumb.kind = KindVolumeThumb;
+    thumb.left = 300;
+    thumb.top = 572;
+    thumb.width = 10;
+    thumb.height = 14;
+    thumb.deltaW = 100;
+    thumb.file = f.picture(QStringLiteral("thumb.png"), kBack);
+    add(thumb);
+
+    // Template 3: one button of its own colour.
+    R other;
+    other.cod = 3;
+    other.row = 1;
+    other.kind = KindButtonLook;
+    other.command = CmdBack;
+    other.left = 10;
+    other.top = 5;
+    other.file = f.picture(QStringLiteral("t3.png"), kTemplate3);
+    f.add(other);
+
+    // Template 4 names a picture that is not there.
+    R missing;
+    missing.cod = 4;
+    missing.row = 1;
+    missing.kind = KindPicture;
+    missing.file = QStringLiteral("Template\\missing.png");
+    f.add(missing);
+    f.link(1, 4);
+
+    // Language 2 has one template.
+    R only;
+    only.cod = 5;
+    only.row = 1;
+    only.kind = KindPicture;
+    only.file = f.picture(QStringLiteral("only.png"), kPlay);
+    f.add(only);
+    f.link(2, 5);
+}
+
+struct Calls
+{
+    int back = 0, next = 0, play = 0, quit = 0, opened = 0;
+    QStringList addresses;
+    QString program, folder;
+};
+
+class Started
+{
+public:
+    SkinFixture fixture;
+    std::unique_ptr<TfrmTree> window;
+    SkinController *skin = nullptr;
+    Calls calls;
+    QStringList messages;
+
+    explicit Started(int active = 1, int language = 1) : fixture(active, language)
+    {
+        writeTemplates(fixture);
+        ReaderSubsystems steps;
+        addSkinSteps(steps);
+        window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path(), steps);
+        SkinHandlers h;
+        h.ImgBackClick = [this] { ++calls.back; };
+        h.ImgNextClick = [this] { ++calls.next; };
+        h.ImgPlayClick = [this] { ++calls.play; };
+        h.quitNow = [this] { ++calls.quit; };
+        h.openAddress = [this](const QString &a) { calls.addresses << a; };
+        h.runAndWait = [this](const QString &program, const QString &folder) {
+            calls.program = program;
+            calls.folder = folder;
+            return true;
+        };
+        skin = &installSkin(*window, h);
+        vd::ui::setMessageObserver(
+            [this](QMessageBox::Icon, const QString &, const QString &text) { messages << text; });
+        ok = window->FormCreate();
+    }
+    ~Started() { vd::ui::setMessageObserver({}); }
+    bool ok = false;
+
+    TLumoImageEx *button(int command) const
+    {
+        return skin->CommandImages[std::size_t(command)][LookButton];
+    }
+};
+
+void enter(QWidget *w)
+{
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(w, &e);
+}
+
+void leave(QWidget *w)
+{
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestSkinWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void buildsTheTemplate();
+    void looksFollowTheMouse();
+    void unavailableCommandKeepsItsLook();
+    void plainAndLoadingRowsAndTiles();
+    void languageButtonAfterLanguageChange();
+    void templateButtonWraps();
+    void oneTemplateDoesNothing();
+    void failedSwitchKeepsAUsableWindow();
+    void dispatcher_data();
+    void dispatcher();
+    void exitAtOnceSkipsTheClose();
+    void exitClosesAfterTheCommand();
+    void muteTwice_data();
+    void muteTwice();
+    void escapeWithoutFullPage();
+    void escapeLeavesFullPageFromAWebPage();
+    void hideTree();
+    void anchorsAfterResize();
+    void hintOncePerNode();
+    void aboutAndAddress();
+};
+
+void TestSkinWindow::buildsTheTemplate()
+{
+    Started s;
+    QVERIFY(s.ok);
+    QCOMPARE(s.skin->builtInterfaceCod(), 1);
+    QCOMPARE(s.window->width(), 800);
+    QCOMPARE(s.window->height(), 600);
+    // The reading area holds the page panels and the side panel.
+    QCOMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
+    QVERIFY(s.window->PanelMain->geometry().right() < s.window->PanelmyPageControl->x());
+    QCOMPARE(s.window->PanelmyPageControl->geometry().right(), 799);
+    QCOMPARE(s.skin->TimerMedia->geometry(), QRect(600, 570, 80, 24));
+    // Buttons are named by position and carry their row in the tag; the hidden copy
+    // of the normal look follows the button.
+    TLumoImageEx *back = s.button(CmdBack);
+    QVERIFY(back);
+    QCOMPARE(back->objectName(), QStringLiteral("img1"));
+    QCOMPARE(s.skin->CommandImages[CmdBack][LookNormal]->objectName(), QStringLiteral("img2"));
+    QCOMPARE(back->property("Tag").toInt(), 4);
+    QVERIFY(!s.skin->CommandImages[CmdBack][LookHover]->isVisibleTo(s.window.get()));
+    // Pictures lie below the panels.
+    const QObjectList children = s.window->children();
+    QVERIFY(children.indexOf(back) < children.indexOf(s.window->PanelMain));
+    QVERIFY(children.indexOf(s.skin->VolumeThumb) > children.indexOf(s.skin->VolumeBar));
+    // The search results button starts unavailable.
+    QVERIFY(!s.button(CmdSrchResult)->isEnabled());
+    QCOMPARE(colorOf(s.button(CmdSrchResult)), kSearchOff);
+    QVERIFY(!s.skin->isCommandAvailable(CmdSrchResult));
+}
+
+void TestSkinWindow::looksFollowTheMouse()
+{
+    Started s;
+    QVERIFY(s.ok);
+    TLumoImageEx *back = s.button(CmdBack);
+    enter(back);
+    QCOMPARE(colorOf(back), kBackHover);
+    QTest::mousePress(back, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(colorOf(back), kBackPressed);
+    QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(colorOf(back), kBack);
+    QCOMPARE(s.calls.back, 1);
+    leave(back);
+    QCOMPARE(colorOf(back), kBack);
+
+    // Play has no hover or pressed look: it keeps its own.
+    TLumoImageEx *play = s.button(CmdPlay);
+    enter(play);
+    QCOMPARE(colorOf(play), kPlay);
+    QTest::mousePress(play, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(colorOf(play), kPlay);
+    QTest::mouseRelease(play, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(s.calls.play, 1);
+
+    // Pause shows its own pressed look.
+    TLumoImageEx *pause = s.button(CmdPause);
+    QTest::mousePress(pause, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(colorOf(pause), kPausePressed);
+    QCOMPARE(colorOf(play), kPlay);
+    QTest::mouseRelease(pause, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(colorOf(pause), kPause);
+}
+
+void TestSkinWindow::unavailableCommandKeepsItsLook()
+{
+    Started s;
+    QVERIFY(s.ok);
+    TLumoImageEx *prn = s.button(CmdPrn);
+    s.skin->setCommandAvailable(CmdPrn, false);
+    QVERIFY(!prn->isEnabled());
+    QCOMPARE(colorOf(prn), kPrnOff);
+    s.skin->CommandMouseEnter(CmdPrn, prn);
+    QCOMPARE(colorOf(prn), kPrnOff);
+    s.skin->CommandMouseLeave(CmdPrn, prn);
+    QCOMPARE(colorOf(prn), kPrnOff);
+    QVERIFY(!s.skin->isCommandAvailable(CmdPrn));
+
+    s.skin->setCommandAvailable(CmdPrn, true);
+    QVERIFY(prn->isEnabled());
+    QCOMPARE(colorOf(prn), kPrn);
+    s.skin->CommandMouseEnter(CmdPrn, prn);
+    QCOMPARE(colorOf(prn), kPrnHover);
+
+    // Without an unavailable look nothing changes: the button stays usable.
+    TLumoImageEx *play = s.button(CmdPlay);
+    s.skin->setCommandAvailable(CmdPlay, false);
+    QVERIFY(play->isEnabled());
+    QCOMPARE(colorOf(play), kPlay);
+
+    // A template switch keeps what was made unavailable.
+    s.skin->setCommandAvailable(CmdPrn, false);
+    s.skin->TimerChangeTemplateTimer();
+    QVERIFY(!s.button(CmdPrn)->isEnabled());
+    QCOMPARE(colorOf(s.button(CmdPrn)), kPrnOff);
+}
+
+void TestSkinWindow::plainAndLoadingRowsAndTiles()
+{
+    Started s;
+    QVERIFY(s.ok);
+    TLumoImageEx *plain = nullptr, *tiled = nullptr;
+    for (int i = 1; i <= s.skin->TemplateImageCount; ++i) {
+        TLumoImageEx *img = s.skin->TemplateImages[std::size_t(i)];
+        QVERIFY(img);
+        // The loading movie's rows never reach the main window.
+        QVERIFY(colorOf(img) != kWait);
+        if (img->x() == 190)
+            plain = img;
+        if (img->x() == 280)
+            tiled = img;
+    }
+    QVERIFY(plain);
+    QVERIFY(plain->isVisibleTo(s.window.get()));
+    QCOMPARE(colorOf(plain), kPlain);
+    for (const auto &looks : s.skin->CommandImages)
+        for (TLumoImageEx *img : looks)
+            QVERIFY(img != plain);
+
+    QVERIFY(tiled);
+    QVERIFY(s.skin->TileFlags[std::size_t(tiled->objectName().mid(3).toInt())]);
+    const QImage picture = tiled->Picture().toImage();
+    QCOMPARE(picture.size(), QSize(25, 25));
+    for (int a : {0, 10, 20})
+        for (int b : {0, 10, 20})
+            QCOMPARE(picture.pixelColor(a, b), kCorner);
+    QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(picture.pixelColor(21, 24), QColor(Qt::white));
+}
+
+void TestSkinWindow::languageButtonAfterLanguageChange()
+{
+    Started s;
+    QVERIFY(s.ok);
+    QVERIFY(s.button(CmdChangeLang)->isEnabled());
+    s.skin->handlers().LanguageChanged = [] { return true; };
+    s.skin->TimerChangeTemplateTimer();
+    QVERIFY(!s.button(CmdChangeLang)->isEnabled());
+    QCOMPARE(colorOf(s.button(CmdChangeLang)), kLangOff);
+}
+
+void TestSkinWindow::templateButtonWraps()
+{
+    Started s(3);
+    QVERIFY(s.ok);
+    QCOMPARE(colorOf(s.button(CmdBack)), kTemplate3);
+    // 1, 3 and 4 belong to the language; 4 follows 3, then 1 again.
+    s.skin->ImgTemplateClick();
+    QCOMPARE(s.window->ActiveInterfaceCod, 4);
+    s.window->ActiveInterfaceCod = 4;
+    s.skin->ImgTemplateClick();
+    QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    QVERIFY(s.skin->TimerChangeTemplate->isActive());
+    QCOMPARE(s.skin->TimerChangeTemplate->interval(), 1000);
+    // The switch happens when the timer fires.
+    QCOMPARE(s.skin->builtInterfaceCod(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(s.skin->builtInterfaceCod(), 1, 3000);
+    QVERIFY(!s.skin->TimerChangeTemplate->isActive());
+    QCOMPARE(colorOf(s.button(CmdBack)), kBack);
+}
+
+void TestSkinWindow::oneTemplateDoesNothing()
+{
+    Started s(5, 2);
+    QVERIFY(s.ok);
+    s.skin->ImgTemplateClick();
+    QCOMPARE(s.window->ActiveInterfaceCod, 5);
+    QVERIFY(!s.skin->TimerChangeTemplate->isActive());
+}
+
+void TestSkinWindow::failedSwitchKeepsAUsableWindow()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    TLumoImageEx *back = s.button(CmdBack);
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO4"));
+    QCOMPARE(s.window->ActiveInterfaceCod, 4);
+    QVERIFY(s.skin->TimerChangeTemplate->isActive());
+    s.skin->TimerChangeTemplateTimer();
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("missing.png")));
+    // The previous template is still there and the code went back to it.
+    QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    QCOMPARE(s.skin->builtInterfaceCod(), 1);
+    QCOMPARE(s.button(CmdBack), back);
+    QVERIFY(back->isVisible());
+    QVERIFY(s.window->isVisible());
+    QVERIFY(s.window->updatesEnabled());
+    QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(s.calls.back, 1);
+}
+
+void TestSkinWindow::dispatcher_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("back");
+    QTest::addColumn<int>("activeTemplate");
+    QTest::addColumn<bool>("switchArmed");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("back") << "VELLABACK" << 1 << 1 << false << 0;
+    QTest::newRow("lower case") << "vellaback" << 1 << 1 << false << 0;
+    QTest::newRow("spaces around") << "  VELLABACK  " << 1 << 1 << false << 0;
+    QTest::newRow("space after the prefix") << "VELLA BACK" << 0 << 1 << false << 0;
+    QTest::newRow("unknown word") << "VELLAFLY" << 0 << 1 << false << 0;
+    QTest::newRow("no prefix") << "BACK" << 0 << 1 << false << 0;
+    QTest::newRow("interface with a space") << "VELLA INTERFACENO7" << 0 << 7 << true << 0;
+    QTest::newRow("interface of no language") << "VELLAINTERFACENO12" << 0 << 12 << true << 0;
+    QTest::newRow("interface not a number") << "VELLAINTERFACENOABC" << 0 << 1 << false << 1;
+    QTest::newRow("next template") << "VELLATEMPLATE" << 0 << 3 << true << 0;
+}
+
+void TestSkinWindow::dispatcher()
+{
+    QFETCH(QString, text);
+    QFETCH(int, back);
+    QFETCH(int, activeTemplate);
+    QFETCH(bool, switchArmed);
+    QFETCH(int, errors);
+    Started s;
+    QVERIFY(s.ok);
+    FlashFSCommand(*s.window, nullptr, text, QStringLiteral("ignored"));
+    QCOMPARE(s.calls.back, back);
+    QCOMPARE(s.window->ActiveInterfaceCod, activeTemplate);
+    QCOMPARE(s.skin->TimerChangeTemplate->isActive(), switchArmed);
+    QCOMPARE(int(s.messages.size()), errors);
+}
+
+void TestSkinWindow::exitAtOnceSkipsTheClose()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    bool closed = false;
+    QObject::connect(s.window.get(), &TfrmTree::closed, [&] { closed = true; });
+    s.skin->setCommandAfter(QStringLiteral(" VELLAEXIT "));
+    QCOMPARE(s.skin->CommandAfter, QStringLiteral("VELLAEXIT"));
+    QVERIFY(s.skin->TimerRunCommand->isActive());
+    s.skin->TimerRunCommandTimer();
+    QCOMPARE(s.calls.quit, 1);
+    QVERIFY(!s.skin->TimerClose->isActive());
+    QTest::qWait(300);
+    QVERIFY(!closed);
+
+    // A page command in another spelling runs the word but does not end the program.
+    s.skin->setCommandAfter(QStringLiteral("vellanext"));
+    s.skin->TimerRunCommandTimer();
+    QCOMPARE(s.calls.next, 1);
+    QCOMPARE(s.calls.quit, 1);
+}
+
+void TestSkinWindow::exitClosesAfterTheCommand()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    bool closed = false;
+    QObject::connect(s.window.get(), &TfrmTree::closed, [&] { closed = true; });
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAEXIT"));
+    QVERIFY(!closed);
+    QVERIFY(s.skin->TimerClose->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 2000);
+    QCOMPARE(s.calls.quit, 0);
+}
+
+void TestSkinWindow::muteTwice_data()
+{
+    QTest::addColumn<bool>("withTravel");
+    QTest::addColumn<int>("volumeAfter");
+    QTest::newRow("thumb at its start") << true << 0;
+    QTest::newRow("no travel") << false << 119;
+}
+
+void TestSkinWindow::muteTwice()
+{
+    QFETCH(bool, withTravel);
+    QFETCH(int, volumeAfter);
+    Started s;
+    QVERIFY(s.ok);
+    if (!withTravel)
+        s.skin->VolumeDeltaW = 0;
+    s.skin->VolumeControl1->setWaveVolume(200);
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAMUTE"));
+    QVERIFY(s.skin->Muted);
+    QCOMPARE(s.skin->VolumeControl1->WaveVolume(), 0);
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAMUTE"));
+    QVERIFY(!s.skin->Muted);
+    QCOMPARE(s.skin->VolumeControl1->WaveVolume(), volumeAfter);
+
+    // With the thumb half way the volume comes back half way.
+    if (withTravel) {
+        s.skin->VolumeThumb->move(s.skin->VolumeStartLeft + 50, s.skin->VolumeThumb->y());
+        s.skin->Mute();
+        s.skin->Mute();
+        QCOMPARE(s.skin->VolumeControl1->WaveVolume(), 128);
+    }
+}
+
+void TestSkinWindow::escapeWithoutFullPage()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    const QRect area = s.skin->readingArea();
+    const QRect page = s.window->PanelMain->geometry();
+    QTest::keyClick(s.window.get(), Qt::Key_Escape);
+    QVERIFY(!s.skin->PanelMaximised);
+    QCOMPARE(s.skin->readingArea(), area);
+    QCOMPARE(s.window->PanelMain->geometry(), page);
+    QVERIFY(!s.skin->FormKeyPress(QChar(27)));
+}
+
+void TestSkinWindow::escapeLeavesFullPageFromAWebPage()
+{
+    Started s;
+    QVERIFY(s.ok);
+    auto *view = new QWebEngineView(s.window->PanelmyWebBrowser);
+    auto *layout = new QVBoxLayout(s.window->PanelmyWebBrowser);
+    layout->addWidget(view);
+    s.window->PanelmyWebBrowser->show();
+    s.window->PanelLeftFree->hide();
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    view->setHtml(QStringLiteral("<html><body><input autofocus></body></html>"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy() != nullptr, 20000);
+
+    const QRect area = s.skin->readingArea();
+    QVERIFY(s.skin->TimerMedia->isVisible());
+    s.skin->ImgFullScreenClick();
+    QVERIFY(s.skin->PanelMaximised);
+    QCOMPARE(s.skin->readingArea(), s.window->rect());
+    QVERIFY(!s.skin->TimerMedia->isVisible());
+    // The pictures are covered by the page area.
+    QVERIFY(s.window->PanelMain->geometry().contains(s.button(CmdBack)->geometry()) ||
+            s.window->PanelmyPageControl->geometry().contains(s.button(CmdBack)->geometry()));
+
+    QWidget *target = view->focusProxy();
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!s.skin->PanelMaximised);
+    QCOMPARE(s.skin->readingArea(), area);
+    QVERIFY(s.skin->TimerMedia->isVisible());
+    delete view;
+}
+
+void TestSkinWindow::hideTree()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAHIDETREE"));
+    QVERIFY(s.window->PanelmyPageControl->isHidden());
+    QVERIFY(s.window->Splitter3->isHidden());
+    QCOMPARE(s.window->PanelMain->geometry(), s.skin->readingArea());
+    s.skin->ImgHideTreeClick();
+    QVERIFY(!s.window->PanelmyPageControl->isHidden());
+    QCOMPARE(s.window->Splitter3->x(), s.window->PanelmyPageControl->x() - 1);
+}
+
+void TestSkinWindow::anchorsAfterResize()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    TLumoImageEx *corner = nullptr;
+    for (int i = 1; i <= s.skin->TemplateImageCount; ++i)
+        if (s.skin->TemplateImages[std::size_t(i)]->geometry() == QRect(760, 570, 20, 20))
+            corner = s.skin->TemplateImages[std::size_t(i)];
+    QVERIFY(corner);
+    s.window->resize(1000, 700);
+    QTRY_COMPARE(corner->geometry(), QRect(960, 670, 20, 20));
+    // Not anchored: stays where the template put it.
+    QCOMPARE(s.button(CmdBack)->pos(), QPoint(10, 5));
+    s.window->resize(800, 600);
+    QTRY_COMPARE(corner->geometry(), QRect(760, 570, 20, 20));
+}
+
+void TestSkinWindow::hintOncePerNode()
+{
+    Started s;
+    QVERIFY(s.ok);
+    auto *model = new QStandardItemModel(s.window.get());
+    model->appendRow(new QStandardItem(QStringLiteral(" باغ ")));
+    model->appendRow(new QStandardItem(QStringLiteral("خاک")));
+    s.window->MainTree->setModel(model);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    QLabel *hint = s.window->TreeHint;
+    QVERIFY(hint);
+    const QPoint first = s.window->MainTree->visualRect(model->index(0, 0)).center();
+    const QPoint second = s.window->MainTree->visualRect(model->index(1, 0)).center();
+
+    s.skin->MainTreeMouseMove({}, first.x(), first.y());
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("باغ"));
+    QCOMPARE(s.skin->LastHintText, QStringLiteral("باغ"));
+    s.skin->MainTreeMouseLeave();
+    QVERIFY(!hint->isVisible());
+    s.skin->MainTreeMouseMove({}, first.x(), first.y());
+    QVERIFY(!hint->isVisible());
+    s.skin->MainTreeMouseMove({}, second.x(), second.y());
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("خاک"));
+    // Through real mouse moves on the tree as well.
+    QTest::mouseMove(s.window->MainTree->viewport(), first);
+    QTRY_COMPARE(hint->text(), QStringLiteral("باغ"));
+}
+
+void TestSkinWindow::aboutAndAddress()
+{
+    Started s;
+    QVERIFY(s.ok);
+    QDir().mkpath(s.fixture.path(QStringLiteral("DataCd")));
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAABOUTCD"));
+    QCOMPARE(QDir::cleanPath(s.calls.program),
+             QDir::cleanPath(s.fixture.path(QStringLiteral("DataCd/About.exe"))));
+    QCOMPARE(QDir::cleanPath(s.calls.folder),
+             QDir::cleanPath(s.fixture.path(QStringLiteral("DataCd"))));
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAABOUT"));
+    QVERIFY(s.calls.program.endsWith(QLatin1String("Data/About.exe")));
+
+    // A button opens its own hint; a movie's word has no address to open.
+    TLumoImageEx *go = s.button(CmdGoURL);
+    go->setToolTip(QStringLiteral("https://example.org/"));
+    QTest::mouseClick(go, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(s.calls.addresses, QStringList{QStringLiteral("https://example.org/")});
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAGOURL"));
+    QCOMPARE(s.calls.addresses.size(), 1);
+}
+
+VD_TEST_MAIN(TestSkinWindow)
+#include "tst_skin_window.moc"
