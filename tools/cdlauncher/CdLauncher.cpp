@@ -1,0 +1,106 @@
+#include "cdlauncher/CdLauncher.h"
+
+#include "platform/files/PathResolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vd::cdlauncher {
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kExe = QStringLiteral(".exe");
+#else
+const QString kExe;
+#endif
+
+bool writeText(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyProgram(const QString &source, const QString &target, QString *error)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) {
+        *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
+        return false;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return true;
+}
+
+const char kMobileNote[] =
+    "نسخه‌هاي تلفن همراه دانشنامه ولادکس\r\n"
+    "\r\n"
+    "نسخه‌هاي اين كتابخانه براي تلفن همراه در اين پوشه‌اند. فايل نسخه تلفن خود را به تلفن "
+    "بفرستيد و آن را در تلفن باز كنيد.\r\n"
+    "\r\n"
+    "Mobile editions of the VellaDex library\r\n"
+    "\r\n"
+    "This folder holds the editions of the library for mobile phones. Copy the file for your\r\n"
+    "phone to the phone and open it there.\r\n";
+
+} // namespace
+
+LauncherOptions launcherOptionsForBuild(const QString &buildFolder, const QString &image)
+{
+    const QDir build(buildFolder);
+    LauncherOptions options;
+    options.image = image;
+    options.launcher = build.filePath(QStringLiteral("bin/autorun") + kExe);
+    options.about = build.filePath(QStringLiteral("bin/About") + kExe);
+    return options;
+}
+
+LauncherResult addLauncherToImage(const LauncherOptions &options)
+{
+    LauncherResult result;
+    QString &error = result.error;
+    if (options.image.isEmpty() || !QFileInfo(options.image).isDir()) {
+        error = QStringLiteral("No CD image folder at %1").arg(options.image);
+        return result;
+    }
+    const QDir image(options.image);
+
+    if (QFileInfo(options.launcher).isFile()) {
+        if (!copyProgram(options.launcher, image.filePath(QStringLiteral("autorun") + kExe), &error))
+            return result;
+    } else {
+        result.notes.append(QStringLiteral("no launcher at %1").arg(options.launcher));
+    }
+    if (!writeText(image.filePath(QStringLiteral("autorun.inf")),
+                   "[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe\r\nlabel=VellaDex\r\n", &error))
+        return result;
+
+    // The about program beside the CD-only data, where both the launcher and the reader's
+    // ABOUTCD command look for it. The folder keeps the spelling the image already has.
+    QString dataCd = vd::files::resolveExisting(image.filePath(QStringLiteral("SetupData/DataCD")));
+    if (dataCd.isEmpty())
+        dataCd = image.filePath(QStringLiteral("SetupData/DataCD"));
+    if (QFileInfo(options.about).isFile()) {
+        if (!copyProgram(options.about, dataCd + QStringLiteral("/About") + kExe, &error))
+            return result;
+    } else {
+        result.notes.append(QStringLiteral("no about program at %1").arg(options.about));
+    }
+
+    if (!writeText(image.filePath(QStringLiteral("mobile/readme.txt")), QByteArray(kMobileNote), &error))
+        return result;
+    result.ok = true;
+    return result;
+}
+
+} // namespace vd::cdlauncher
