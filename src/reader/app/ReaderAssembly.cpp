@@ -1,23 +1,70 @@
 #include "ReaderAssembly.h"
 
+#include "reader/core/Messages.h"
+#include "reader/core/lang/InterfaceLanguage.h"
+#include "reader/core/lang/LanguageSwitcher.h"
+#include "reader/core/tree/ContentTree.h"
+#include "reader/core/tree/TreeNavigator.h"
 #include "reader/core/windows/StartupWindows.h"
+#include "controls/tree/TLumoTreeView.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QLabel>
 
 namespace vd::reader {
 
-ReaderSubsystems readerSubsystems()
+ReaderParts::ReaderParts(TfrmTree &owner) : QObject(&owner), frmTree(owner)
 {
-    ReaderSubsystems s;
-    return s;
+    setObjectName(QStringLiteral("ReaderParts"));
 }
 
-void attachWindows(TfrmTree &frmTree)
+ReaderParts::~ReaderParts() = default;
+
+ReaderParts &assembleReader(TfrmTree &w)
 {
-    attachStartupWindows(frmTree);
+    auto *parts = new ReaderParts(w);
+    attachStartupWindows(w);
+
+    // Content tree and navigation.
+    parts->navigator = new TreeNavigator(*w.MainTree, w.AppRec, parts);
+    TreeNavigator *nav = parts->navigator;
+    nav->setHideTreeHint([&w] {
+        if (w.TreeHint)
+            w.TreeHint->hide();
+    });
+
+    // Interface languages.
+    parts->language = std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
+    parts->language->registerWindow(QStringLiteral("frmTree"), &w);
+    InterfaceLanguage *language = parts->language.get();
+
+    LanguageSwitchSteps steps;
+    steps.showLoadingWindow = [&w] {
+        if (w.ShowLoadingWindow)
+            w.ShowLoadingWindow(w);
+    };
+    steps.freeLoadingWindow = [&w] {
+        if (w.FreeLogoWindows)
+            w.FreeLogoWindows(w);
+    };
+    steps.FillTreeFromDataBase = [&w, nav] { nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod); };
+    steps.reportError = [&w](const QString &message) { ui::showError(&w, message); };
+    parts->switcher = std::make_unique<LanguageSwitcher>(w.ADOConnection1, w.DefaultLangCod,
+                                                         w.ActiveInterfaceCod, *language, steps);
+
+    ReaderSubsystems &s = w.subsystems();
+    s.LoadLanguageItems = [language](TfrmTree &) { language->LoadLanguageItems(QStringLiteral("frmTree")); };
+    s.SetinitImageListIconTree = [nav](TfrmTree &t) { nav->SetinitImageListIconTree(t.ADOConnection1); };
+    s.BuildContentTree = [nav](TfrmTree &t) { nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod)); };
+    s.ShowHomePage = [nav](TfrmTree &) { nav->ShowHomePageAtStartup(); };
+    return *parts;
 }
 
-void createSecondaryWindows(TfrmTree &frmTree)
+void createSecondaryWindows(ReaderParts &parts)
 {
-    auto *frmProgress = new TfrmProgress(frmTree);
+    auto *frmProgress = new TfrmProgress(parts.frmTree);
+    parts.language->registerWindow(QStringLiteral("frmProgress"), frmProgress);
+    parts.language->LoadLanguageItems(QStringLiteral("frmProgress"));
     frmProgress->FormCreate();
 }
 

@@ -15,11 +15,11 @@ int main(int argc, char **argv)
 
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    vd::reader::TfrmTree frmTree(arguments, QDir::currentPath(), vd::reader::readerSubsystems());
-    vd::reader::attachWindows(frmTree);
+    vd::reader::TfrmTree frmTree(arguments, QDir::currentPath());
+    vd::reader::ReaderParts &parts = vd::reader::assembleReader(frmTree);
     if (!frmTree.FormCreate())
         return 1;
-    vd::reader::createSecondaryWindows(frmTree);
+    vd::reader::createSecondaryWindows(parts);
 
     vd::reader::handleTerminationSignals([&frmTree] { frmTree.close(); });
     frmTree.show();

@@ -1,5 +1,10 @@
 #include "reader/core/TfrmTree.h"
 
+#include "controls/clock/TLumoCTimer.h"
+#include "controls/tree/TLumoTreeView.h"
+#include "controls/clock/TimerMedia.h"
+#include "controls/volume/TVolumeControl.h"
+#include "controls/volume/VolumeControl1.h"
 #include "reader/core/CommandAvailability.h"
 #include "reader/core/Messages.h"
 #include "reader/core/RunAndWait.h"
@@ -219,6 +224,15 @@ void TfrmTree::createControls()
     TimerExeLogo->setInterval(100);
     connect(TimerExeLogo, &QTimer::timeout, this, &TfrmTree::TimerExeLogoTimer);
 
+    // The clock and the volume are placed by the template; until then the clock sits in
+    // the page area's corner.
+    TimerMedia = new controls::TLumoCTimer(this);
+    TimerMedia->setObjectName(QStringLiteral("TimerMedia"));
+    controls::configureTimerMedia(TimerMedia);
+    VolumeControl1 = new controls::TVolumeControl(this);
+    VolumeControl1->setObjectName(QStringLiteral("VolumeControl1"));
+    controls::configureVolumeControl1(VolumeControl1);
+
     resize(1024, 700);
     layoutDefault();
 }
@@ -241,7 +255,7 @@ void TfrmTree::createSidePanel()
     auto *contentLayout = new QVBoxLayout(TabSheetContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     Panel1 = panel(TabSheetContent, "Panel1");
-    MainTree = named<QTreeView>(TabSheetContent, "MainTree");
+    MainTree = named<controls::TLumoTreeView>(TabSheetContent, "MainTree");
     MainTree->setHeaderHidden(true);
     MainTree->setUniformRowHeights(true);
     contentLayout->addWidget(MainTree);
@@ -470,6 +484,8 @@ void TfrmTree::layoutDefault()
     PanelmyPageControl->setGeometry(width() - sideWidth, 0, sideWidth, height());
     Splitter3->setGeometry(PanelmyPageControl->x() - 1 - 3, 0, 3, height());
     PanelMain->setGeometry(0, 0, qMax(0, Splitter3->x()), height());
+    TimerMedia->move(8, height() - TimerMedia->height() - 8);
+    TimerMedia->raise();
 }
 
 bool TfrmTree::FormCreate()
@@ -643,8 +659,7 @@ void TfrmTree::FormPrepare()
 
     // 19. Keyboard layouts belong to the user's input method on this platform.
 
-    // 20.
-    HistoryTop = 0;
+    // 20. The history starts empty with the tree that step 25 builds.
     myPageControl->setCurrentIndex(0);
     run(m_subsystems.ResetIndexSearch);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/tree/TLumoTreeView.h"
 #include "reader/core/AppRecord.h"
 #include "reader/core/DataFiles.h"
 #include "reader/core/ReaderData.h"
@@ -30,6 +31,11 @@ class QTableView;
 class QTextEdit;
 class QTimer;
 class QTreeView;
+
+namespace vd::controls {
+class TLumoCTimer;
+class TVolumeControl;
+} // namespace vd::controls
 
 namespace vd::reader {
 
@@ -90,7 +96,6 @@ public:
     bool LogoPlaying = false;
     QString ExeLogoPath;
     QString MediaPath;
-    int HistoryTop = 0;
     int ZoomNumerator = 1, ZoomDenominator = 1;
     bool ClosingFlag = false;
     DataFileResolver Files;
@@ -120,7 +125,7 @@ public:
             *TabSheetFavorite = nullptr, *TabSheetFish = nullptr, *TabSheetYaddasht = nullptr,
             *TabSheetUtil = nullptr;
     QWidget *Panel1 = nullptr;
-    QTreeView *MainTree = nullptr;
+    controls::TLumoTreeView *MainTree = nullptr;
     QWidget *PanelIndexTop = nullptr, *PanelIndexBottom = nullptr;
     QLabel *lblBegin = nullptr, *lblCountNamaye = nullptr;
     QLineEdit *txtNamayeSearch = nullptr, *txtNamayeFullSrch = nullptr;
@@ -166,6 +171,8 @@ public:
     QLabel *imgPerformance = nullptr;
     QLabel *TreeHint = nullptr;
     QTimer *TimerExeLogo = nullptr;
+    controls::TLumoCTimer *TimerMedia = nullptr;       // the playback clock
+    controls::TVolumeControl *VolumeControl1 = nullptr; // the reader's wave volume
 
     // --- events -----------------------------------------------------------------
     void FormPrepare();
@@ -184,6 +191,7 @@ public:
     std::function<void(TfrmTree &)> FreeLogoWindows;
 
     const ReaderSubsystems &subsystems() const { return m_subsystems; }
+    ReaderSubsystems &subsystems() { return m_subsystems; }
 
 Q_SIGNALS:
     void closed();

@@ -44,6 +44,12 @@ public:
             "INSERT INTO Setting (SerialCod, ActiveInterfaceCod, DefaultLangCod) VALUES (?1, 4, 1)"));
         s.bind(1, vd::reader::serialCodForPassword(password, vd::reader::passwordShift()));
         s.exec();
+
+        for (const char *language : {"1", "2", "3"})
+            write(QStringLiteral("Data/%1.XML").arg(QLatin1String(language)),
+                  "<?xml version=\"1.0\"?><tree2xml app=\"test\"><item text=\"Root\" "
+                  "imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" TagString=\"0000000001\" "
+                  "TagString2=\"\" TagInt64=\"0\"/></tree2xml>");
     }
 
     void book(const QString &sql) const

@@ -248,6 +248,37 @@ private Q_SLOTS:
         QVERIFY(!w.LogoPlaying);
     }
 
+    // The whole program on a bad tree file: the start-up error and exit status 1.
+    void programFailsOnBadTreeFile_data()
+    {
+        QTest::addColumn<QByteArray>("tree"); // empty: no file
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?><tree2xml><item text=\"a\" TagStr");
+        QTest::newRow("non-numeric code")
+            << QByteArray("<tree2xml><item text=\"a\" TagString=\"12x\" TagInt64=\"2\"/></tree2xml>");
+        QTest::newRow("code beyond the map")
+            << QByteArray("<tree2xml><item text=\"a\" TagString=\"2000001\" TagInt64=\"2\"/></tree2xml>");
+    }
+    void programFailsOnBadTreeFile()
+    {
+        QFETCH(QByteArray, tree);
+        LibraryFixture f;
+        QFile::remove(f.path("Data/1.XML"));
+        if (!tree.isEmpty())
+            f.write("Data/1.XML", tree);
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {f.dir.path()});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(reader.readAllStandardError())
+                    .contains(errorTitle() + ": " + startupErrorMessage()));
+    }
+
     // The program itself: exit status, SIGTERM closing as the window does.
     void programExitStatusAndSigterm()
     {

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTreeView>
+#include "controls/tree/TLumoTreeView.h"
 #include <QVBoxLayout>
 
 namespace vd::reader {
