@@ -96,7 +96,8 @@ private Q_SLOTS:
         QVERIFY(l.form->installLocation().isEmpty());
         QVERIFY(!l.form->Image1->isVisible());
         QTest::mouseClick(l.form->LumoImageEx2, Qt::LeftButton);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("لطفا ابتدا برنامه را نصب فرموده و سپس اجراء نمائيد")});
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("لطفا ابتدا برنامه را نصب فرموده و سپس اجراء نمائيد")});
         QVERIFY(!l.form->isVisible());
         QVERIFY(l.actions->starts.isEmpty());
     }
@@ -115,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(l.actions->starts.size(), 1);
         QCOMPARE(l.actions->starts[0].program, reader);
         QCOMPARE(l.actions->starts[0].commandLine, QString()); // no parameters
-        QCOMPARE(l.actions->starts[0].workingDirectory, m_dir.filePath(QStringLiteral("opt/dorva4")));
+        QCOMPARE(l.actions->starts[0].workingDirectory,
+                 m_dir.filePath(QStringLiteral("opt/dorva4")));
         QCOMPARE(l.form->installLocation(), reader);
         QVERIFY(!l.form->isVisible());
     }
@@ -124,7 +126,8 @@ private Q_SLOTS:
     {
         SystemSettings settings = freshSettings();
         QVERIFY(settings.setString(QStringLiteral("SOFTWARE\\tarvanlab\\VELLADEX\\Dorva4"),
-                                   QStringLiteral("InstallLocation"), QStringLiteral("/opt/dorva4/VellaDexRead")));
+                                   QStringLiteral("InstallLocation"),
+                                   QStringLiteral("/opt/dorva4/VellaDexRead")));
         Launcher l = launcher(settings);
         QVERIFY(l.form->Image1->isVisible());
         QCOMPARE(l.form->installLocation(), QStringLiteral("/opt/dorva4/VellaDexRead"));
@@ -143,8 +146,10 @@ private Q_SLOTS:
 
         QTest::mouseClick(l.form->Image2, Qt::LeftButton);
         QCOMPARE(l.actions->starts.size(), 2);
-        QCOMPARE(l.actions->starts[1].program, folderL + QStringLiteral("SetupData/DataCD/about.exe"));
-        QCOMPARE(l.actions->starts[1].workingDirectory, folderL + QStringLiteral("SetupData/DataCD"));
+        QCOMPARE(l.actions->starts[1].program,
+                 folderL + QStringLiteral("SetupData/DataCD/about.exe"));
+        QCOMPARE(l.actions->starts[1].workingDirectory,
+                 folderL + QStringLiteral("SetupData/DataCD"));
 
         QTest::mouseClick(l.form->LumoImageEx1, Qt::LeftButton);
         QCOMPARE(l.actions->folders, QStringList{folderL + QStringLiteral("mobile/")});
@@ -164,7 +169,8 @@ private Q_SLOTS:
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(f.LumoImageEx2, &enter);
         QVERIFY(sameImage(f.LumoImageEx2->Picture(), f.LumoImageEx9->Picture()));
-        QTest::mouseRelease(f.LumoImageEx2, Qt::LeftButton, {}, QPoint(200, 200)); // released outside
+        QTest::mouseRelease(f.LumoImageEx2, Qt::LeftButton, {},
+                            QPoint(200, 200)); // released outside
         QVERIFY(sameImage(f.LumoImageEx2->Picture(), f.LumoImageEx8->Picture()));
         QCoreApplication::sendEvent(f.LumoImageEx2, &leave);
         QVERIFY(sameImage(f.LumoImageEx2->Picture(), f.LumoImageEx12->Picture()));
@@ -188,9 +194,10 @@ private Q_SLOTS:
         QVERIFY(!mask.contains(QPoint(22, 62))); // outside the card's rounded corner
         QVERIFY(mask.contains(QPoint(300, 20))); // the emblem above the card
         QVERIFY(mask.contains(QPoint(300, 300)));
-        for (QWidget *button : {static_cast<QWidget *>(f.LumoImageEx2), static_cast<QWidget *>(f.LumoImageEx13),
-                                static_cast<QWidget *>(f.LumoImageEx1), static_cast<QWidget *>(f.LumoImageEx16),
-                                static_cast<QWidget *>(f.Image2)})
+        for (QWidget *button :
+             {static_cast<QWidget *>(f.LumoImageEx2), static_cast<QWidget *>(f.LumoImageEx13),
+              static_cast<QWidget *>(f.LumoImageEx1), static_cast<QWidget *>(f.LumoImageEx16),
+              static_cast<QWidget *>(f.Image2)})
             QVERIFY2(mask.contains(button->geometry()), qPrintable(button->objectName()));
         // Every picture the window needs is there.
         for (vd::controls::TLumoImageEx *image : f.findChildren<vd::controls::TLumoImageEx *>()) {
@@ -225,7 +232,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(vd::files::resolveExisting(mobileFolder(folderL))).isDir());
         QVERIFY(QFileInfo(image + QStringLiteral("/mobile/readme.txt")).isFile());
         QVERIFY(QFileInfo(image + QStringLiteral("/autorun.inf")).isFile());
-        QVERIFY(QFileInfo(vd::files::resolveProgram(folderL + QStringLiteral("SetupData/DataCD/about.exe")))
+        QVERIFY(QFileInfo(vd::files::resolveProgram(folderL +
+                                                    QStringLiteral("SetupData/DataCD/about.exe")))
                     .isExecutable());
 
         options.image = m_dir.filePath(QStringLiteral("no-image"));

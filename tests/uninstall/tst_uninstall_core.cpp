@@ -122,8 +122,10 @@ private Q_SLOTS:
         const QString root = fresh(QStringLiteral("links"));
         QVERIFY(touch(root + QStringLiteral("/Data/file")));
         QVERIFY(QFile::link(outside, root + QStringLiteral("/Data/folder-link")));
-        QVERIFY(QFile::link(outside + QStringLiteral("/keep.txt"), root + QStringLiteral("/file-link")));
-        QVERIFY(QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/broken-link")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/keep.txt"),
+                            root + QStringLiteral("/file-link")));
+        QVERIFY(
+            QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/broken-link")));
         QFile::setPermissions(outside + QStringLiteral("/keep.txt"), QFileDevice::ReadOwner);
 
         const TreeRemover::Result result = TreeRemover().DeleteDirectory(root);
@@ -132,7 +134,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("keep.txt"), QStringLiteral("sub"),
                               QStringLiteral("sub/keep2.txt")}));
         // The link was not chmod-ed through either.
-        QCOMPARE(QFile::permissions(outside + QStringLiteral("/keep.txt")) & QFileDevice::WriteOwner,
+        QCOMPARE(QFile::permissions(outside + QStringLiteral("/keep.txt")) &
+                     QFileDevice::WriteOwner,
                  QFileDevice::Permissions());
         // Data held only a link, no subfolder: it goes; the top folder had one and stays.
         QVERIFY(QFileInfo(root).isDir());
@@ -217,7 +220,8 @@ private Q_SLOTS:
         QCOMPARE(checkInstallFolder(folder, none).detail, QStringLiteral("Setup.ini"));
         QVERIFY(touch(folder + QStringLiteral("/SETUP.INI")));
         QCOMPARE(checkInstallFolder(folder, none).kind, FolderVerdict::Kind::Remove);
-        QCOMPARE(checkInstallFolder(folder + QStringLiteral("/"), none).kind, FolderVerdict::Kind::Remove);
+        QCOMPARE(checkInstallFolder(folder + QStringLiteral("/"), none).kind,
+                 FolderVerdict::Kind::Remove);
 
         QCOMPARE(checkInstallFolder(folder + QStringLiteral("/missing"), none).kind,
                  FolderVerdict::Kind::Missing);
@@ -246,9 +250,11 @@ private Q_SLOTS:
         const QString via = m_dir.filePath(QStringLiteral("via"));
         QVERIFY(QFile::link(real, via));
         ProtectedFolders p;
-        QCOMPARE(checkInstallFolder(via + QStringLiteral("/prod"), p).kind, FolderVerdict::Kind::Remove);
+        QCOMPARE(checkInstallFolder(via + QStringLiteral("/prod"), p).kind,
+                 FolderVerdict::Kind::Remove);
         p.folders = {real + QStringLiteral("/prod")};
-        QCOMPARE(checkInstallFolder(via + QStringLiteral("/prod"), p).kind, FolderVerdict::Kind::Protected);
+        QCOMPARE(checkInstallFolder(via + QStringLiteral("/prod"), p).kind,
+                 FolderVerdict::Kind::Protected);
     }
 
     // --- Start-up state
@@ -259,12 +265,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withKey");
         QTest::addColumn<int>("outcome");
         QTest::newRow("no key") << "" << false << int(StartOutcome::NoProductKey);
-        QTest::newRow("no InstallPath") << "Language=Persian" << true << int(StartOutcome::NoInstallPath);
+        QTest::newRow("no InstallPath")
+            << "Language=Persian" << true << int(StartOutcome::NoInstallPath);
         QTest::newRow("no Language") << "InstallPath=/x" << true << int(StartOutcome::NoLanguage);
         QTest::newRow("blank InstallPath")
             << "InstallPath=  ;Language=Persian" << true << int(StartOutcome::NoInstallPath);
-        QTest::newRow("blank Language") << "InstallPath=/x;Language= " << true << int(StartOutcome::NoLanguage);
-        QTest::newRow("complete") << "InstallPath= /x ;Language=Persian" << true << int(StartOutcome::Proceed);
+        QTest::newRow("blank Language")
+            << "InstallPath=/x;Language= " << true << int(StartOutcome::NoLanguage);
+        QTest::newRow("complete") << "InstallPath= /x ;Language=Persian" << true
+                                  << int(StartOutcome::Proceed);
     }
     void startEndsSilentlyWithoutTheEntries()
     {
@@ -284,7 +293,8 @@ private Q_SLOTS:
             for (const QString &pair : values.split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 list.append(SettingValue::string(pair.section(QLatin1Char('='), 0, 0),
                                                  pair.section(QLatin1Char('='), 1)));
-            QVERIFY(settings.setValues(QStringLiteral("Software\\Tarvanlab\\VellaDex\\prod"), list));
+            QVERIFY(
+                settings.setValues(QStringLiteral("Software\\Tarvanlab\\VellaDex\\prod"), list));
         }
         UninstallState state;
         QCOMPARE(int(readUninstallState(folder, settings, state)), outcome);
@@ -309,9 +319,10 @@ private Q_SLOTS:
         UninstallState state;
         QCOMPARE(readUninstallState(folder, settings, state), StartOutcome::NoProductKey);
         QCOMPARE(state.NameEnglish, QStringLiteral("Velloquin"));
-        QVERIFY(settings.setValues(QStringLiteral("software\\tarvanlab\\velladex\\VELLOQUIN"),
-                                   {SettingValue::string(QStringLiteral("InstallPath"), QStringLiteral("/y")),
-                                    SettingValue::string(QStringLiteral("Language"), QStringLiteral("L"))}));
+        QVERIFY(settings.setValues(
+            QStringLiteral("software\\tarvanlab\\velladex\\VELLOQUIN"),
+            {SettingValue::string(QStringLiteral("InstallPath"), QStringLiteral("/y")),
+             SettingValue::string(QStringLiteral("Language"), QStringLiteral("L"))}));
         QCOMPARE(readUninstallState(folder, settings, state), StartOutcome::Proceed);
         QCOMPARE(state.texts.FormCaption, QStringLiteral("Tarvanlab"));
     }

@@ -55,9 +55,10 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        QByteArray digest = info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
-                            : info.isDir()   ? QByteArray("dir")
-                                             : QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha1);
+        QByteArray digest =
+            info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
+            : info.isDir()   ? QByteArray("dir")
+                             : QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha1);
         all.insert(QDir(folder).relativeFilePath(path), digest);
     }
     return all;
@@ -113,10 +114,12 @@ class TestUninstallEndToEnd : public QObject
         return vd::shell::uninstallerFolder(kProduct) + QStringLiteral("UnInstall");
     }
 
-    std::unique_ptr<UninstallWizard> makeWizard(std::shared_ptr<vd::shell::RecordingRestarter> restarter = {})
+    std::unique_ptr<UninstallWizard>
+    makeWizard(std::shared_ptr<vd::shell::RecordingRestarter> restarter = {})
     {
         UninstallWizard::Services services;
-        services.restarter = restarter ? restarter : std::make_shared<vd::shell::RecordingRestarter>();
+        services.restarter =
+            restarter ? restarter : std::make_shared<vd::shell::RecordingRestarter>();
         services.keep = {vd::shell::uninstallerFolder(kProduct)};
         return std::make_unique<UninstallWizard>(std::move(services));
     }
@@ -124,7 +127,8 @@ class TestUninstallEndToEnd : public QObject
     void setInstallPath(const QString &path)
     {
         SystemSettings settings = SystemSettings::machine();
-        QVERIFY(settings.setString(vd::setup::productKey(kProduct), QStringLiteral("InstallPath"), path));
+        QVERIFY(settings.setString(vd::setup::productKey(kProduct), QStringLiteral("InstallPath"),
+                                   path));
     }
 
 private Q_SLOTS:
@@ -133,9 +137,10 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_startDir = QDir::currentPath();
         m_env = std::make_unique<SandboxEnvironment>(m_dir.filePath(QStringLiteral("env")));
-        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &title, const QString &text) {
-            m_messages.append(title + QStringLiteral(": ") + text);
-        });
+        vd::ui::setMessageObserver(
+            [this](QMessageBox::Icon, const QString &title, const QString &text) {
+                m_messages.append(title + QStringLiteral(": ") + text);
+            });
 
         // A small library with nested trees, and a reader that is a script.
         const QString library = m_dir.filePath(QStringLiteral("library"));
@@ -150,7 +155,8 @@ private Q_SLOTS:
         QVERIFY(writeScript(reader, "exit 0\n"));
 
         m_cd = m_dir.filePath(QStringLiteral("cd"));
-        vd::cdimage::CdImageOptions options = vd::cdimage::optionsForBuild(QStringLiteral(VD_BINARY_DIR), m_cd);
+        vd::cdimage::CdImageOptions options =
+            vd::cdimage::optionsForBuild(QStringLiteral(VD_BINARY_DIR), m_cd);
         options.reader = reader;
         options.library = library;
         options.setup.clear();
@@ -159,20 +165,11 @@ private Q_SLOTS:
         QVERIFY2(image.ok, qPrintable(image.error));
     }
 
-    void init()
-    {
-        m_messages.clear();
-    }
+    void init() { m_messages.clear(); }
 
-    void cleanup()
-    {
-        QDir::setCurrent(m_startDir);
-    }
+    void cleanup() { QDir::setCurrent(m_startDir); }
 
-    void cleanupTestCase()
-    {
-        vd::ui::setMessageObserver({});
-    }
+    void cleanupTestCase() { vd::ui::setMessageObserver({}); }
 
     void removesWhatTheInstallerMade()
     {
@@ -184,7 +181,8 @@ private Q_SLOTS:
         const QString precious = m_dir.filePath(QStringLiteral("precious"));
         QVERIFY(writeBytes(precious + QStringLiteral("/notes.txt"), "mine"));
         QVERIFY(QFile::link(precious, m_installDir + QStringLiteral("/Data/folder-link")));
-        QVERIFY(QFile::link(precious + QStringLiteral("/notes.txt"), m_installDir + QStringLiteral("/notes-link")));
+        QVERIFY(QFile::link(precious + QStringLiteral("/notes.txt"),
+                            m_installDir + QStringLiteral("/notes-link")));
 
         auto restarter = std::make_shared<vd::shell::RecordingRestarter>();
         auto w = makeWizard(restarter);
@@ -209,7 +207,8 @@ private Q_SLOTS:
         QTest::mouseClick(w->frmWelcome->cmdNext, Qt::LeftButton);
         QVERIFY(!w->frmWelcome->isVisible());
         QVERIFY(w->frmFinish->isVisible());
-        QCOMPARE(w->frmFinish->lblInstallFinish->text(), QStringLiteral("دانشنامه ولادکس از سيستم شما حذف گرديد."));
+        QCOMPARE(w->frmFinish->lblInstallFinish->text(),
+                 QStringLiteral("دانشنامه ولادکس از سيستم شما حذف گرديد."));
         QVERIFY(w->frmFinish->cmdFinish->isVisible());
         QVERIFY(w->frmFinish->cmdFinishRestart->isVisible());
         QVERIFY(!w->frmFinish->cmdFinishLaunch->isVisible());
@@ -218,13 +217,15 @@ private Q_SLOTS:
 
         // The installation folder: no file left; the folders that had subfolders stay empty.
         QCOMPARE(entriesBelow(m_installDir),
-                 (QStringList{QStringLiteral("Data"), QStringLiteral("Template"), QStringLiteral("Template/Main")}));
+                 (QStringList{QStringLiteral("Data"), QStringLiteral("Template"),
+                              QStringLiteral("Template/Main")}));
         QCOMPARE(entriesBelow(precious), QStringList{QStringLiteral("notes.txt")});
         QCOMPARE(readBytes(precious + QStringLiteral("/notes.txt")), QByteArray("mine"));
 
         // Shortcuts: ours are gone, the other product's and its folders stay.
         QVERIFY(!QFileInfo::exists(vd::shell::desktopShortcutPath(kName)));
-        QCOMPARE(QDir(menu).entryList(QDir::Files), QStringList{QStringLiteral("other-product.desktop")});
+        QCOMPARE(QDir(menu).entryList(QDir::Files),
+                 QStringList{QStringLiteral("other-product.desktop")});
         QVERIFY(QFileInfo(vd::shell::menuOuterFolder(kCaption)).isDir());
 
         // Settings.
@@ -249,7 +250,8 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
-        environment.insert(QStringLiteral("VELLADEX_FAKE_RESTART"), m_dir.filePath(QStringLiteral("restart.log")));
+        environment.insert(QStringLiteral("VELLADEX_FAKE_RESTART"),
+                           m_dir.filePath(QStringLiteral("restart.log")));
         run.setProcessEnvironment(environment);
         run.start(uninstaller(), {m_installDir});
         QVERIFY(run.waitForFinished(30000));
@@ -274,7 +276,8 @@ private Q_SLOTS:
         connect(w.get(), &UninstallWizard::ended, this, [&](int code) { ended = code; });
         QVERIFY(w->FormPrepare({m_installDir}));
         w->start();
-        QTest::mouseClick(w->frmSplash->imgSplash, Qt::LeftButton); // a click ends the splash at once
+        QTest::mouseClick(w->frmSplash->imgSplash,
+                          Qt::LeftButton); // a click ends the splash at once
         QVERIFY(w->frmWelcome->isVisible());
         QTest::mouseClick(w->frmWelcome->cmdExit, Qt::LeftButton);
         QCOMPARE(ended, 0);
@@ -346,7 +349,8 @@ private Q_SLOTS:
         QVERIFY(!w->FormPrepare({m_installDir}));
         QCOMPARE(ended, 1);
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.constFirst().contains(QDir::toNativeSeparators(target)), qPrintable(m_messages.constFirst()));
+        QVERIFY2(m_messages.constFirst().contains(QDir::toNativeSeparators(target)),
+                 qPrintable(m_messages.constFirst()));
         QVERIFY(m_messages.constFirst().startsWith(kCaption));
         QVERIFY(!w->frmSplash->isVisible());
         QVERIFY(!w->frmWelcome->isVisible());

@@ -36,16 +36,18 @@ bool copyProgram(const QString &source, const QString &target, QString *error)
         *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
         return false;
     }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
     return true;
 }
 
 const char kMobileNote[] =
     "نسخه‌هاي تلفن همراه دانشنامه ولادکس\r\n"
     "\r\n"
-    "نسخه‌هاي اين كتابخانه براي تلفن همراه در اين پوشه‌اند. فايل نسخه تلفن خود را به تلفن "
+    "نسخه‌هاي اين كتابخانه براي تلفن همراه در اين پوشه‌اند. فايل نسخه تلفن خود را به "
+    "تلفن "
     "بفرستيد و آن را در تلفن باز كنيد.\r\n"
     "\r\n"
     "Mobile editions of the VellaDex library\r\n"
@@ -76,13 +78,15 @@ LauncherResult addLauncherToImage(const LauncherOptions &options)
     const QDir image(options.image);
 
     if (QFileInfo(options.launcher).isFile()) {
-        if (!copyProgram(options.launcher, image.filePath(QStringLiteral("autorun") + kExe), &error))
+        if (!copyProgram(options.launcher, image.filePath(QStringLiteral("autorun") + kExe),
+                         &error))
             return result;
     } else {
         result.notes.append(QStringLiteral("no launcher at %1").arg(options.launcher));
     }
     if (!writeText(image.filePath(QStringLiteral("autorun.inf")),
-                   "[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe\r\nlabel=VellaDex\r\n", &error))
+                   "[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe\r\nlabel=VellaDex\r\n",
+                   &error))
         return result;
 
     // The about program beside the CD-only data, where both the launcher and the reader's
@@ -97,7 +101,8 @@ LauncherResult addLauncherToImage(const LauncherOptions &options)
         result.notes.append(QStringLiteral("no about program at %1").arg(options.about));
     }
 
-    if (!writeText(image.filePath(QStringLiteral("mobile/readme.txt")), QByteArray(kMobileNote), &error))
+    if (!writeText(image.filePath(QStringLiteral("mobile/readme.txt")), QByteArray(kMobileNote),
+                   &error))
         return result;
     result.ok = true;
     return result;

@@ -3,11 +3,11 @@
 #include "autorun/core/LauncherLayout.h"
 
 #include <QDir>
-#include <functional>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <functional>
 
 namespace vd::cdlauncher {
 
@@ -38,9 +38,11 @@ void drawBook(QPainter &p, const QRectF &box, const QColor &ink)
     for (int side : {-1, 1}) {
         QPainterPath page;
         page.moveTo(spineBottom);
-        page.cubicTo(spineBottom + QPointF(side * box.width() * 0.2, -box.height() * 0.1),
-                     QPointF(box.center().x() + side * box.width() * 0.4, box.bottom() - box.height() * 0.1),
-                     QPointF(box.center().x() + side * box.width() * 0.5, box.bottom() - box.height() * 0.04));
+        page.cubicTo(
+            spineBottom + QPointF(side * box.width() * 0.2, -box.height() * 0.1),
+            QPointF(box.center().x() + side * box.width() * 0.4, box.bottom() - box.height() * 0.1),
+            QPointF(box.center().x() + side * box.width() * 0.5,
+                    box.bottom() - box.height() * 0.04));
         page.lineTo(box.center().x() + side * box.width() * 0.5, box.top() + box.height() * 0.1);
         page.cubicTo(QPointF(box.center().x() + side * box.width() * 0.35, box.top()),
                      spineTop + QPointF(side * box.width() * 0.15, -box.height() * 0.05), spineTop);
@@ -154,20 +156,24 @@ QImage buttonFace(const QSize &size, State state, const QString &caption,
     const qreal side = qMin<qreal>(size.width(), size.height() - captionHeight) - 4;
     const QRectF face((size.width() - side) / 2, 2, side, side);
     QRadialGradient fill(face.center() - QPointF(side * 0.15, side * 0.2), side * 0.7);
-    const QColor base = state == State::Hover ? kGold : state == State::Down ? kGold.darker(130) : kLight;
+    const QColor base = state == State::Hover  ? kGold
+                        : state == State::Down ? kGold.darker(130)
+                                               : kLight;
     fill.setColorAt(0, base.lighter(150));
     fill.setColorAt(1, base.darker(state == State::Down ? 140 : 115));
     p.setPen(QPen(state == State::Normal ? QColor(255, 255, 255, 150) : Qt::white, 2));
     p.setBrush(fill);
     p.drawEllipse(face.translated(0, state == State::Down ? 1 : 0));
-    icon(p, face.adjusted(side * 0.22, side * 0.22, -side * 0.22, -side * 0.22).translated(0, state == State::Down ? 1 : 0));
+    icon(p, face.adjusted(side * 0.22, side * 0.22, -side * 0.22, -side * 0.22)
+                .translated(0, state == State::Down ? 1 : 0));
     if (!caption.isEmpty()) {
         QFont font = p.font();
         font.setPixelSize(12);
         font.setBold(state != State::Normal);
         p.setFont(font);
         p.setPen(state == State::Normal ? QColor(230, 238, 248) : kGold.lighter(130));
-        p.drawText(QRectF(0, size.height() - captionHeight, size.width(), captionHeight), Qt::AlignCenter, caption);
+        p.drawText(QRectF(0, size.height() - captionHeight, size.width(), captionHeight),
+                   Qt::AlignCenter, caption);
     }
     return image;
 }

@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the VellaDex CD launcher's pictures."));
     parser.addHelpOption();
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Folder for the pictures."),
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("Folder for the pictures."),
                                     QStringLiteral("dir"));
     parser.addOption(output);
     parser.process(app);

@@ -13,7 +13,8 @@ namespace vd::autorun {
 // key paths match without regard to case, so the installer's "VellaDex" is found.
 inline const QString kReaderKey = QStringLiteral("Software\\Tarvanlab\\velladex\\dorva4");
 // Shown when the run button finds no installed reader.
-inline const QString kNotInstalledMessage = QStringLiteral("لطفا ابتدا برنامه را نصب فرموده و سپس اجراء نمائيد");
+inline const QString kNotInstalledMessage =
+    QStringLiteral("لطفا ابتدا برنامه را نصب فرموده و سپس اجراء نمائيد");
 
 // The installed reader's program from the settings (InstallLocation), or nothing when
 // the key or the value is missing or blank (an older installation left the key alone).

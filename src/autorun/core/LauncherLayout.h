@@ -14,12 +14,12 @@ inline constexpr QSize kBackground{600, 400};
 // The colour of the background picture's top-left pixel, which the window makes see-through.
 inline const QColor kSeeThrough{255, 0, 255};
 
-inline constexpr QRect kRunButton{118, 222, 70, 89};      // LumoImageEx2
-inline constexpr QRect kSetupButton{222, 222, 70, 89};    // LumoImageEx13
-inline constexpr QRect kMobileButton{322, 226, 97, 80};   // LumoImageEx1
-inline constexpr QRect kCloseButton{520, 66, 24, 25};     // LumoImageEx16
-inline constexpr QRect kAboutMark{448, 240, 41, 49};      // Image2
-inline constexpr QRect kInstalledMark{172, 214, 17, 17};  // Image1
+inline constexpr QRect kRunButton{118, 222, 70, 89};     // LumoImageEx2
+inline constexpr QRect kSetupButton{222, 222, 70, 89};   // LumoImageEx13
+inline constexpr QRect kMobileButton{322, 226, 97, 80};  // LumoImageEx1
+inline constexpr QRect kCloseButton{520, 66, 24, 25};    // LumoImageEx16
+inline constexpr QRect kAboutMark{448, 240, 41, 49};     // Image2
+inline constexpr QRect kInstalledMark{172, 214, 17, 17}; // Image1
 
 } // namespace layout
 

@@ -74,14 +74,22 @@ TForm1::TForm1(Services services, QWidget *parent)
     {
         controls::TLumoImageEx *image;
         const char *name;
-    } names[] = {{LumoImageEx1, "LumoImageEx1"},   {LumoImageEx2, "LumoImageEx2"},
-                 {LumoImageEx4, "LumoImageEx4"},   {LumoImageEx5, "LumoImageEx5"},
-                 {LumoImageEx8, "LumoImageEx8"},   {LumoImageEx9, "LumoImageEx9"},
-                 {LumoImageEx10, "LumoImageEx10"}, {LumoImageEx12, "LumoImageEx12"},
-                 {LumoImageEx13, "LumoImageEx13"}, {LumoImageEx14, "LumoImageEx14"},
-                 {LumoImageEx15, "LumoImageEx15"}, {LumoImageEx16, "LumoImageEx16"},
-                 {LumoImageEx17, "LumoImageEx17"}, {LumoImageEx18, "LumoImageEx18"},
-                 {Image1, "Image1"},               {Image2, "Image2"}};
+    } names[] = {{LumoImageEx1, "LumoImageEx1"},
+                 {LumoImageEx2, "LumoImageEx2"},
+                 {LumoImageEx4, "LumoImageEx4"},
+                 {LumoImageEx5, "LumoImageEx5"},
+                 {LumoImageEx8, "LumoImageEx8"},
+                 {LumoImageEx9, "LumoImageEx9"},
+                 {LumoImageEx10, "LumoImageEx10"},
+                 {LumoImageEx12, "LumoImageEx12"},
+                 {LumoImageEx13, "LumoImageEx13"},
+                 {LumoImageEx14, "LumoImageEx14"},
+                 {LumoImageEx15, "LumoImageEx15"},
+                 {LumoImageEx16, "LumoImageEx16"},
+                 {LumoImageEx17, "LumoImageEx17"},
+                 {LumoImageEx18, "LumoImageEx18"},
+                 {Image1, "Image1"},
+                 {Image2, "Image2"}};
     for (const auto &entry : names)
         entry.image->setObjectName(QString::fromLatin1(entry.name));
 

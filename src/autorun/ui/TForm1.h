@@ -38,8 +38,9 @@ public:
     controls::TLumoImageEx *Image2;        // the about mark's hot spot
     controls::TLumoImageEx *Image1;        // shown when the reader is installed
     // Picture stores of the buttons' states (never shown).
-    controls::TLumoImageEx *LumoImageEx4, *LumoImageEx5, *LumoImageEx8, *LumoImageEx9, *LumoImageEx10,
-        *LumoImageEx12, *LumoImageEx14, *LumoImageEx15, *LumoImageEx17, *LumoImageEx18;
+    controls::TLumoImageEx *LumoImageEx4, *LumoImageEx5, *LumoImageEx8, *LumoImageEx9,
+        *LumoImageEx10, *LumoImageEx12, *LumoImageEx14, *LumoImageEx15, *LumoImageEx17,
+        *LumoImageEx18;
 
     void FormCreate();
     void LumoImageEx2Click();

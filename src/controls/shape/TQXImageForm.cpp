@@ -62,11 +62,20 @@ QColor TQXImageForm::pickedColor() const
     const int bottom = qMax(0, h - 1);
     QPoint at(0, 0);
     switch (m_autoRender) {
-    case TAutoRender::arTopRight: at = QPoint(right, 0); break;
-    case TAutoRender::arBottomLeft: at = QPoint(0, bottom); break;
-    case TAutoRender::arBottomRight: at = QPoint(right, bottom); break;
-    case TAutoRender::arCenter: at = QPoint(w / 2, h / 2); break;
-    default: break;
+    case TAutoRender::arTopRight:
+        at = QPoint(right, 0);
+        break;
+    case TAutoRender::arBottomLeft:
+        at = QPoint(0, bottom);
+        break;
+    case TAutoRender::arBottomRight:
+        at = QPoint(right, bottom);
+        break;
+    case TAutoRender::arCenter:
+        at = QPoint(w / 2, h / 2);
+        break;
+    default:
+        break;
     }
     at.setX(qBound(0, at.x(), m_picture.width() - 1));
     at.setY(qBound(0, at.y(), m_picture.height() - 1));

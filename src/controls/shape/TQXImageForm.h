@@ -12,7 +12,15 @@
 namespace vd::controls {
 
 // Where the see-through colour comes from when the shape is rebuilt.
-enum class TAutoRender { arNone, arColor, arTopLeft, arTopRight, arBottomLeft, arBottomRight, arCenter };
+enum class TAutoRender {
+    arNone,
+    arColor,
+    arTopLeft,
+    arTopRight,
+    arBottomLeft,
+    arBottomRight,
+    arCenter
+};
 
 // A picture that gives the window it sits in the outline of the picture: the picture's
 // see-through colour (within a tolerance) becomes holes in the window. The window is made

@@ -56,11 +56,13 @@ template <typename Sink> void scanRuns(const QImage &picture, const SeeThroughBa
 std::vector<QRect> opaqueRuns(const QImage &picture, const QColor &transparent, int tolerance)
 {
     std::vector<QRect> runs;
-    scanRuns(picture, SeeThroughBand(transparent, tolerance), [&](const QRect &run) { runs.push_back(run); });
+    scanRuns(picture, SeeThroughBand(transparent, tolerance),
+             [&](const QRect &run) { runs.push_back(run); });
     return runs;
 }
 
-WindowShape pictureRegion(const QImage &picture, const QColor &transparent, int tolerance, int batchSize)
+WindowShape pictureRegion(const QImage &picture, const QColor &transparent, int tolerance,
+                          int batchSize)
 {
     WindowShape shape;
     if (picture.isNull())

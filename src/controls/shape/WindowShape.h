@@ -18,7 +18,7 @@ inline constexpr int kRegionBatch = 2000;
 // [max(0, c - tolerance), min(255, c + tolerance)] around the transparent colour.
 struct SeeThroughBand
 {
-    int low[3] = {0, 0, 0};  // red, green, blue
+    int low[3] = {0, 0, 0}; // red, green, blue
     int high[3] = {0, 0, 0};
 
     SeeThroughBand() = default;
@@ -30,8 +30,8 @@ struct SeeThroughBand
     {
         if (qAlpha(pixel) == 0)
             return true;
-        return qRed(pixel) >= low[0] && qRed(pixel) <= high[0] && qGreen(pixel) >= low[1]
-               && qGreen(pixel) <= high[1] && qBlue(pixel) >= low[2] && qBlue(pixel) <= high[2];
+        return qRed(pixel) >= low[0] && qRed(pixel) <= high[0] && qGreen(pixel) >= low[1] &&
+               qGreen(pixel) <= high[1] && qBlue(pixel) >= low[2] && qBlue(pixel) <= high[2];
     }
 };
 

@@ -34,8 +34,8 @@ QString cleaned(const QString &path)
 
 bool isRootPath(const QString &path)
 {
-    return QDir(path).isRoot() || path == QLatin1String("/")
-           || (path.size() <= 3 && path.size() >= 2 && path.at(1) == QLatin1Char(':'));
+    return QDir(path).isRoot() || path == QLatin1String("/") ||
+           (path.size() <= 3 && path.size() >= 2 && path.at(1) == QLatin1Char(':'));
 }
 
 // `inner` is `outer` or lies below it.
@@ -73,10 +73,10 @@ ProtectedFolders ProtectedFolders::forThisSystem()
     addFolder(p.folders, windows);
     addFolder(p.folders, windows + QStringLiteral("/System32"));
     addFolder(p.folders, windows + QStringLiteral("/System32/Velladex"));
-    for (const char *variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "ProgramData",
-                                 "CommonProgramFiles", "CommonProgramFiles(x86)", "SystemRoot",
-                                 "windir", "USERPROFILE", "PUBLIC", "APPDATA", "LOCALAPPDATA",
-                                 "ALLUSERSPROFILE", "TEMP", "TMP"})
+    for (const char *variable :
+         {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "ProgramData", "CommonProgramFiles",
+          "CommonProgramFiles(x86)", "SystemRoot", "windir", "USERPROFILE", "PUBLIC", "APPDATA",
+          "LOCALAPPDATA", "ALLUSERSPROFILE", "TEMP", "TMP"})
         addFolder(p.folders, qEnvironmentVariable(variable));
     const QString drive = qEnvironmentVariable("SystemDrive", QStringLiteral("C:"));
     addFolder(p.folders, drive + QStringLiteral("/Users"));
@@ -84,15 +84,56 @@ ProtectedFolders ProtectedFolders::forThisSystem()
     addFolder(p.folders, drive + QStringLiteral("/Program Files (x86)"));
 #else
     addFolder(p.roots, QStringLiteral("/"));
-    static const char *const system[] = {
-        "/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib32", "/lib64", "/libx32",
-        "/lost+found", "/media", "/mnt", "/opt", "/proc", "/root", "/run", "/sbin", "/snap",
-        "/srv", "/sys", "/tmp", "/usr", "/usr/bin", "/usr/games", "/usr/include", "/usr/lib",
-        "/usr/lib32", "/usr/lib64", "/usr/libexec", "/usr/libx32", "/usr/sbin", "/usr/share",
-        "/usr/share/applications", "/usr/src", "/usr/local", "/usr/local/bin", "/usr/local/etc",
-        "/usr/local/games", "/usr/local/include", "/usr/local/lib", "/usr/local/lib/velladex",
-        "/usr/local/sbin", "/usr/local/share", "/usr/local/share/applications", "/usr/local/src",
-        "/var", "/var/lib", "/var/local", "/var/opt", "/var/tmp"};
+    static const char *const system[] = {"/bin",
+                                         "/boot",
+                                         "/dev",
+                                         "/etc",
+                                         "/home",
+                                         "/lib",
+                                         "/lib32",
+                                         "/lib64",
+                                         "/libx32",
+                                         "/lost+found",
+                                         "/media",
+                                         "/mnt",
+                                         "/opt",
+                                         "/proc",
+                                         "/root",
+                                         "/run",
+                                         "/sbin",
+                                         "/snap",
+                                         "/srv",
+                                         "/sys",
+                                         "/tmp",
+                                         "/usr",
+                                         "/usr/bin",
+                                         "/usr/games",
+                                         "/usr/include",
+                                         "/usr/lib",
+                                         "/usr/lib32",
+                                         "/usr/lib64",
+                                         "/usr/libexec",
+                                         "/usr/libx32",
+                                         "/usr/sbin",
+                                         "/usr/share",
+                                         "/usr/share/applications",
+                                         "/usr/src",
+                                         "/usr/local",
+                                         "/usr/local/bin",
+                                         "/usr/local/etc",
+                                         "/usr/local/games",
+                                         "/usr/local/include",
+                                         "/usr/local/lib",
+                                         "/usr/local/lib/velladex",
+                                         "/usr/local/sbin",
+                                         "/usr/local/share",
+                                         "/usr/local/share/applications",
+                                         "/usr/local/src",
+                                         "/var",
+                                         "/var/lib",
+                                         "/var/local",
+                                         "/var/opt",
+                                         "/var/tmp"};
     for (const char *folder : system) {
         addFolder(p.folders, QString::fromLatin1(folder));
         if (!prefix.isEmpty())
@@ -120,8 +161,7 @@ ProtectedFolders ProtectedFolders::forThisSystem()
           QStandardPaths::HomeLocation, QStandardPaths::GenericDataLocation,
           QStandardPaths::GenericConfigLocation, QStandardPaths::GenericCacheLocation,
           QStandardPaths::ApplicationsLocation, QStandardPaths::FontsLocation,
-          QStandardPaths::PublicShareLocation,
-          QStandardPaths::TemplatesLocation})
+          QStandardPaths::PublicShareLocation, QStandardPaths::TemplatesLocation})
         addFolder(p.folders, QStandardPaths::writableLocation(location));
     // Where the installer puts things of its own, and proposes installations below.
     addFolder(p.folders, shell::desktopFolder());
@@ -156,7 +196,8 @@ bool ProtectedFolders::covers(const QString &path, QString *which) const
     return false;
 }
 
-FolderVerdict checkInstallFolder(const QString &installPath, const ProtectedFolders &protectedFolders)
+FolderVerdict checkInstallFolder(const QString &installPath,
+                                 const ProtectedFolders &protectedFolders)
 {
     FolderVerdict verdict;
     verdict.folder = installPath;
@@ -184,8 +225,8 @@ FolderVerdict checkInstallFolder(const QString &installPath, const ProtectedFold
     // the path into a system folder.
     QString which;
     const QString canonical = info.canonicalFilePath();
-    if (protectedFolders.covers(clean, &which)
-        || (!canonical.isEmpty() && protectedFolders.covers(canonical, &which))) {
+    if (protectedFolders.covers(clean, &which) ||
+        (!canonical.isEmpty() && protectedFolders.covers(canonical, &which))) {
         verdict.kind = FolderVerdict::Kind::Protected;
         verdict.detail = which;
         return verdict;
@@ -197,7 +238,8 @@ FolderVerdict checkInstallFolder(const QString &installPath, const ProtectedFold
         verdict.detail = setup::platformProgramName(setup::kReaderProgram);
         return verdict;
     }
-    const QString ini = files::resolveExistingFile(files::joinPath(clean, QStringLiteral("Setup.ini")));
+    const QString ini =
+        files::resolveExistingFile(files::joinPath(clean, QStringLiteral("Setup.ini")));
     if (ini.isEmpty()) {
         verdict.kind = FolderVerdict::Kind::NotInstalled;
         verdict.detail = QStringLiteral("Setup.ini");
@@ -223,17 +265,21 @@ QString refusalMessage(const FolderVerdict &verdict)
                   .arg(QDir::toNativeSeparators(verdict.detail));
         break;
     case FolderVerdict::Kind::Protected:
-        why = QStringLiteral("اين پوشه از پوشه‌هاي سيستم يا كاربر است يا آن را در بر دارد (%1).")
+        why = QStringLiteral("اين پوشه از پوشه‌هاي سيستم يا كاربر است يا آن را در بر دارد "
+                             "(%1).")
                   .arg(QDir::toNativeSeparators(verdict.detail));
         break;
     case FolderVerdict::Kind::NotInstalled:
-        why = QStringLiteral("فايل %1 كه برنامه نصب در پوشه مي‌گذارد در آن نيست.").arg(verdict.detail);
+        why = QStringLiteral("فايل %1 كه برنامه نصب در پوشه مي‌گذارد در آن "
+                             "نيست.")
+                  .arg(verdict.detail);
         break;
     case FolderVerdict::Kind::Remove:
     case FolderVerdict::Kind::Missing:
         return {};
     }
-    return QStringLiteral("پوشه «%1» پوشه‌اي نيست كه برنامه نصب ساخته باشد و حذف نمي‌شود؛ هيچ چيز "
+    return QStringLiteral("پوشه «%1» پوشه‌اي نيست كه برنامه نصب ساخته باشد و حذف نمي‌شود؛ هيچ "
+                          "چيز "
                           "حذف نشد.\n%2")
         .arg(folder, why);
 }

@@ -28,13 +28,13 @@ struct ProtectedFolders
 struct FolderVerdict
 {
     enum class Kind {
-        Remove,        // a folder the installer made: remove its tree
-        Missing,       // nothing there: nothing to remove, the rest goes on
-        NotAbsolute,   // a relative path (or an empty one) names no folder safely
-        NotAFolder,    // a file or something else that is not a folder
-        SymbolicLink,  // the path is a link; following it would leave the tree
-        Protected,     // a root, a system or home folder, or one that holds such a folder
-        NotInstalled   // lacks the reader program or the Setup.ini copy
+        Remove,       // a folder the installer made: remove its tree
+        Missing,      // nothing there: nothing to remove, the rest goes on
+        NotAbsolute,  // a relative path (or an empty one) names no folder safely
+        NotAFolder,   // a file or something else that is not a folder
+        SymbolicLink, // the path is a link; following it would leave the tree
+        Protected,    // a root, a system or home folder, or one that holds such a folder
+        NotInstalled  // lacks the reader program or the Setup.ini copy
     };
     Kind kind = Kind::NotAbsolute;
     QString folder; // the path as given, for the message
@@ -48,7 +48,8 @@ struct FolderVerdict
 // given nor with its links resolved), and holds the reader program (VellaDexRead.exe, or
 // VellaDexRead where programs have no ending) and Setup.ini, names matched without regard
 // to case.
-FolderVerdict checkInstallFolder(const QString &installPath, const ProtectedFolders &protectedFolders);
+FolderVerdict checkInstallFolder(const QString &installPath,
+                                 const ProtectedFolders &protectedFolders);
 
 // The message that names the folder and says why nothing was removed.
 QString refusalMessage(const FolderVerdict &verdict);

@@ -11,9 +11,8 @@ namespace {
 QFileInfoList entriesOf(const QString &folder)
 {
     // System: broken links and other special entries are listed too.
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool isLink(const QFileInfo &entry)

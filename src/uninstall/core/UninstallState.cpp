@@ -7,13 +7,15 @@
 
 namespace vd::uninstall {
 
-StartOutcome readUninstallState(const QString &currentDir, const sysconfig::SystemSettings &settings,
-                                UninstallState &state)
+StartOutcome readUninstallState(const QString &currentDir,
+                                const sysconfig::SystemSettings &settings, UninstallState &state)
 {
     state.currentDir = currentDir;
     // 2. The configuration the installer copied into the installation folder.
-    state.setupIni = files::resolveExistingFile(files::joinPath(currentDir, QStringLiteral("setup.ini")));
-    const ini::IniFile ini = state.setupIni.isEmpty() ? ini::IniFile() : ini::IniFile::load(state.setupIni);
+    state.setupIni =
+        files::resolveExistingFile(files::joinPath(currentDir, QStringLiteral("setup.ini")));
+    const ini::IniFile ini =
+        state.setupIni.isEmpty() ? ini::IniFile() : ini::IniFile::load(state.setupIni);
     const setup::SetupApplication app = setup::readApplication(ini);
     state.NameEnglish = app.NameEnglish;
     state.NameAll = app.NameAll;
@@ -57,7 +59,8 @@ ShortcutPlaces shortcutPlaces(const UninstallState &state)
     places.menuFolder = shell::menuFolder(caption, nameAll);
     places.menuOuterFolder = shell::menuOuterFolder(caption);
     for (const setup::SetupLanguage &language : state.Languages)
-        places.menuShortcuts.append(shell::shortcutPath(places.menuFolder, language.name.trimmed()));
+        places.menuShortcuts.append(
+            shell::shortcutPath(places.menuFolder, language.name.trimmed()));
     places.menuShortcuts.append(shell::shortcutPath(places.menuFolder, setup::kUninstallShortcut));
     return places;
 }

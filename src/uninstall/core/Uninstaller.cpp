@@ -11,8 +11,7 @@ namespace vd::uninstall {
 Uninstaller::Uninstaller(const UninstallState &state, sysconfig::SystemSettings settings,
                          ProtectedFolders protectedFolders)
     : m_state(state), m_settings(std::move(settings)), m_protected(std::move(protectedFolders))
-{
-}
+{}
 
 FolderVerdict Uninstaller::check() const
 {
@@ -32,7 +31,8 @@ RemovalReport Uninstaller::run()
         TreeRemover remover;
         remover.pump = pump;
         remover.keep = keep;
-        report.tree = remover.DeleteDirectory(QDir::cleanPath(QDir::fromNativeSeparators(m_state.InstallPath)));
+        report.tree = remover.DeleteDirectory(
+            QDir::cleanPath(QDir::fromNativeSeparators(m_state.InstallPath)));
     }
 
     // 2. to 4. The shortcuts.
@@ -67,7 +67,8 @@ void Uninstaller::removeSettings(RemovalReport &report)
 
     const QString system = setup::uninstallKey(m_state.NameEnglish);
     if (m_settings.keyExists(system)) {
-        for (const char *value : {"DisplayName", "DisplayIcon", "UnInstallString", "NoModify", "NoRepair"})
+        for (const char *value :
+             {"DisplayName", "DisplayIcon", "UnInstallString", "NoModify", "NoRepair"})
             ok = m_settings.deleteValue(system, QString::fromLatin1(value)) && ok;
         ok = m_settings.deleteKey(system) && ok;
     }

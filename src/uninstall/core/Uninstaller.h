@@ -12,8 +12,8 @@ namespace vd::uninstall {
 // What the removal did.
 struct RemovalReport
 {
-    FolderVerdict verdict;     // the installation folder's check
-    bool refused = false;      // the folder was refused: nothing at all was removed
+    FolderVerdict verdict; // the installation folder's check
+    bool refused = false;  // the folder was refused: nothing at all was removed
     TreeRemover::Result tree;
     QStringList shortcutsRemoved;
     QStringList foldersRemoved; // menu folders

@@ -64,13 +64,18 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("pixel");
         QTest::addColumn<bool>("seeThrough");
         QTest::newRow("exact match") << QColor(100, 100, 100) << 0 << QColor(100, 100, 100) << true;
-        QTest::newRow("exact, one off") << QColor(100, 100, 100) << 0 << QColor(100, 101, 100) << false;
+        QTest::newRow("exact, one off")
+            << QColor(100, 100, 100) << 0 << QColor(100, 101, 100) << false;
         QTest::newRow("every channel at the edge")
             << QColor(100, 100, 100) << 10 << QColor(110, 90, 110) << true;
-        QTest::newRow("red beyond the band") << QColor(100, 100, 100) << 10 << QColor(111, 100, 100) << false;
-        QTest::newRow("blue beyond the band") << QColor(100, 100, 100) << 10 << QColor(100, 100, 89) << false;
-        QTest::newRow("band clamped at 255 and 0") << QColor(250, 5, 0) << 10 << QColor(255, 0, 0) << true;
-        QTest::newRow("negative tolerance is exact") << QColor(20, 20, 20) << -5 << QColor(20, 20, 20) << true;
+        QTest::newRow("red beyond the band")
+            << QColor(100, 100, 100) << 10 << QColor(111, 100, 100) << false;
+        QTest::newRow("blue beyond the band")
+            << QColor(100, 100, 100) << 10 << QColor(100, 100, 89) << false;
+        QTest::newRow("band clamped at 255 and 0")
+            << QColor(250, 5, 0) << 10 << QColor(255, 0, 0) << true;
+        QTest::newRow("negative tolerance is exact")
+            << QColor(20, 20, 20) << -5 << QColor(20, 20, 20) << true;
     }
     void toleranceBand()
     {
@@ -106,7 +111,8 @@ private Q_SLOTS:
         for (const QRect &run : opaqueRuns(image, QColor(255, 0, 255), 0))
             rows += run;
         QVERIFY(sameArea(shape.region, rows));
-        QVERIFY(sameArea(shape.region, pictureRegion(image, QColor(255, 0, 255), 0, 1 << 30).region));
+        QVERIFY(
+            sameArea(shape.region, pictureRegion(image, QColor(255, 0, 255), 0, 1 << 30).region));
         QVERIFY(sameArea(shape.region, pictureRegion(image, QColor(255, 0, 255), 0, 7).region));
         for (const QPoint &at : {QPoint(0, 0), QPoint(1, 0), QPoint(99, 98), QPoint(98, 98)})
             QCOMPARE(shape.region.contains(at), (at.x() + at.y()) % 2 == 1);
@@ -173,13 +179,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QColor>("expected");
         QTest::addColumn<QPoint>("hole"); // the only pixel of that colour
-        QTest::newRow("top left") << int(TAutoRender::arTopLeft) << QColor(255, 0, 0) << QPoint(0, 0);
-        QTest::newRow("top right") << int(TAutoRender::arTopRight) << QColor(0, 255, 0) << QPoint(8, 0);
-        QTest::newRow("bottom left") << int(TAutoRender::arBottomLeft) << QColor(0, 0, 255) << QPoint(0, 6);
-        QTest::newRow("bottom right") << int(TAutoRender::arBottomRight) << QColor(255, 255, 0)
-                                      << QPoint(8, 6);
-        QTest::newRow("centre") << int(TAutoRender::arCenter) << QColor(0, 255, 255) << QPoint(4, 3);
-        QTest::newRow("given colour") << int(TAutoRender::arColor) << QColor(1, 2, 3) << QPoint(-1, -1);
+        QTest::newRow("top left") << int(TAutoRender::arTopLeft) << QColor(255, 0, 0)
+                                  << QPoint(0, 0);
+        QTest::newRow("top right")
+            << int(TAutoRender::arTopRight) << QColor(0, 255, 0) << QPoint(8, 0);
+        QTest::newRow("bottom left")
+            << int(TAutoRender::arBottomLeft) << QColor(0, 0, 255) << QPoint(0, 6);
+        QTest::newRow("bottom right")
+            << int(TAutoRender::arBottomRight) << QColor(255, 255, 0) << QPoint(8, 6);
+        QTest::newRow("centre") << int(TAutoRender::arCenter) << QColor(0, 255, 255)
+                                << QPoint(4, 3);
+        QTest::newRow("given colour")
+            << int(TAutoRender::arColor) << QColor(1, 2, 3) << QPoint(-1, -1);
     }
     void autoRenderTakesTheColourOfItsCorner()
     {
@@ -217,6 +228,38 @@ private Q_SLOTS:
         form->Loaded();
         QVERIFY(window.mask().isEmpty());
         QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
+    }
+
+    void moveFormDragsTheWindow()
+    {
+        QWidget window;
+        auto *form = new TQXImageForm(&window);
+        form->setAutoSize(true);
+        form->setPicture(squareWithInnerHole());
+        form->Loaded();
+        window.move(100, 100);
+        int downs = 0;
+        connect(form, &TQXImageForm::OnMouseDown, this, [&] { ++downs; });
+
+        auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+            const QPointF local = form->mapFromGlobal(global);
+            QMouseEvent event(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(form, &event);
+        };
+        // Off: a press is the control's own.
+        send(QEvent::MouseButtonPress, QPoint(105, 105), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(105, 105), Qt::NoButton);
+        QCOMPARE(downs, 1);
+
+        // On: the window follows the pointer (by the system, or by hand where the
+        // platform cannot move windows itself, as offscreen).
+        form->setMoveForm(true);
+        const QPoint start = window.pos();
+        send(QEvent::MouseButtonPress, start + QPoint(5, 5), Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(35, 25), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(35, 25), Qt::NoButton);
+        QCOMPARE(downs, 1);
+        QCOMPARE(window.pos(), start + QPoint(30, 20));
     }
 
     void settersOnlyStoreTheirValue()
