@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <Qt>
@@ -68,6 +69,17 @@ public:
     // error `into` is left empty.
     static Result read(QByteArrayView rtf, QTextDocument *into, const Options &options);
     static Result read(QByteArrayView rtf, QTextDocument *into) { return read(rtf, into, {}); }
+    // Bytes held in a QByteArray or a C string read as bytes (UTF-8 for literal characters).
+    static Result read(const QByteArray &rtf, QTextDocument *into, const Options &options)
+    {
+        return read(QByteArrayView(rtf), into, options);
+    }
+    static Result read(const QByteArray &rtf, QTextDocument *into) { return read(rtf, into, {}); }
+    static Result read(const char *rtf, QTextDocument *into, const Options &options)
+    {
+        return read(QByteArrayView(rtf), into, options);
+    }
+    static Result read(const char *rtf, QTextDocument *into) { return read(rtf, into, {}); }
     static Result read(const QString &rtf, QTextDocument *into, const Options &options);
     static Result read(const QString &rtf, QTextDocument *into) { return read(rtf, into, {}); }
     static Result readFile(const QString &path, QTextDocument *into, const Options &options);

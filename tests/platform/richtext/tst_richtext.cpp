@@ -349,9 +349,13 @@ private Q_SLOTS:
         QCOMPARE(load(rtf, options).text(), QString::fromUtf8("کی كي"));
     }
 
-    void readsQString()
+    void readsQStringAndBytes()
     {
         QTextDocument doc;
+        QVERIFY(RtfReader::read(QByteArray("{\\rtf1 \xd8\xb3}"), &doc).ok());
+        QCOMPARE(vd::richtext::plainText(doc), QString::fromUtf8("س"));
+        QVERIFY(RtfReader::read("{\\rtf1 b}", &doc).ok());
+        QCOMPARE(vd::richtext::plainText(doc), QString("b"));
         QVERIFY(RtfReader::read(QString::fromUtf8("{\\rtf1 سلام \\'e1}"), &doc).ok());
         QCOMPARE(vd::richtext::plainText(doc), QString::fromUtf8("سلام ل"));
     }
