@@ -8,6 +8,7 @@
 #include "reader/core/RunAndWait.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageDisplay.h"
+#include "reader/core/page/PaneDocument.h"
 #include "reader/viewers/ZoomRatio.h"
 
 #include <QEvent>
@@ -109,9 +110,7 @@ void FileViewers::showRichText(const QString &path)
     options.baseDirection = Qt::RightToLeft;
     // A file that is not RTF shows as plain text, as the rich-text box did.
     options.plainTextFallback = true;
-    const richtext::RtfReader::Result result =
-        richtext::RtfReader::readFile(path, edit->document(), options);
-    edit->moveCursor(QTextCursor::Start);
+    const richtext::RtfReader::Result result = loadPaneFile(edit, path, options);
     if (!result) {
         ui::showError(&m_window,
                       QStringLiteral("Cannot open file \"%1\". %2").arg(path, result.message));

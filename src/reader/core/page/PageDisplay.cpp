@@ -8,6 +8,7 @@
 #include "reader/core/DataFiles.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageComposer.h"
+#include "reader/core/page/PaneDocument.h"
 
 #include <QAction>
 #include <QLabel>
@@ -77,11 +78,13 @@ void PageDisplay::loadDocument(QTextEdit *pane, const QString &rtf)
         return;
     richtext::RtfReader::Options options;
     options.baseDirection = Qt::RightToLeft;
-    const richtext::RtfReader::Result result =
-        richtext::RtfReader::read(rtf, pane->document(), options);
-    if (!result)
+    const richtext::RtfReader::Result result = loadPaneRtf(pane, rtf, options);
+    if (!result) {
+        // Composed text is always RTF; only a document beyond the reader's size limit
+        // gets here. The pane must not keep another page's text.
         qWarning("page text not shown: %s", qPrintable(result.message));
-    pane->moveCursor(QTextCursor::Start);
+        pane->clear();
+    }
 }
 
 QStringList PageDisplay::childrenOfCurrentNode()
