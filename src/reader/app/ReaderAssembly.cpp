@@ -1,4 +1,4 @@
-#include "ReaderAssembly.h"
+#include "reader/app/ReaderAssembly.h"
 
 #include "reader/core/Messages.h"
 #include "reader/core/lang/InterfaceLanguage.h"

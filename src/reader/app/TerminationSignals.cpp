@@ -1,4 +1,4 @@
-#include "TerminationSignals.h"
+#include "reader/app/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,5 +1,5 @@
-#include "TerminationSignals.h"
-#include "ReaderAssembly.h"
+#include "reader/app/TerminationSignals.h"
+#include "reader/app/ReaderAssembly.h"
 
 #include "reader/core/TfrmTree.h"
 #include "platform/web/WebEnvironment.h"
