@@ -45,10 +45,13 @@ QByteArray body(bool escapes)
     const QString sentences[] = {
         QString::fromUtf8("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است و خواننده با "
                           "نام‌های بزرگ آشنا می‌شود."),
-        QString::fromUtf8("نویسنده در فصل دوم به شرح زندگی شاعران پرداخته و نمونه‌هایی از "
+        QString::fromUtf8("نویسنده در فصل دوم به شرح زندگی شاعران پرداخته و نمونه‌هایی "
+                          "از "
                           "اشعار ایشان را آورده است."),
-        QString::fromUtf8("این بخش با یادداشت‌هایی درباره منابع و شیوه تصحیح متن به پایان "
-                          "می‌رسد و خواننده را به فصل بعد راهنمایی می‌کند."),
+        QString::fromUtf8("این بخش با یادداشت‌هایی درباره منابع و شیوه تصحیح متن به "
+                          "پایان "
+                          "می‌رسد و خواننده را به فصل بعد راهنمایی "
+                          "می‌کند."),
     };
     QByteArray out;
     int paragraph = 0;
@@ -60,8 +63,8 @@ QByteArray body(bool escapes)
             out += escapes ? escaped(s) : s.toUtf8();
             out += ' ';
         }
-        out += "{\\f2 l} Persian text (ISBN 964-00-0000-" + QByteArray::number(paragraph % 10) +
-               ") ";
+        out +=
+            "{\\f2 l} Persian text (ISBN 964-00-0000-" + QByteArray::number(paragraph % 10) + ") ";
         out += "{\\cf2 [" + QByteArray::number(paragraph) + "]}\\par ";
     }
     return out;
@@ -73,9 +76,12 @@ QByteArray composed(bool escapes)
     const QByteArray t = escapes ? escaped(title) : title.toUtf8();
     QByteArray children;
     for (int k = 1; k <= 3; ++k)
-        children += ">" + (escapes ? escaped(QString::fromUtf8("فصل ")) : QString::fromUtf8("فصل ").toUtf8()) +
-                    QByteArray::number(k) + "\\par";
-    return "{\\rtf1\\fbidis\\ansi\\ansicpg1256\\deff0\\deflang1065{\\fonttbl{\\f0\\fnil\\fcharset178 "
+        children +=
+            ">" +
+            (escapes ? escaped(QString::fromUtf8("فصل ")) : QString::fromUtf8("فصل ").toUtf8()) +
+            QByteArray::number(k) + "\\par";
+    return "{\\rtf1\\fbidis\\ansi\\ansicpg1256\\deff0\\deflang1065{\\fonttbl{"
+           "\\f0\\fnil\\fcharset178 "
            "Titr;}{\\f1\\fnil\\fcharset178 B Nazanin;}{\\f2\\fnil\\fprq2\\fcharset2 Wingdings;}}"
            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
            "\\red0\\green0\\blue0;\\red0\\green0\\blue255;}"
@@ -228,8 +234,8 @@ int main(int argc, char **argv)
             const double b = median(theirs);
             std::printf("%s, %lld bytes of RTF: reader + layout %.1f ms, unrtf --html + setHtml + "
                         "layout %.1f ms, ratio %.2f\n",
-                        escapes ? "escaped 1256" : "literal", static_cast<long long>(rtf.size()),
-                        a, b, a / b);
+                        escapes ? "escaped 1256" : "literal", static_cast<long long>(rtf.size()), a,
+                        b, a / b);
         }
     }
     benchmark::Shutdown();

@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.pixelsPerInch = 96;
 
     QTextDocument doc;
-    const RtfReader::Result result = (size & 2) ? RtfReader::read(QString::fromUtf8(bytes), &doc,
-                                                                  options)
-                                                : RtfReader::read(bytes, &doc, options);
+    const RtfReader::Result result = (size & 2)
+                                         ? RtfReader::read(QString::fromUtf8(bytes), &doc, options)
+                                         : RtfReader::read(bytes, &doc, options);
     if (result.ok() == !result.message.isEmpty())
         std::abort(); // a failure without a reason, or a success with one
     const QString text = vd::richtext::plainText(doc);

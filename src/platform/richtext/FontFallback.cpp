@@ -26,8 +26,17 @@ struct FamilyCache
             byFoldedName.insert(family.toCaseFolded(), family);
 
         static const char *const preferred[] = {
-            "Noto Naskh Arabic", "Noto Sans Arabic", "Noto Naskh Arabic UI", "Noto Sans Arabic UI",
-            "Nazli", "Lotoos", "Roya", "Homa", "Koodak", "Nazanin", "Vazirmatn",
+            "Noto Naskh Arabic",
+            "Noto Sans Arabic",
+            "Noto Naskh Arabic UI",
+            "Noto Sans Arabic UI",
+            "Nazli",
+            "Lotoos",
+            "Roya",
+            "Homa",
+            "Koodak",
+            "Nazanin",
+            "Vazirmatn",
         };
         persian.clear();
         for (const char *name : preferred) {

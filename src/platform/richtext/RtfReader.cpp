@@ -30,22 +30,30 @@ namespace vd::richtext {
 namespace {
 
 // Bounds that keep hostile input linear and memory-bound. Real documents stay far below.
-constexpr int kMaxDepth = 400;              // deeper groups are read flat
-constexpr int kMaxWordLength = 32;          // longer control words are cut
-constexpr qint64 kMaxNumber = 0x7FFFFFFF;   // parameters are clamped to int
-constexpr int kMaxUnicodeSkip = 16;         // \ucN
-constexpr int kMaxColumns = 64;             // cells beyond join the last one
-constexpr int kMaxRowsPerTable = 256;       // longer tables continue in a new one
+constexpr int kMaxDepth = 400;            // deeper groups are read flat
+constexpr int kMaxWordLength = 32;        // longer control words are cut
+constexpr qint64 kMaxNumber = 0x7FFFFFFF; // parameters are clamped to int
+constexpr int kMaxUnicodeSkip = 16;       // \ucN
+constexpr int kMaxColumns = 64;           // cells beyond join the last one
+constexpr int kMaxRowsPerTable = 256;     // longer tables continue in a new one
 constexpr int kMaxTabStops = 32;
 constexpr int kMaxColors = 65536;
 constexpr int kMaxFieldInstruction = 64 * 1024;
 constexpr qsizetype kMaxPictureBytes = qsizetype(64) * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = qint64(50) * 1000 * 1000;
-constexpr int kMaxPictureSide = 10000;      // pixels on screen
-constexpr int kMaxTwips = 31680;            // 22 inches, the largest measure RTF writers use
+constexpr int kMaxPictureSide = 10000; // pixels on screen
+constexpr int kMaxTwips = 31680;       // 22 inches, the largest measure RTF writers use
 constexpr int kDefaultHalfPoints = 24;
 
-enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction, Numbering };
+enum class Dest : quint8 {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    Numbering
+};
 
 enum class Underline : quint8 { None, Single, Dotted, Dash, Wave, Double };
 
@@ -81,7 +89,7 @@ constexpr int kUnset = std::numeric_limits<int>::min();
 struct ParaProps
 {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
-    int lin = kUnset, rin = kUnset; // logical (start/end) indents
+    int lin = kUnset, rin = kUnset;       // logical (start/end) indents
     std::array<int, kMaxTabStops> tabs{}; // twips | kind << 20
     quint8 tabCount = 0;
     quint8 align = 0; // 0 start, 1 left, 2 right, 3 centre, 4 justified
@@ -105,7 +113,7 @@ struct GroupState
     ParaProps para;
     Dest dest = Dest::Text;
     quint8 uc = 1;
-    int field = -1;          // innermost field this group belongs to
+    int field = -1; // innermost field this group belongs to
     bool inInstruction = false;
     bool ownsPicture = false; // the group that said \pict
 };
@@ -149,6 +157,7 @@ struct RowDef
     bool borders = false;
 };
 
+// clang-format off
 enum class Kw : quint16 {
     // destinations
     Rtf, FontTable, ColorTable, SkipDest, Pict, ShpPict, NonShpPict, Object, ObjData, Result,
@@ -173,7 +182,9 @@ enum class Kw : quint16 {
     // bullets and numbering
     Pn, PnBullet, PnBody, PnCont, PnDec, PnUcRoman, PnLcRoman, PnUcLetter, PnLcLetter,
 };
+// clang-format on
 
+// clang-format off
 const std::unordered_map<std::string_view, Kw> &keywords()
 {
     static const std::unordered_map<std::string_view, Kw> table = {
@@ -241,6 +252,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
     };
     return table;
 }
+// clang-format on
 
 int clampInt(qint64 v, int lo, int hi)
 {
@@ -352,9 +364,8 @@ public:
     Parser(QTextDocument *doc, const RtfReader::Options &options)
         : m_doc(doc), m_options(options), m_cursor(doc)
     {
-        m_docCodePage = text::isCodePageSupported(options.defaultCodePage)
-                            ? options.defaultCodePage
-                            : text::kArabicCodePage;
+        m_docCodePage = text::isCodePageSupported(options.defaultCodePage) ? options.defaultCodePage
+                                                                           : text::kArabicCodePage;
         m_pixelsPerInch = options.pixelsPerInch;
         if (m_pixelsPerInch <= 0) {
             m_pixelsPerInch = 96;
@@ -1297,7 +1308,6 @@ private:
         character(u);
     }
 
-
     void flushPending()
     {
         if (Q_UNLIKELY(m_pendingHigh)) {
@@ -1571,9 +1581,9 @@ private:
                     QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
                     QTextOption::DelimiterTab};
                 const QTextOption::TabType kind = kinds[(v >> 20) & 3];
-                tabs.append(QTextOption::Tab(px(v & 0xFFFFF), kind,
-                                             kind == QTextOption::DelimiterTab ? QChar(u'.')
-                                                                               : QChar()));
+                tabs.append(
+                    QTextOption::Tab(px(v & 0xFFFFF), kind,
+                                     kind == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
             }
             f.setTabPositions(tabs);
         }
@@ -1962,8 +1972,8 @@ RtfReader::Result RtfReader::read(QByteArrayView rtf, QTextDocument *into, const
         batch.beginEditBlock();
         Parser parser(into, options);
         const auto *begin = reinterpret_cast<const uchar *>(rtf.data()) + start;
-        result.truncated = parser.run(begin, reinterpret_cast<const uchar *>(rtf.data()) +
-                                                 rtf.size());
+        result.truncated =
+            parser.run(begin, reinterpret_cast<const uchar *>(rtf.data()) + rtf.size());
         batch.endEditBlock();
     }
     into->setUndoRedoEnabled(undo);

@@ -48,9 +48,9 @@ public:
 
     enum class Status {
         Ok,
-        Empty,    // nothing to read
-        NotRtf,   // does not start with {\rtf
-        TooLarge, // beyond kMaxInputBytes
+        Empty,      // nothing to read
+        NotRtf,     // does not start with {\rtf
+        TooLarge,   // beyond kMaxInputBytes
         Unreadable, // a file that cannot be opened
     };
 

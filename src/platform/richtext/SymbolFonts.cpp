@@ -9,6 +9,7 @@ namespace {
 // Both tables start at byte 0x20; 0 marks a byte without a picture.
 
 // The Symbol face: Greek letters at the Latin places, mathematics above 0xA0.
+// clang-format off
 constexpr char32_t kSymbol[224] = {
     // 0x20
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,
@@ -51,8 +52,10 @@ constexpr char32_t kSymbol[224] = {
     0, 0x27E9, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
 };
+// clang-format on
 
 // Wingdings: office pictographs, hands, stars, circled digits, clocks and arrows.
+// clang-format off
 constexpr char32_t kWingdings[224] = {
     // 0x20: space, pencil, scissors, cutting scissors, glasses, bell, book, candle,
     // telephone, telephone location, envelope, stamped envelope, four mailboxes
@@ -99,6 +102,7 @@ constexpr char32_t kWingdings[224] = {
     0x21E8, 0x21E7, 0x21E9, 0x2B04, 0x21F3, 0x2B00, 0x2B01, 0x2B03,
     0x2B02, 0x25AD, 0x25AB, 0x2717, 0x2713, 0x2612, 0x2611, 0x1F5D4,
 };
+// clang-format on
 
 bool faceIs(QStringView face, QStringView name)
 {

@@ -75,7 +75,8 @@ QByteArray imageBytes(const char *format, QSize size)
 QByteArray composedDescription(const QByteArray &title, const QByteArray &body,
                                const QByteArray &children)
 {
-    return "{\\rtf1\\fbidis\\ansi\\ansicpg1256\\deff0\\deflang1065{\\fonttbl{\\f0\\fnil\\fcharset178 "
+    return "{\\rtf1\\fbidis\\ansi\\ansicpg1256\\deff0\\deflang1065{\\fonttbl{"
+           "\\f0\\fnil\\fcharset178 "
            "Titr;}{\\f1\\fnil\\fcharset178 B Nazanin;}{\\f2\\fnil\\fprq2\\fcharset2 Wingdings;}}"
            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
            "\\red0\\green0\\blue0;\\red0\\green0\\blue255;}"
@@ -108,14 +109,14 @@ private Q_SLOTS:
         const int single = QTextCharFormat::SingleUnderline;
         QTest::newRow("bold on") << QByteArray("{\\rtf1 a\\b b\\b0 c}") << "abc" << 1 << true
                                  << false << none << false << 12.0 << QColor() << QColor();
-        QTest::newRow("bold off with 0") << QByteArray("{\\rtf1 a\\b b\\b0 c}") << "abc" << 2
-                                         << false << false << none << false << 12.0 << QColor()
-                                         << QColor();
+        QTest::newRow("bold off with 0")
+            << QByteArray("{\\rtf1 a\\b b\\b0 c}") << "abc" << 2 << false << false << none << false
+            << 12.0 << QColor() << QColor();
         QTest::newRow("group restores") << QByteArray("{\\rtf1 {\\b\\i a}b}") << "ab" << 1 << false
                                         << false << none << false << 12.0 << QColor() << QColor();
-        QTest::newRow("italic and strike") << QByteArray("{\\rtf1 \\i\\strike x}") << "x" << 0
-                                           << false << true << none << true << 12.0 << QColor()
-                                           << QColor();
+        QTest::newRow("italic and strike")
+            << QByteArray("{\\rtf1 \\i\\strike x}") << "x" << 0 << false << true << none << true
+            << 12.0 << QColor() << QColor();
         QTest::newRow("underline") << QByteArray("{\\rtf1 \\ul x\\ul0 y}") << "xy" << 0 << false
                                    << false << single << false << 12.0 << QColor() << QColor();
         QTest::newRow("ulnone ends underline")
@@ -124,30 +125,29 @@ private Q_SLOTS:
         QTest::newRow("dotted underline")
             << QByteArray("{\\rtf1 \\uld x}") << "x" << 0 << false << false
             << int(QTextCharFormat::DotLine) << false << 12.0 << QColor() << QColor();
-        QTest::newRow("size in half points") << QByteArray("{\\rtf1 \\fs28 x}") << "x" << 0
-                                             << false << false << none << false << 14.0
-                                             << QColor() << QColor();
+        QTest::newRow("size in half points")
+            << QByteArray("{\\rtf1 \\fs28 x}") << "x" << 0 << false << false << none << false
+            << 14.0 << QColor() << QColor();
         QTest::newRow("odd half points") << QByteArray("{\\rtf1 \\fs21 x}") << "x" << 0 << false
-                                         << false << none << false << 10.5 << QColor()
-                                         << QColor();
-        QTest::newRow("foreground") << "{\\rtf1" + colors + "\\cf1 x}" << "x" << 0 << false
-                                    << false << none << false << 12.0 << QColor(255, 0, 0)
-                                    << QColor();
-        QTest::newRow("cf0 is automatic") << "{\\rtf1" + colors + "\\cf1 x\\cf0 y}" << "xy" << 1
-                                          << false << false << none << false << 12.0 << QColor()
-                                          << QColor();
-        QTest::newRow("highlight") << "{\\rtf1" + colors + "\\highlight2 x}" << "x" << 0 << false
-                                   << false << none << false << 12.0 << QColor()
-                                   << QColor(0, 0, 255);
-        QTest::newRow("cb background") << "{\\rtf1" + colors + "\\cb1 x}" << "x" << 0 << false
-                                       << false << none << false << 12.0 << QColor()
-                                       << QColor(255, 0, 0);
-        QTest::newRow("colour beyond the table") << "{\\rtf1" + colors + "\\cf9 x}" << "x" << 0
-                                                 << false << false << none << false << 12.0
-                                                 << QColor() << QColor();
-        QTest::newRow("plain resets") << "{\\rtf1" + colors + "\\b\\i\\fs40\\cf1 a\\plain b}"
-                                      << "ab" << 1 << false << false << none << false << 12.0
-                                      << QColor() << QColor();
+                                         << false << none << false << 10.5 << QColor() << QColor();
+        QTest::newRow("foreground")
+            << "{\\rtf1" + colors + "\\cf1 x}"
+            << "x" << 0 << false << false << none << false << 12.0 << QColor(255, 0, 0) << QColor();
+        QTest::newRow("cf0 is automatic")
+            << "{\\rtf1" + colors + "\\cf1 x\\cf0 y}"
+            << "xy" << 1 << false << false << none << false << 12.0 << QColor() << QColor();
+        QTest::newRow("highlight")
+            << "{\\rtf1" + colors + "\\highlight2 x}"
+            << "x" << 0 << false << false << none << false << 12.0 << QColor() << QColor(0, 0, 255);
+        QTest::newRow("cb background")
+            << "{\\rtf1" + colors + "\\cb1 x}"
+            << "x" << 0 << false << false << none << false << 12.0 << QColor() << QColor(255, 0, 0);
+        QTest::newRow("colour beyond the table")
+            << "{\\rtf1" + colors + "\\cf9 x}"
+            << "x" << 0 << false << false << none << false << 12.0 << QColor() << QColor();
+        QTest::newRow("plain resets")
+            << "{\\rtf1" + colors + "\\b\\i\\fs40\\cf1 a\\plain b}"
+            << "ab" << 1 << false << false << none << false << 12.0 << QColor() << QColor();
     }
     void characterFormatting()
     {
@@ -203,14 +203,14 @@ private Q_SLOTS:
             << 0.0 << 0.0 << single << 0.0;
         QTest::newRow("centred") << QByteArray("{\\rtf1 \\qc a\\par}") << 0 << int(Qt::AlignHCenter)
                                  << rtl << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << single << 0.0;
-        QTest::newRow("justified") << QByteArray("{\\rtf1 \\qj a\\par}") << 0
-                                   << int(Qt::AlignJustify) << rtl << 0.0 << 0.0 << 0.0 << 0.0
-                                   << 0.0 << single << 0.0;
+        QTest::newRow("justified")
+            << QByteArray("{\\rtf1 \\qj a\\par}") << 0 << int(Qt::AlignJustify) << rtl << 0.0 << 0.0
+            << 0.0 << 0.0 << 0.0 << single << 0.0;
         QTest::newRow("ltrpar") << QByteArray("{\\rtf1 \\ltrpar a\\par}") << 0 << start << ltr
                                 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << single << 0.0;
-        QTest::newRow("pard resets") << QByteArray("{\\rtf1 \\qc\\ltrpar\\li720 a\\par\\pard b}")
-                                     << 1 << start << rtl << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                     << single << 0.0;
+        QTest::newRow("pard resets")
+            << QByteArray("{\\rtf1 \\qc\\ltrpar\\li720 a\\par\\pard b}") << 1 << start << rtl << 0.0
+            << 0.0 << 0.0 << 0.0 << 0.0 << single << 0.0;
         QTest::newRow("indents in twips")
             << QByteArray("{\\rtf1 \\ltrpar\\li1440\\ri720\\fi-360\\sb300\\sa150 a\\par}") << 0
             << start << ltr << 96.0 << 48.0 << -24.0 << 20.0 << 10.0 << single << 0.0;
@@ -220,15 +220,15 @@ private Q_SLOTS:
         QTest::newRow("line spacing as a multiple")
             << QByteArray("{\\rtf1 \\sl360\\slmult1 a\\par}") << 0 << start << rtl << 0.0 << 0.0
             << 0.0 << 0.0 << 0.0 << int(QTextBlockFormat::ProportionalHeight) << 150.0;
-        QTest::newRow("at least")
-            << QByteArray("{\\rtf1 \\sl480\\slmult0 a\\par}") << 0 << start << rtl << 0.0 << 0.0
-            << 0.0 << 0.0 << 0.0 << int(QTextBlockFormat::MinimumHeight) << 32.0;
-        QTest::newRow("exactly")
-            << QByteArray("{\\rtf1 \\sl-300 a\\par}") << 0 << start << rtl << 0.0 << 0.0 << 0.0
-            << 0.0 << 0.0 << int(QTextBlockFormat::FixedHeight) << 20.0;
+        QTest::newRow("at least") << QByteArray("{\\rtf1 \\sl480\\slmult0 a\\par}") << 0 << start
+                                  << rtl << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                  << int(QTextBlockFormat::MinimumHeight) << 32.0;
+        QTest::newRow("exactly") << QByteArray("{\\rtf1 \\sl-300 a\\par}") << 0 << start << rtl
+                                 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                 << int(QTextBlockFormat::FixedHeight) << 20.0;
         QTest::newRow("sl without a value is single")
-            << QByteArray("{\\rtf1 \\sl\\slmult1 a\\par}") << 0 << start << rtl << 0.0 << 0.0
-            << 0.0 << 0.0 << 0.0 << single << 0.0;
+            << QByteArray("{\\rtf1 \\sl\\slmult1 a\\par}") << 0 << start << rtl << 0.0 << 0.0 << 0.0
+            << 0.0 << 0.0 << single << 0.0;
         QTest::newRow("properties at the paragraph mark count")
             << QByteArray("{\\rtf1 a\\qc\\par b}") << 0 << int(Qt::AlignHCenter) << rtl << 0.0
             << 0.0 << 0.0 << 0.0 << 0.0 << single << 0.0;
@@ -262,12 +262,14 @@ private Q_SLOTS:
         QTest::newRow("code page 1256 by default")
             << QByteArray("{\\rtf1 \\'d3\\'e1\\'c7\\'e3}") << QString::fromUtf8("سلام");
         QTest::newRow("persian letters of 1256")
-            << QByteArray("{\\rtf1\\ansi\\ansicpg1256 \\'81\\'90\\'ed}") << QString::fromUtf8("پگي");
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1256 \\'81\\'90\\'ed}")
+            << QString::fromUtf8("پگي");
         QTest::newRow("ansicpg names another")
             << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}") << QString::fromUtf8("café");
         QTest::newRow("font charset wins")
-            << QByteArray("{\\rtf1\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
-                          "\\'e9\\f1\\'c0}")
+            << QByteArray(
+                   "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+                   "\\'e9\\f1\\'c0}")
             << QString::fromUtf8("éА");
         QTest::newRow("charset 178 is 1256")
             << QByteArray("{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset178 Tahoma;}}\\f0\\'c8}")
@@ -298,8 +300,8 @@ private Q_SLOTS:
         QTest::newRow("special characters")
             << QByteArray("{\\rtf1 \\bullet\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote}")
             << QString::fromUtf8("•—–‘’“”");
-        QTest::newRow("escaped symbols") << QByteArray("{\\rtf1 \\{\\}\\\\\\~}")
-                                         << QString::fromUtf8("{}\\\u00A0");
+        QTest::newRow("escaped symbols")
+            << QByteArray("{\\rtf1 \\{\\}\\\\\\~}") << QString::fromUtf8("{}\\\u00A0");
         QTest::newRow("direction marks and joiners")
             << QByteArray("{\\rtf1 a\\rtlmark\\ltrmark\\zwnj\\zwj}")
             << QString::fromUtf8("a\u200F\u200E\u200C\u200D");
@@ -323,7 +325,9 @@ private Q_SLOTS:
             << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 {}}}b\\bin2 }{c}") << QString("abc");
         QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v hidden}b}") << QString("ab");
         QTest::newRow("structural characters cannot be forged")
-            << QByteArray("{\\rtf1 a\\u65532?\\u64976?b}") << QString::fromUtf8("a\xEF\xBF\xBD" "b");
+            << QByteArray("{\\rtf1 a\\u65532?\\u64976?b}")
+            << QString::fromUtf8("a\xEF\xBF\xBD"
+                                 "b");
         QTest::newRow("u2029 is a paragraph end")
             << QByteArray("{\\rtf1 a\\u8233?b}") << QString("a\nb");
         QTest::newRow("field result shown")
@@ -364,22 +368,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("text");
-        const QByteArray fonts = "{\\fonttbl{\\f0\\fcharset178 Tahoma;}{\\f2\\fnil\\fprq2\\fcharset2 "
-                                 "Wingdings;}{\\f3\\fcharset2 Symbol;}{\\f4\\fcharset2 Marlett;}"
-                                 "{\\f5 Wingdings;}}";
-        QTest::newRow("wingdings letter") << "{\\rtf1" + fonts + "\\f2 l}" << QString::fromUtf8("●");
-        QTest::newRow("wingdings byte") << "{\\rtf1" + fonts + "\\f2\\'fc\\'d8}"
-                                        << QString::fromUtf8("✓➢");
+        const QByteArray fonts =
+            "{\\fonttbl{\\f0\\fcharset178 Tahoma;}{\\f2\\fnil\\fprq2\\fcharset2 "
+            "Wingdings;}{\\f3\\fcharset2 Symbol;}{\\f4\\fcharset2 Marlett;}"
+            "{\\f5 Wingdings;}}";
+        QTest::newRow("wingdings letter")
+            << "{\\rtf1" + fonts + "\\f2 l}" << QString::fromUtf8("●");
+        QTest::newRow("wingdings byte")
+            << "{\\rtf1" + fonts + "\\f2\\'fc\\'d8}" << QString::fromUtf8("✓➢");
         QTest::newRow("wingdings private-use u")
             << "{\\rtf1" + fonts + "\\f2\\u-3988\\'6c}" << QString::fromUtf8("●");
-        QTest::newRow("wingdings by name alone") << "{\\rtf1" + fonts + "\\f5 n}"
-                                                 << QString::fromUtf8("■");
-        QTest::newRow("symbol greek") << "{\\rtf1" + fonts + "\\f3 abp}" << QString::fromUtf8("αβπ");
-        QTest::newRow("symbol bullet") << "{\\rtf1" + fonts + "\\f3\\'b7}" << QString::fromUtf8("•");
+        QTest::newRow("wingdings by name alone")
+            << "{\\rtf1" + fonts + "\\f5 n}" << QString::fromUtf8("■");
+        QTest::newRow("symbol greek")
+            << "{\\rtf1" + fonts + "\\f3 abp}" << QString::fromUtf8("αβπ");
+        QTest::newRow("symbol bullet")
+            << "{\\rtf1" + fonts + "\\f3\\'b7}" << QString::fromUtf8("•");
         QTest::newRow("other symbol font to private use")
             << "{\\rtf1" + fonts + "\\f4 a}" << QString(QChar(0xF061));
-        QTest::newRow("back to text") << "{\\rtf1" + fonts + "{\\f2 l}\\f0\\'c8}"
-                                      << QString::fromUtf8("●ب");
+        QTest::newRow("back to text")
+            << "{\\rtf1" + fonts + "{\\f2 l}\\f0\\'c8}" << QString::fromUtf8("●ب");
     }
     void symbolFonts()
     {
@@ -393,8 +401,8 @@ private Q_SLOTS:
     {
         using vd::richtext::SymbolFont;
         for (char32_t b = 0x21; b <= 0x7E; ++b) {
-            QVERIFY2(vd::richtext::symbolToUnicode(SymbolFont::Wingdings, b) > 0x7E ||
-                         b == 0x6A || b == 0x6B,
+            QVERIFY2(vd::richtext::symbolToUnicode(SymbolFont::Wingdings, b) > 0x7E || b == 0x6A ||
+                         b == 0x6B,
                      qPrintable(QString::number(b, 16)));
             QVERIFY(vd::richtext::symbolToUnicode(SymbolFont::Symbol, b) != 0);
         }
@@ -418,8 +426,8 @@ private Q_SLOTS:
     void installedFaceIsKeptWithFallbackBehind()
     {
         const QString installed = QFontDatabase::families().constFirst();
-        const Loaded loaded = load("{\\rtf1{\\fonttbl{\\f0 " + installed.toLower().toUtf8() +
-                                   ";}}\\f0 x}");
+        const Loaded loaded =
+            load("{\\rtf1{\\fonttbl{\\f0 " + installed.toLower().toUtf8() + ";}}\\f0 x}");
         const QStringList families = formatAt(*loaded.doc, 0).fontFamilies().toStringList();
         QVERIFY(!families.isEmpty());
         QCOMPARE(families.first(), installed);
@@ -485,8 +493,8 @@ private Q_SLOTS:
     void positionsCountOnePerParagraphEnd()
     {
         const QByteArray png = hex(imageBytes("PNG", QSize(2, 2)));
-        const Loaded loaded = load("{\\rtf1 ab\\par cd\\line e{\\pict\\pngblip " + png +
-                                   "}f\\par\\par g}");
+        const Loaded loaded =
+            load("{\\rtf1 ab\\par cd\\line e{\\pict\\pngblip " + png + "}f\\par\\par g}");
         const QString text = loaded.text();
         QCOMPARE(text, QString("ab\ncd\ne") + QChar(0xFFFC) + "f\n\ng");
         // Every position of the text is the same position in the document.
@@ -505,8 +513,9 @@ private Q_SLOTS:
         RtfReader::Options options = fixedOptions();
         options.baseDirection = Qt::RightToLeft;
         const Loaded loaded =
-            load(composedDescription("\\'da\\'e4\\'e6\\'c7\\'e4", "\\'e3\\'ca\\'e4 {\\f2 l} "
-                                                                    "\\cf1 12",
+            load(composedDescription("\\'da\\'e4\\'e6\\'c7\\'e4",
+                                     "\\'e3\\'ca\\'e4 {\\f2 l} "
+                                     "\\cf1 12",
                                      ">\\'c7\\'e6\\'e1\\par>\\'cf\\'e6\\'e3\\par"),
                  options);
         QVERIFY(loaded.result.ok());
@@ -543,8 +552,8 @@ private Q_SLOTS:
         QTest::newRow("png at its goal size")
             << "{\\rtf1 {\\pict\\pngblip\\picw4\\pich3\\picwgoal1440\\pichgoal720 " + png + "}}"
             << true << QSize(4, 3) << 96.0 << 48.0;
-        QTest::newRow("png at its own size") << "{\\rtf1 {\\pict\\pngblip " + png + "}}" << true
-                                             << QSize(4, 3) << 4.0 << 3.0;
+        QTest::newRow("png at its own size")
+            << "{\\rtf1 {\\pict\\pngblip " + png + "}}" << true << QSize(4, 3) << 4.0 << 3.0;
         QTest::newRow("scaled") << "{\\rtf1 {\\pict\\pngblip\\picscalex200\\picscaley50 " + png +
                                        "}}"
                                 << true << QSize(4, 3) << 8.0 << 1.5;
@@ -556,8 +565,9 @@ private Q_SLOTS:
                    QByteArray::fromHex(png) + "}}"
             << true << QSize(4, 3) << 4.0 << 3.0;
         QTest::newRow("metafile as a box of its size")
-            << QByteArray("{\\rtf1 {\\pict\\wmetafile8\\picw100\\pich50\\picwgoal2880\\pichgoal1440 "
-                          "010009000003}}")
+            << QByteArray(
+                   "{\\rtf1 {\\pict\\wmetafile8\\picw100\\pich50\\picwgoal2880\\pichgoal1440 "
+                   "010009000003}}")
             << false << QSize() << 192.0 << 96.0;
         QTest::newRow("metafile without goal") << QByteArray("{\\rtf1 {\\pict\\emfblip\\picw2540"
                                                              "\\pich1270 0100}}")
@@ -601,8 +611,8 @@ private Q_SLOTS:
     {
         QTextDocument doc;
         const QByteArray png = hex(imageBytes("PNG", QSize(4, 3)));
-        QVERIFY(RtfReader::read(QByteArrayView("{\\rtf1 {\\pict\\pngblip " + png + "}}"), &doc)
-                    .ok());
+        QVERIFY(
+            RtfReader::read(QByteArrayView("{\\rtf1 {\\pict\\pngblip " + png + "}}"), &doc).ok());
         const QString name = formatAt(doc, 0).toImageFormat().name();
         QVERIFY(RtfReader::read(QByteArrayView("{\\rtf1 new}"), &doc).ok());
         QCOMPARE(vd::richtext::plainText(doc), QString("new"));
@@ -641,7 +651,8 @@ private Q_SLOTS:
 
     void tableCellsBeyondTheDefinitionAddColumns()
     {
-        const Loaded loaded = load("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell b\\cell c\\cell\\row}");
+        const Loaded loaded =
+            load("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell b\\cell c\\cell\\row}");
         auto *table = qobject_cast<QTextTable *>(loaded.doc->rootFrame()->childFrames().value(0));
         QVERIFY(table);
         QCOMPARE(table->columns(), 3);
@@ -669,10 +680,11 @@ private Q_SLOTS:
     void bulletsAndNumbering()
     {
         // As the rich-edit control writes them: the marker text is for other readers only.
-        const Loaded loaded = load("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}"
-                                   "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0"
-                                   "{\\pntxtb\\'b7}}\\fi-360\\li720 one\\par{\\pntext\\f1\\'b7\\tab}two"
-                                   "\\par\\pard plain\\par{\\*\\pn\\pnlvlbody\\pndec}x\\par y\\par}");
+        const Loaded loaded =
+            load("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}"
+                 "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0"
+                 "{\\pntxtb\\'b7}}\\fi-360\\li720 one\\par{\\pntext\\f1\\'b7\\tab}two"
+                 "\\par\\pard plain\\par{\\*\\pn\\pnlvlbody\\pndec}x\\par y\\par}");
         QCOMPARE(loaded.text(), QString("one\ntwo\nplain\nx\ny\n"));
         const QTextBlock one = loaded.doc->firstBlock();
         QVERIFY(one.textList());
@@ -698,8 +710,9 @@ private Q_SLOTS:
                           "{\\fldrslt {\\ul\\cf1 link}}} x}")
             << "http://example.org/";
         QTest::newRow("place in the document")
-            << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \\\\l \"part2\"}{\\fldrslt link}} "
-                          "x}")
+            << QByteArray(
+                   "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \\\\l \"part2\"}{\\fldrslt link}} "
+                   "x}")
             << "#part2";
         QTest::newRow("with tooltip")
             << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"file.htm\" \\\\o \"tip\"}"
@@ -728,8 +741,8 @@ private Q_SLOTS:
         const int ok = int(RtfReader::Status::Ok);
         QTest::newRow("empty") << QByteArray() << int(RtfReader::Status::Empty) << false
                                << QString();
-        QTest::newRow("white space") << QByteArray(" \r\n") << int(RtfReader::Status::Empty)
-                                     << false << QString();
+        QTest::newRow("white space")
+            << QByteArray(" \r\n") << int(RtfReader::Status::Empty) << false << QString();
         QTest::newRow("not rtf") << QByteArray("hello") << int(RtfReader::Status::NotRtf) << false
                                  << QString();
         QTest::newRow("truncated keeps its text")
@@ -738,11 +751,10 @@ private Q_SLOTS:
             << QByteArray("{\\rtf1 a\\") << ok << true << "a";
         QTest::newRow("truncated escape") << QByteArray("{\\rtf1 a\\'4") << ok << true << "a";
         QTest::newRow("truncated u") << QByteArray("{\\rtf1 a\\u") << ok << true << "a";
-        QTest::newRow("truncated utf-8") << QByteArray("{\\rtf1 a\xd8") << ok << true
-                                         << QString::fromUtf8("aط");
-        QTest::newRow("truncated picture")
-            << QByteArray("{\\rtf1 a{\\pict\\pngblip 8950") << ok << true
-            << QString("a") + QChar(0xFFFC);
+        QTest::newRow("truncated utf-8")
+            << QByteArray("{\\rtf1 a\xd8") << ok << true << QString::fromUtf8("aط");
+        QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 8950") << ok
+                                           << true << QString("a") + QChar(0xFFFC);
         QTest::newRow("truncated table")
             << QByteArray("{\\rtf1\\trowd\\cellx100\\intbl a\\cell") << ok << true << "\na\n";
         QTest::newRow("bom and white space before")
@@ -754,15 +766,15 @@ private Q_SLOTS:
             << ok << false << "ab";
         QTest::newRow("long control word")
             << "{\\rtf1 \\" + QByteArray(5000, 'a') + "1 x}" << ok << false << "x";
-        QTest::newRow("long number") << "{\\rtf1 \\fs" + QByteArray(5000, '9') + " x}" << ok
-                                     << false << "x";
+        QTest::newRow("long number")
+            << "{\\rtf1 \\fs" + QByteArray(5000, '9') + " x}" << ok << false << "x";
         QTest::newRow("deep nesting")
             << "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}" << ok
             << false << "xy";
         QTest::newRow("deep nesting left open")
             << "{\\rtf1 " + QByteArray(200000, '{') + "x" << ok << true << "x";
-        QTest::newRow("bin beyond the end") << QByteArray("{\\rtf1 a\\bin999999999 xyz}") << ok
-                                            << true << "a";
+        QTest::newRow("bin beyond the end")
+            << QByteArray("{\\rtf1 a\\bin999999999 xyz}") << ok << true << "a";
         QTest::newRow("negative bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << ok << false << "ab";
         QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << ok << false << "ab";
         QTest::newRow("stray cell and row")
