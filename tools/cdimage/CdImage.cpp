@@ -1,4 +1,5 @@
 #include "cdimage/CdImage.h"
+#include "cdlauncher/CdLauncher.h"
 
 #include "cdimage/Pictures.h"
 #include "platform/archive/Cabinet.h"
@@ -131,6 +132,9 @@ CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output
     options.setup = build.filePath(QStringLiteral("bin/Setup") + kExe);
     options.uninstaller = build.filePath(QStringLiteral("bin/UnInstall") + kExe);
     options.library = build.filePath(QStringLiteral("demo"));
+    const cdlauncher::LauncherOptions launcher = cdlauncher::launcherOptionsForBuild(buildFolder, output);
+    options.launcher = launcher.launcher;
+    options.about = launcher.about;
     return options;
 }
 
@@ -251,6 +255,17 @@ CdImageResult buildCdImage(const CdImageOptions &options)
             return result;
     } else {
         result.notes.append(QStringLiteral("no installer at %1").arg(options.setup));
+    }
+
+    // The launcher at the root, the about program and the mobile folder.
+    if (!options.launcher.isEmpty() || !options.about.isEmpty()) {
+        const cdlauncher::LauncherResult launcher =
+            cdlauncher::addLauncherToImage({options.output, options.launcher, options.about});
+        result.notes.append(launcher.notes);
+        if (!launcher.ok) {
+            error = launcher.error;
+            return result;
+        }
     }
     result.ok = true;
     return result;

@@ -16,6 +16,8 @@ struct CdImageOptions
         library; // the library folder: VellaDex.vdb, VellaDexUser.vdb, Data/, Template/, DataCD/
     QString samples; // the installer's readable sources (setup.ini, License.txt, ...);
                      // empty: the checkout's samples/setup
+    QString launcher; // the CD launcher (autorun) placed at the root; empty: none
+    QString about;    // the about program the launcher and the reader start
 };
 
 // The defaults for a build folder: <build>/bin/VellaDexRead, Setup, UnInstall and the
