@@ -390,7 +390,10 @@ QImage button(const Style &s, int command, int look)
         p.drawEllipse(body);
     else
         p.drawRoundedRect(body, 7, 7);
-    glyph(p, command, QRectF(10, 10, kButton - 20, kButton - 20).translated(shift), ink);
+    // Where text runs left to right, back points left and the next page lies to the right.
+    static const int mirrored[4] = {1, 0, 3, 2};
+    const int sign = s.cod != 1 && command < 4 ? mirrored[command] : command;
+    glyph(p, sign, QRectF(10, 10, kButton - 20, kButton - 20).translated(shift), ink);
     p.end();
     return image;
 }
@@ -766,9 +769,19 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--rows")) {
-        const QByteArray json =
-            QJsonDocument(templateRows(args.at(2).toInt())).toJson(QJsonDocument::Indented);
-        std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
+        // One row a line, so that the source reads as a table.
+        const QJsonObject source = templateRows(args.at(2).toInt());
+        QByteArray out = "{\n";
+        for (const char *key : {"comment", "database", "table"})
+            out += "  \"" + QByteArray(key) + "\": \"" +
+                   source.value(QLatin1String(key)).toString().toUtf8() + "\",\n";
+        out += "  \"rows\": [\n";
+        const QJsonArray rows = source.value(QStringLiteral("rows")).toArray();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            out += "    " + QJsonDocument(rows.at(i).toObject()).toJson(QJsonDocument::Compact) +
+                   (i + 1 < rows.size() ? ",\n" : "\n");
+        out += "  ]\n}\n";
+        std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         return 0;
     }
     if (args.size() == 2 && args.at(1) == QLatin1String("--assets")) {
@@ -784,6 +797,20 @@ int main(int argc, char **argv)
             }
         const QByteArray json = QJsonDocument(assets).toJson(QJsonDocument::Indented);
         std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
+        return 0;
+    }
+    if (args.size() == 3 && args.at(1) == QLatin1String("--sheet")) {
+        // Every look of both templates on one picture, four rows a template.
+        QImage sheet(kCommands * (kButton + 4) + 4, 8 * (kButton + 4) + 4, QImage::Format_RGB32);
+        sheet.fill(QColor(0x80, 0x80, 0x80));
+        QPainter p(&sheet);
+        for (int cod : {1, 2})
+            for (int look = 0; look < 4; ++look)
+                for (int c = 0; c < kCommands; ++c)
+                    p.drawImage(4 + c * (kButton + 4), 4 + ((cod - 1) * 4 + look) * (kButton + 4),
+                                button(style(cod), c, look));
+        p.end();
+        save(sheet, args.at(2));
         return 0;
     }
     if (args.size() != 2) {

@@ -821,16 +821,15 @@ void SkinController::Setinit()
         gauge->setPalette(p);
     }
 
-    // 5. The page fonts.
-    auto make = [&](const AppFont &f) { return PageFont{pageFont(m_w.Fonts, f), color(f.color)}; };
-    DscFont = make(r.Dsc);
-    DscTitleFont = make(r.DscTitle);
-    DscNumerFont = make(r.DscNumer);
-    DscPageFont = make(r.DscPage);
-    SubDscFont = make(r.SubDsc);
-    setBackground(m_w.RichDsc, r.DscBackColor);
-    setBackground(m_w.RichBook, r.DscBackColor);
-    setBackground(m_w.RichSubDsc, r.SubDscBackColor);
+    // 5. The page fonts belong to the page display, which composes the texts with them;
+    // without it the panes still get their backgrounds.
+    if (m_handlers.SetinitPageFonts) {
+        runHandler(m_handlers.SetinitPageFonts);
+    } else {
+        setBackground(m_w.RichDsc, r.DscBackColor);
+        setBackground(m_w.RichBook, r.DscBackColor);
+        setBackground(m_w.RichSubDsc, r.SubDscBackColor);
+    }
 
     // 6. A missing or unreadable icon is no error.
     const QString icon =

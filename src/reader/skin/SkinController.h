@@ -92,6 +92,8 @@ struct SkinHandlers
 
     // The search option panels' title click (0..4), which folds a panel.
     std::function<void(int panel)> PanelSrchTitleClick;
+    // The page display's five fonts and pane colours (one-time layout).
+    Action SetinitPageFonts;
     // Reading preferences.
     Action LoadUserColorFont;
     // Whether the interface language has been changed since start-up.
@@ -102,13 +104,6 @@ struct SkinHandlers
     std::function<bool(const QString &program, const QString &folder)> runAndWait;
     std::function<void(const QString &address)> openAddress;
     std::function<void()> quitNow;
-};
-
-// The five fonts that compose page texts, from the settings record.
-struct PageFont
-{
-    QFont font;
-    QColor color;
 };
 
 class SkinController : public QObject, public CommandAvailability
@@ -202,9 +197,6 @@ public:
     controls::TLumoCTimer *TimerMedia = nullptr;
     QLabel *TimerMediaKol = nullptr;
     controls::TVolumeControl *VolumeControl1 = nullptr;
-
-    // Page fonts made by Setinit: description, title, numbering, page number, footnote.
-    PageFont DscFont, DscTitleFont, DscNumerFont, DscPageFont, SubDscFont;
 
     QTimer *TimerChangeTemplate = nullptr; // 1000 ms
     QTimer *TimerRunCommand = nullptr;     // 1000 ms
