@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -661,18 +662,23 @@ void SkinController::restack()
 {
     // Template pictures lie on the window itself, below every panel, pane and movie, in
     // the order the template gave them among themselves.
+    QSet<QObject *> mine;
+    for (int i = 1; i <= TemplateImageCount; ++i)
+        mine.insert(TemplateImages[std::size_t(i)].data());
     QList<QWidget *> images;
     for (QObject *child : m_w.children())
-        if (auto *img = qobject_cast<TLumoImageEx *>(child))
-            if (img->objectName().startsWith(QLatin1String("img")))
-                images << img;
+        if (mine.contains(child))
+            images << static_cast<QWidget *>(child);
     for (auto it = images.rbegin(); it != images.rend(); ++it)
         (*it)->lower();
     // Movies above the panels, in their own order; the clock and the total time on top.
+    QSet<QObject *> ourMovies;
+    for (int i = 1; i <= TemplateFlashCount; ++i)
+        ourMovies.insert(TemplateFlashes[std::size_t(i)].data());
     QList<QWidget *> movies;
     for (QObject *child : m_w.children())
-        if (auto *f = qobject_cast<TShockwaveFlashEx *>(child))
-            movies << f;
+        if (ourMovies.contains(child))
+            movies << static_cast<QWidget *>(child);
     for (QWidget *f : movies)
         f->raise();
     TimerMedia->raise();
@@ -875,6 +881,16 @@ void SkinController::TimerChangeTemplateTimer()
     // 2. A template that cannot be built leaves the previous one, and the code goes back
     // to it, so that the close does not store a template that cannot be built.
     try {
+        // A code that names no template (a movie's number, say) would leave the window
+        // without any control of its own.
+        bool exists = false;
+        try {
+            exists = templateExists(m_w.ADOConnection1, m_w.ActiveInterfaceCod);
+        } catch (const db::DbError &e) {
+            throw TemplateError(e.message());
+        }
+        if (!exists)
+            throw TemplateError(QStringLiteral("قالب %1 وجود ندارد").arg(m_w.ActiveInterfaceCod));
         SetImages();
     } catch (const TemplateError &e) {
         if (m_builtCod != 0)

@@ -130,6 +130,15 @@ TemplateData loadTemplate(const db::Database &book, int interfaceCod)
     return t;
 }
 
+bool templateExists(const db::Database &book, int interfaceCod)
+{
+    db::Statement s = book.prepare(QStringLiteral(
+        "SELECT 1 FROM Interface WHERE InterfaceCod=?1 AND (WaitSwfFlag IS NULL OR "
+        "WaitSwfFlag<>1) UNION ALL SELECT 1 FROM InterfaceOther WHERE InterfaceCod=?1 LIMIT 1"));
+    s.bind(1, interfaceCod);
+    return s.next();
+}
+
 std::optional<int> nextTemplateCod(const db::Database &book, int language, int active)
 {
     auto smallest = [&](bool above) -> std::optional<int> {

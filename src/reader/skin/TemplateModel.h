@@ -137,6 +137,9 @@ struct TemplateData
 // Reads one template. Throws vd::db::DbError when the tables cannot be read.
 TemplateData loadTemplate(const db::Database &book, int interfaceCod);
 
+// Whether the book database has any row of the template (Interface or InterfaceOther).
+bool templateExists(const db::Database &book, int interfaceCod);
+
 // ImgTemplateClick's choice: the smallest template of the language above `active`, else
 // the smallest of the language (wrap around); none when the language has no template.
 std::optional<int> nextTemplateCod(const db::Database &book, int language, int active);

@@ -457,6 +457,14 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     QVERIFY(s.window->updatesEnabled());
     QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(s.calls.back, 1);
+
+    // A number that names no template at all is refused the same way.
+    s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO12"));
+    QCOMPARE(s.window->ActiveInterfaceCod, 12);
+    s.skin->TimerChangeTemplateTimer();
+    QCOMPARE(s.messages.size(), 2);
+    QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    QCOMPARE(s.button(CmdBack), back);
 }
 
 void TestSkinWindow::dispatcher_data()
