@@ -1,0 +1,43 @@
+// Starts the reader's main window on a library offscreen and saves a picture of it, for
+// the documentation:  vd_screenshot <library folder> <picture.png> [language] [width height]
+
+#include "reader/app/ReaderAssembly.h"
+#include "reader/core/TfrmTree.h"
+#include "platform/web/WebEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELLADEX_MESSAGES", "stderr");
+    vd::web::prepareProcess();
+    QApplication app(argc, argv);
+    app.setLayoutDirection(Qt::RightToLeft);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: vd_screenshot <library folder> <picture.png> [language] [width height]\n");
+        return 2;
+    }
+    QStringList readerArgs{args.at(1)};
+    if (args.size() > 3)
+        readerArgs << QString() << QString() << args.at(3);
+    vd::reader::TfrmTree w(readerArgs, args.at(1));
+    vd::reader::ReaderParts &parts = vd::reader::assembleReader(w);
+    if (!w.FormCreate())
+        return 1;
+    vd::reader::createSecondaryWindows(parts);
+    if (args.size() > 5)
+        w.resize(args.at(4).toInt(), args.at(5).toInt());
+    w.show();
+    QTest::qWaitForWindowExposed(&w);
+    // Let movies and pages render their first frames.
+    QTest::qWait(2500);
+    const bool saved = w.grab().save(args.at(2));
+    w.close();
+    return saved ? 0 : 1;
+}
