@@ -82,6 +82,9 @@ private Q_SLOTS:
         f->node(60, 1, 0, 2, QStringLiteral("بی‌زیرنویس"), QStringLiteral("متن شصت"),
                 QStringLiteral("  "));
         f->node(61, 1, 0, 2, QStringLiteral("بی‌ردیف"));
+        f->node(63, 1, 0, 2, QStringLiteral("شکسته"),
+                QStringLiteral(R"({\b unclosed {{{\cf1 text)"));
+        f->node(64, 1, 0, 2, QStringLiteral("بسته زودهنگام"), QStringLiteral(R"(early}}} end)"));
         f->buildTree();
         // 61 stays in the tree without its BookTree row.
         f->sql(QStringLiteral("DELETE FROM BookTree WHERE Cod='0000000061'"));
@@ -214,6 +217,16 @@ private Q_SLOTS:
         QCOMPARE(w().RichDsc->document()->firstBlock().text().trimmed(),
                  QStringLiteral("بی‌ردیف"));
         QVERIFY(!textOf(w().RichDsc).contains(QStringLiteral("چهل")));
+    }
+
+    // Stored text that breaks the RTF around it still shows what can be shown.
+    void brokenStoredText()
+    {
+        show(QStringLiteral("63"));
+        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("unclosed text")));
+        show(QStringLiteral("64"));
+        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("early")));
+        QCOMPARE(page->CurrentCod, QStringLiteral("0000000064"));
     }
 
     void bookWithOnlyNasher()

@@ -394,6 +394,16 @@ private Q_SLOTS:
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelPictureViewer")});
     }
 
+    void homePageAtStartUp()
+    {
+        w().AppRec.HomeTreeCod = 40;
+        parts.ShowHomePage(w());
+        QCOMPARE(parts.display->CurrentCod, QStringLiteral("0000000040"));
+        QCOMPARE(parts.display->CurrentPageFlag, 1);
+        QCOMPARE(f->treeView->Selected(), f->navigator->GetNodeOfCod(u"40"));
+        QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelPictureViewer")});
+    }
+
     void stopPageMovieAtClose()
     {
         show(QStringLiteral("50"));
