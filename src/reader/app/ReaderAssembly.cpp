@@ -6,6 +6,7 @@
 #include "reader/core/tree/ContentTree.h"
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/core/windows/StartupWindows.h"
+#include "reader/skin/SkinController.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/ui/MessageBox.h"
 
@@ -49,10 +50,28 @@ ReaderParts &assembleReader(TfrmTree &w)
     };
     steps.FillTreeFromDataBase = [&w, nav] { nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod); };
     steps.reportError = [&w](const QString &message) { ui::showError(&w, message); };
+    // The template of the new language is loaded shortly after the switch.
+    steps.enableTimerChangeTemplate = [parts] {
+        if (parts->skin)
+            parts->skin->enableTimerChangeTemplate();
+    };
     parts->switcher = std::make_unique<LanguageSwitcher>(w.ADOConnection1, w.DefaultLangCod,
                                                          w.ActiveInterfaceCod, *language, steps);
 
+    // The template: toolbar, pictures, movies, colours and the command words.
+    skin::SkinHandlers handlers;
+    handlers.ImgBackClick = [nav] { nav->ImgBackClick(); };
+    handlers.ImgForwardClick = [nav] { nav->ImgForwardClick(); };
+    handlers.ImgNextClick = [nav] { nav->ImgNextClick(); };
+    handlers.ImgPreviousClick = [nav] { nav->ImgPreviousClick(); };
+    handlers.ImgHomeClick = [nav] { nav->ImgHomeClick(); };
+    LanguageSwitcher *switcher = parts->switcher.get();
+    handlers.ImgChangeLangClick = [switcher] { switcher->ImgChangeLangClick(); };
+    handlers.LanguageChanged = [switcher] { return switcher->LanguageChanged; };
+
     ReaderSubsystems &s = w.subsystems();
+    skin::addSkinSteps(s);
+    parts->skin = &skin::installSkin(w, handlers);
     s.LoadLanguageItems = [language](TfrmTree &) { language->LoadLanguageItems(QStringLiteral("frmTree")); };
     s.SetinitImageListIconTree = [nav](TfrmTree &t) { nav->SetinitImageListIconTree(t.ADOConnection1); };
     s.BuildContentTree = [nav](TfrmTree &t) { nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod)); };

@@ -10,6 +10,9 @@ namespace vd::reader {
 class TreeNavigator;
 class InterfaceLanguage;
 class LanguageSwitcher;
+namespace skin {
+class SkinController;
+}
 
 // The subsystems of the reader that the main window holds and wires together; it is a
 // child of the main window and lives as long as it.
@@ -24,6 +27,7 @@ public:
     TreeNavigator *navigator = nullptr;
     std::unique_ptr<InterfaceLanguage> language;
     std::unique_ptr<LanguageSwitcher> switcher;
+    skin::SkinController *skin = nullptr;
 };
 
 // Creates the subsystems of this build and wires them into the main window's start-up
