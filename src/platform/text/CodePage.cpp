@@ -60,21 +60,32 @@ QString foldForArabicCodePage(QStringView text)
     }
     return folded;
 }
+
+// The converters write the control character SUB (0x1A) for a character the code page
+// lacks; the reader's texts want the visible '?' there.
+QByteArray withQuestionMarks(QByteArray bytes, QStringView text)
+{
+    if (bytes.contains('\x1a') && !text.contains(QChar(0x1A)))
+        bytes.replace('\x1a', '?');
+    return bytes;
+}
+
+QByteArray encodeAs(QStringView text, int codePage)
+{
+    if (codePage == kArabicCodePage || codePageName(codePage).isEmpty()) {
+        QStringEncoder arabic("windows-1256");
+        return arabic(foldForArabicCodePage(text));
+    }
+    QStringEncoder encoder(codePageName(codePage).constData());
+    if (!encoder.isValid())
+        encoder = QStringEncoder("windows-1256");
+    return encoder(text);
+}
 } // namespace
 
 QByteArray encode(QStringView text, int codePage)
 {
-    if (codePage == kArabicCodePage || codePageName(codePage).isEmpty()) {
-        const QString folded = foldForArabicCodePage(text);
-        QStringEncoder arabic("windows-1256");
-        return arabic(folded);
-    }
-    QByteArray name = codePageName(codePage);
-    QStringEncoder encoder(name.isEmpty() ? "windows-1256" : name.constData(),
-                           QStringConverter::Flag::Default);
-    if (!encoder.isValid())
-        encoder = QStringEncoder("windows-1256");
-    return encoder(text);
+    return withQuestionMarks(encodeAs(text, codePage), text);
 }
 
 int codePageOfCharset(int charset)

@@ -17,6 +17,8 @@ private Q_SLOTS:
         // Farsi yeh and Persian digits have no byte of their own in 1256.
         QCOMPARE(vd::text::encode(QString::fromUtf8("آبیاری ۱۲")),
                  vd::text::encode(QString::fromUtf8("آبياري 12")));
+        // A character the code page lacks becomes a visible question mark.
+        QCOMPARE(vd::text::encode(QString::fromUtf8("a€ü中b"), 1256).right(2), QByteArray("?b"));
         QVERIFY(vd::text::isCodePageSupported(1252));
         QCOMPARE(vd::text::codePageOfCharset(178), 1256);
     }
