@@ -108,6 +108,8 @@ void FileViewers::showRichText(const QString &path)
         return;
     richtext::RtfReader::Options options;
     options.baseDirection = Qt::RightToLeft;
+    // Bytes of code page 1256 are read as Persian: yeh and kaf as the Persian letters.
+    options.persianLetters = true;
     // A file that is not RTF shows as plain text, as the rich-text box did.
     options.plainTextFallback = true;
     const richtext::RtfReader::Result result = loadPaneFile(edit, path, options);

@@ -85,6 +85,7 @@ private Q_SLOTS:
         f->node(63, 1, 0, 2, QStringLiteral("شکسته"),
                 QStringLiteral(R"({\b unclosed {{{\cf1 text)"));
         f->node(64, 1, 0, 2, QStringLiteral("بسته زودهنگام"), QStringLiteral(R"(early}}} end)"));
+        f->node(65, 1, 0, 2, QStringLiteral("بایت‌ها"), QStringLiteral(R"(\'df\'e5\'ed)"));
         f->buildTree();
         // 61 stays in the tree without its BookTree row.
         f->sql(QStringLiteral("DELETE FROM BookTree WHERE Cod='0000000061'"));
@@ -227,6 +228,14 @@ private Q_SLOTS:
         show(QStringLiteral("64"));
         QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("early")));
         QCOMPARE(page->CurrentCod, QStringLiteral("0000000064"));
+    }
+
+    // Older texts carry code page 1256 bytes, whose yeh and kaf are read as Persian.
+    void codePageBytesReadAsPersian()
+    {
+        show(QStringLiteral("65"));
+        QVERIFY2(textOf(w().RichDsc).contains(QStringLiteral("\n\u06A9\u0647\u06CC \n")),
+                 qPrintable(textOf(w().RichDsc)));
     }
 
     void bookWithOnlyNasher()

@@ -78,6 +78,8 @@ void PageDisplay::loadDocument(QTextEdit *pane, const QString &rtf)
         return;
     richtext::RtfReader::Options options;
     options.baseDirection = Qt::RightToLeft;
+    // Bytes of code page 1256 are read as Persian: yeh and kaf as the Persian letters.
+    options.persianLetters = true;
     const richtext::RtfReader::Result result = loadPaneRtf(pane, rtf, options);
     if (!result) {
         // Composed text is always RTF; only a document beyond the reader's size limit
