@@ -7,6 +7,9 @@
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/core/windows/StartupWindows.h"
 #include "reader/skin/SkinController.h"
+#include "reader/core/page/PageDisplay.h"
+#include "reader/viewers/FileViewers.h"
+#include "reader/viewers/PageDisplayInstall.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/ui/MessageBox.h"
 
@@ -33,6 +36,12 @@ ReaderParts &assembleReader(TfrmTree &w)
         if (w.TreeHint)
             w.TreeHint->hide();
     });
+
+    // Pages and the viewers of attached files; the tree shows pages through them.
+    const PageDisplayParts page = installPageDisplay(w, nav);
+    parts->page = page.display;
+    parts->viewers = page.viewers;
+    FileViewers *viewers = page.viewers;
 
     // Interface languages.
     parts->language = std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
@@ -68,14 +77,21 @@ ReaderParts &assembleReader(TfrmTree &w)
     LanguageSwitcher *switcher = parts->switcher.get();
     handlers.ImgChangeLangClick = [switcher] { switcher->ImgChangeLangClick(); };
     handlers.LanguageChanged = [switcher] { return switcher->LanguageChanged; };
+    handlers.ImgZoomInClick = [viewers] { viewers->ImgZoomInClick(); };
+    handlers.ImgZoomOutClick = [viewers] { viewers->ImgZoomOutClick(); };
+    handlers.SetinitPageFonts = [&w, fonts = page.SetinitPageFonts] { fonts(w); };
 
     ReaderSubsystems &s = w.subsystems();
     skin::addSkinSteps(s);
     parts->skin = &skin::installSkin(w, handlers);
+    skin::SkinController *skinController = parts->skin;
+    page.display->setRunCommandAfter(
+        [skinController](const QString &command) { skinController->setCommandAfter(command); });
     s.LoadLanguageItems = [language](TfrmTree &) { language->LoadLanguageItems(QStringLiteral("frmTree")); };
     s.SetinitImageListIconTree = [nav](TfrmTree &t) { nav->SetinitImageListIconTree(t.ADOConnection1); };
     s.BuildContentTree = [nav](TfrmTree &t) { nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod)); };
-    s.ShowHomePage = [nav](TfrmTree &) { nav->ShowHomePageAtStartup(); };
+    s.ShowHomePage = page.ShowHomePage;
+    s.StopPageMovie = page.StopPageMovie;
     return *parts;
 }
 

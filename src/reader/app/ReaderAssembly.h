@@ -10,6 +10,8 @@ namespace vd::reader {
 class TreeNavigator;
 class InterfaceLanguage;
 class LanguageSwitcher;
+class PageDisplay;
+class FileViewers;
 namespace skin {
 class SkinController;
 }
@@ -28,6 +30,8 @@ public:
     std::unique_ptr<InterfaceLanguage> language;
     std::unique_ptr<LanguageSwitcher> switcher;
     skin::SkinController *skin = nullptr;
+    PageDisplay *page = nullptr;
+    FileViewers *viewers = nullptr;
 };
 
 // Creates the subsystems of this build and wires them into the main window's start-up
