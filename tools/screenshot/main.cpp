@@ -1,8 +1,9 @@
 // Starts the reader's main window on a library offscreen and saves a picture of it, for
-// the documentation:  vd_screenshot <library folder> <picture.png> [language] [width height]
+// the documentation:  vd_screenshot <library folder> <picture.png> [language] [node code]
 
 #include "reader/app/ReaderAssembly.h"
 #include "reader/core/TfrmTree.h"
+#include "reader/core/tree/TreeNavigator.h"
 #include "platform/web/WebEnvironment.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
     app.setLayoutDirection(Qt::RightToLeft);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vd_screenshot <library folder> <picture.png> [language] [width height]\n");
+        std::fprintf(stderr, "usage: vd_screenshot <library folder> <picture.png> [language] [node code]\n");
         return 2;
     }
     QStringList readerArgs{args.at(1)};
@@ -31,9 +32,13 @@ int main(int argc, char **argv)
     if (!w.FormCreate())
         return 1;
     vd::reader::createSecondaryWindows(parts);
-    if (args.size() > 5)
-        w.resize(args.at(4).toInt(), args.at(5).toInt());
     w.show();
+    if (args.size() > 4) {
+        // Show this node's page, as a click in the tree would.
+        const vd::reader::TLumoTreeNode node = parts.navigator->GetNodeOfCod(args.at(4));
+        if (!parts.navigator->Select(node))
+            std::fprintf(stderr, "vd_screenshot: no node %s in this tree\n", qPrintable(args.at(4)));
+    }
     QTest::qWaitForWindowExposed(&w);
     // Let movies and pages render their first frames.
     QTest::qWait(2500);
