@@ -11,6 +11,8 @@
 #include "reader/viewers/FileViewers.h"
 #include "reader/viewers/PageDisplayInstall.h"
 #include "controls/tree/TLumoTreeView.h"
+#include "controls/flash/MovieVolume.h"
+#include "platform/media/WaveVolume.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QLabel>
@@ -28,6 +30,10 @@ ReaderParts &assembleReader(TfrmTree &w)
 {
     auto *parts = new ReaderParts(w);
     attachStartupWindows(w);
+
+    // Every movie plays at the reader's wave volume, so "MUTE" silences movies too.
+    media::WaveVolume &wave = media::WaveVolume::instance();
+    flash::MovieVolume::follow(&wave, wave.volume());
 
     // Content tree and navigation.
     parts->navigator = new TreeNavigator(*w.MainTree, w.AppRec, parts);
