@@ -44,7 +44,10 @@ public:
                 flush();
         }
     }
-    void sbits(qint32 value, int count) { bits(quint32(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count); }
+    void sbits(qint32 value, int count)
+    {
+        bits(quint32(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count);
+    }
     void align()
     {
         if (m_used) {
@@ -104,8 +107,8 @@ void rgba(QByteArray &b, const QColor &c)
 
 QByteArray rect(int xMin, int xMax, int yMin, int yMax)
 {
-    const int n = std::max({signedBits(xMin), signedBits(xMax), signedBits(yMin),
-                            signedBits(yMax)});
+    const int n =
+        std::max({signedBits(xMin), signedBits(xMax), signedBits(yMin), signedBits(yMax)});
     BitWriter w;
     w.bits(quint32(n), 5);
     w.sbits(xMin, n);
@@ -165,8 +168,8 @@ QByteArray colorTransform(qreal opacity)
 struct Edge
 {
     bool curved = false;
-    int dx = 0, dy = 0;   // straight: the delta; curved: the control delta
-    int ax = 0, ay = 0;   // curved: the anchor delta
+    int dx = 0, dy = 0; // straight: the delta; curved: the control delta
+    int ax = 0, ay = 0; // curved: the anchor delta
 };
 
 QByteArray shapeBody(int id, int xMin, int xMax, int yMin, int yMax, const QColor &fill,
@@ -193,12 +196,12 @@ QByteArray shapeBody(int id, int xMin, int xMax, int yMin, int yMax, const QColo
     w.bits(quint32(fillBits), 4);
     w.bits(quint32(lineBits), 4);
     // Style change: move to the start, select the styles.
-    w.bits(0, 1);          // non-edge record
-    w.bits(0, 1);          // no new styles
-    w.bits(hasLine, 1);    // line style
-    w.bits(0, 1);          // fill style 1
-    w.bits(hasFill, 1);    // fill style 0
-    w.bits(1, 1);          // move to
+    w.bits(0, 1);       // non-edge record
+    w.bits(0, 1);       // no new styles
+    w.bits(hasLine, 1); // line style
+    w.bits(0, 1);       // fill style 1
+    w.bits(hasFill, 1); // fill style 0
+    w.bits(1, 1);       // move to
     const int moveBits = std::max(signedBits(startX), signedBits(startY));
     w.bits(quint32(moveBits), 5);
     w.sbits(startX, moveBits);
@@ -218,8 +221,8 @@ QByteArray shapeBody(int id, int xMin, int xMax, int yMin, int yMax, const QColo
             w.sbits(e.dy, n);
         } else {
             w.bits(0, 1);
-            const int n = std::max({signedBits(e.dx), signedBits(e.dy), signedBits(e.ax),
-                                    signedBits(e.ay), 2});
+            const int n = std::max(
+                {signedBits(e.dx), signedBits(e.dy), signedBits(e.ax), signedBits(e.ay), 2});
             w.bits(quint32(n - 2), 4);
             w.sbits(e.dx, n);
             w.sbits(e.dy, n);
@@ -315,8 +318,8 @@ int MovieWriter::defineRect(const QRectF &r, const QColor &fill, const QColor &l
     const int x0 = twips(r.left()), y0 = twips(r.top()), x1 = twips(r.right()),
               y1 = twips(r.bottom());
     const int lw = twips(lineWidth);
-    const QList<Edge> edges{{false, x1 - x0, 0}, {false, 0, y1 - y0}, {false, x0 - x1, 0},
-                            {false, 0, y0 - y1}};
+    const QList<Edge> edges{
+        {false, x1 - x0, 0}, {false, 0, y1 - y0}, {false, x0 - x1, 0}, {false, 0, y0 - y1}};
     tag(32, shapeBody(id, x0 - lw, x1 + lw, y0 - lw, y1 + lw, fill, line, lw, x0, y0, edges));
     return id;
 }
@@ -384,10 +387,11 @@ int MovieWriter::defineButton(int up, const QList<ButtonAction> &actions, int ov
     u16(b, id);
     u8(b, 0); // push button, not a menu
     QByteArray records;
-    auto record = [&records](int states, int character) {
+    int depth = 0;
+    auto record = [&records, &depth](int states, int character) {
         u8(records, states);
         u16(records, character);
-        u16(records, 1); // depth inside the button
+        u16(records, ++depth); // depth inside the button
         records.append(matrix({}));
         records.append(colorTransform(1.0));
     };
@@ -710,7 +714,8 @@ QByteArray compileDescription(const QString &text, QString *error)
             for (qsizetype i = 2; i < w.size(); ++i) {
                 const QString key = w[i].toLower();
                 qreal v = 0;
-                if (key == u"fps" && i + 1 < w.size() && number(w[i + 1], &v) && v > 0 && v <= 120) {
+                if (key == u"fps" && i + 1 < w.size() && number(w[i + 1], &v) && v > 0 &&
+                    v <= 120) {
                     fps = v;
                     ++i;
                 } else if (key == u"background" && i + 1 < w.size() && color(w[i + 1], &bg)) {

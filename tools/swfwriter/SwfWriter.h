@@ -37,8 +37,8 @@ private:
 
 struct Placement
 {
-    QPointF offset;     // translation in pixels
-    qreal scale = 1.0;  // uniform scale about the shape's own origin
+    QPointF offset;    // translation in pixels
+    qreal scale = 1.0; // uniform scale about the shape's own origin
     qreal opacity = 1.0;
 };
 

@@ -11,8 +11,8 @@ enum class MouseMessage {
     RightDown,
     LeftUp,
     RightUp,
-    Leave,  // the pointer left the control (also: released or dragged outside it)
-    Other,  // any other button or mouse message: passed on, nothing raised
+    Leave, // the pointer left the control (also: released or dragged outside it)
+    Other, // any other button or mouse message: passed on, nothing raised
 };
 
 struct MouseOutcome

@@ -77,8 +77,8 @@ public:
     vd::web::MoviePlayer *player() const { return m_player; }
 
 signals:
-    void OnMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                     int x, int y);
+    void OnMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                     int y);
     void OnMouseUp(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                    int y);
     void OnMouseMove(QObject *sender, Qt::KeyboardModifiers shift, int x, int y);

@@ -14,13 +14,14 @@ namespace vd::web {
 
 struct MovieOptions
 {
-    QString scale = QStringLiteral("showAll"); // Ruffle's names: showAll, exactFit, noBorder, noScale
-    bool menu = true;        // the movie's own context menu
+    QString scale =
+        QStringLiteral("showAll"); // Ruffle's names: showAll, exactFit, noBorder, noScale
+    bool menu = true;              // the movie's own context menu
     bool transparent = false;
-    bool stopAtEnd = false;  // play once instead of looping
+    bool stopAtEnd = false; // play once instead of looping
     bool playing = true;
-    int zoom = 1;            // n times the fitted size, n >= 1
-    double volume = 1.0;     // 0..1
+    int zoom = 1;        // n times the fitted size, n >= 1
+    double volume = 1.0; // 0..1
 };
 
 // The page's side of the web channel. Only the player page has it.

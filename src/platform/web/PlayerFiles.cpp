@@ -52,9 +52,9 @@ QString PlayerFiles::ruffleDir() const
 {
     if (m_ruffleDir.isEmpty()) {
         const QString env = qEnvironmentVariable("VELLADEX_RUFFLE_DIR");
-        m_ruffleDir = !env.isEmpty() ? env
-                                     : QCoreApplication::applicationDirPath() +
-                                           QStringLiteral("/ruffle");
+        m_ruffleDir = !env.isEmpty()
+                          ? env
+                          : QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle");
     }
     return m_ruffleDir;
 }

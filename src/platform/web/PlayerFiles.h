@@ -27,8 +27,8 @@ public:
         enum Status { Ok, NotFound, Denied };
         Status status = NotFound;
         QByteArray mimeType;
-        QString filePath;  // the file to send, when data is empty
-        QByteArray data;   // the bytes to send instead of a file (pages, rewritten movies)
+        QString filePath; // the file to send, when data is empty
+        QByteArray data;  // the bytes to send instead of a file (pages, rewritten movies)
     };
 
     static PlayerFiles &instance();
@@ -56,8 +56,8 @@ private:
     PlayerFiles() = default;
     struct Site
     {
-        QString folder;     // canonical
-        QString movieName;  // file name of the movie inside folder
+        QString folder;    // canonical
+        QString movieName; // file name of the movie inside folder
         bool stopAtEnd = false;
     };
     Reply serveFromFolder(const QString &folder, const QStringList &segments) const;

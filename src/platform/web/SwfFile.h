@@ -13,13 +13,13 @@ namespace vd::web {
 struct SwfInfo
 {
     bool valid = false;
-    QString error;          // why the file was refused, when !valid
-    char signature = 0;     // 'F' plain, 'C' zlib, 'Z' LZMA
+    QString error;      // why the file was refused, when !valid
+    char signature = 0; // 'F' plain, 'C' zlib, 'Z' LZMA
     int version = 0;
-    QSize stage;            // in pixels
+    QSize stage; // in pixels
     double frameRate = 0;
-    int frameCount = 0;     // from the header
-    int shownFrames = -1;   // ShowFrame tags of the main timeline; -1 when not walked (LZMA)
+    int frameCount = 0;   // from the header
+    int shownFrames = -1; // ShowFrame tags of the main timeline; -1 when not walked (LZMA)
     bool actionScript3 = false;
 };
 

@@ -55,6 +55,7 @@ private slots:
     void missingAndCorruptFilesStartNothing();
     void brokenFileReplacesAShownMovieWithNothing();
     void playerPageReachesNoNetwork();
+    void demoMoviesPlay();
 
     void cleanupTestCase();
 
@@ -185,10 +186,14 @@ void TestFlashMovie::commandReachesTheEvent_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("args");
-    QTest::newRow("logo quit") << "QUIT" << "";
-    QTest::newRow("exit with argument") << "EXIT" << "now";
-    QTest::newRow("command word") << "VELLANEXT" << "";
-    QTest::newRow("spaces kept") << "  vellaBack " << "a b";
+    QTest::newRow("logo quit") << "QUIT"
+                               << "";
+    QTest::newRow("exit with argument") << "EXIT"
+                                        << "now";
+    QTest::newRow("command word") << "VELLANEXT"
+                                  << "";
+    QTest::newRow("spaces kept") << "  vellaBack "
+                                 << "a b";
     QTest::newRow("persian argument") << "VELLAHOME" << QStringLiteral("صفحه اول");
 }
 
@@ -217,8 +222,7 @@ void TestFlashMovie::step(const QString &s)
         // Two moves: a move to where the pointer already is would not be delivered.
         QTest::mouseMove(w, at + QPoint(1, 1));
         QTest::mouseMove(w, at);
-    }
-    else if (s == u"ldown")
+    } else if (s == u"ldown")
         QTest::mousePress(w, Qt::LeftButton, {}, at);
     else if (s == u"lup")
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
@@ -252,8 +256,8 @@ void TestFlashMovie::mouseSequences_data()
     QTest::addColumn<bool>("popupShown");
     QTest::addColumn<QString>("movieSaw"); // the movie's button events, in order
 
-    QTest::newRow("down, up: click") << "move ldown lup" << true << false << false << 1 << 1 << 1
-                                     << false << "press release";
+    QTest::newRow("down, up: click")
+        << "move ldown lup" << true << false << false << 1 << 1 << 1 << false << "press release";
     QTest::newRow("down, leave, up: no click")
         << "move ldown leave lup" << true << false << false << 1 << 1 << 0 << false << "*";
     QTest::newRow("down, drag off, release off: no click")
@@ -403,8 +407,7 @@ void TestFlashMovie::loopOnAndOff()
     QVERIFY(show(m_frames));
     QTRY_VERIFY_WITH_TIMEOUT(m_commands->size() >= 4, 10000);
     QStringList seen = commands(0);
-    QCOMPARE(seen.mid(0, 4),
-             (QStringList{"frame:1", "frame:2", "frame:3", "frame:1"}));
+    QCOMPARE(seen.mid(0, 4), (QStringList{"frame:1", "frame:2", "frame:3", "frame:1"}));
 
     m_flash->setLoop(false); // reloads the movie, to play once
     commands(0);
@@ -478,10 +481,10 @@ void TestFlashMovie::missingAndCorruptFilesStartNothing_data()
 void TestFlashMovie::missingAndCorruptFilesStartNothing()
 {
     QFETCH(QByteArray, content);
-    const QString path = content.isEmpty()
-                             ? m_dir.filePath("does-not-exist.swf")
-                             : write(QStringLiteral("bad-%1.swf").arg(QTest::currentDataTag()),
-                                     content);
+    const QString path =
+        content.isEmpty()
+            ? m_dir.filePath("does-not-exist.swf")
+            : write(QStringLiteral("bad-%1.swf").arg(QTest::currentDataTag()), content);
     TShockwaveFlashEx fresh;
     fresh.resize(100, 100);
     fresh.show();
@@ -539,14 +542,16 @@ void TestFlashMovie::playerPageReachesNoNetwork()
     m_commands->clear();
     QVERIFY(show(path));
     QStringList seen;
-    QTRY_VERIFY2_WITH_TIMEOUT((seen += commands(0)).contains("done:"), qPrintable(seen.join(',')), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT((seen += commands(0)).contains("done:"), qPrintable(seen.join(',')),
+                              10000);
     // The page itself tries every way out.
-    js(QStringLiteral("fetch('%1f').catch(() => 0);"
-                      "{ const x = new XMLHttpRequest(); x.open('GET', '%1x'); x.send(); }"
-                      "new Image().src = '%1i.png';"
-                      "try { new WebSocket('ws://127.0.0.1:%2/w'); } catch (e) {}"
-                      "navigator.sendBeacon('%1b', 'x');"
-                      "document.body.insertAdjacentHTML('beforeend', '<iframe src=\"%1f.html\"></iframe>');")
+    js(QStringLiteral(
+           "fetch('%1f').catch(() => 0);"
+           "{ const x = new XMLHttpRequest(); x.open('GET', '%1x'); x.send(); }"
+           "new Image().src = '%1i.png';"
+           "try { new WebSocket('ws://127.0.0.1:%2/w'); } catch (e) {}"
+           "navigator.sendBeacon('%1b', 'x');"
+           "document.body.insertAdjacentHTML('beforeend', '<iframe src=\"%1f.html\"></iframe>');")
            .arg(base)
            .arg(server.serverPort()));
     QTest::qWait(2000);
@@ -554,6 +559,31 @@ void TestFlashMovie::playerPageReachesNoNetwork()
     QVERIFY(!server.hasPendingConnections());
     // And the player page is still the player page.
     QCOMPARE(m_flash->player()->url().scheme(), QStringLiteral("vdplayer"));
+}
+
+void TestFlashMovie::demoMoviesPlay()
+{
+    const QString dir = QStringLiteral(VD_BINARY_DIR "/demo-movies/");
+    // The logo ends by telling the reader it is done.
+    m_commands->clear();
+    QVERIFY(show(dir + "logo.swf"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_commands->isEmpty(), 20000);
+    QCOMPARE(m_commands->first().at(1).toString(), QStringLiteral("QUIT"));
+    // The toolbar's first button sends its command word. The 160 x 400 stage is shown at
+    // 0.75 in the 300 x 300 control, from x = 90.
+    QVERIFY(show(dir + "toolbar.swf"));
+    QTest::qWait(300); // opened is reported before the first frame has placed the buttons
+    m_commands->clear();
+    QWidget *w = input();
+    QTest::mouseMove(w, {151, 21});
+    QTest::mouseMove(w, {150, 20});
+    QTest::mousePress(w, Qt::LeftButton, {}, {150, 20});
+    QTest::qWait(50);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, {150, 20});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_commands->isEmpty(), 5000);
+    QCOMPARE(m_commands->first().at(1).toString(), QStringLiteral("VELLABACK"));
+    for (const char *name : {"loading.swf", "page.swf"})
+        QVERIFY2(show(dir + name), name);
 }
 
 VD_TEST_MAIN(TestFlashMovie)

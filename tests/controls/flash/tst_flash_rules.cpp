@@ -60,31 +60,35 @@ void TestFlashRules::sequences_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<bool>("pressedAfter");
 
-    QTest::newRow("click") << "move ldown lup" << false << true << false << "mduc" << "" << false;
-    QTest::newRow("down leave up") << "ldown leave lup" << false << true << false << "du" << ""
-                                   << false;
-    QTest::newRow("right down then left up clicks")
-        << "rdown lup" << false << true << false << "uc" << "" << false;
-    QTest::newRow("right click, menu off, popup")
-        << "rdown rup" << true << false << false << "p" << "0" << false;
-    QTest::newRow("right click, menu off, no popup")
-        << "rdown rup" << false << false << false << "" << "0" << true;
-    QTest::newRow("right click, menu on") << "rdown rup" << true << true << false << "p" << ""
-                                          << false;
-    QTest::newRow("right up without a press") << "rup" << true << false << false << "" << ""
-                                              << false;
+    QTest::newRow("click") << "move ldown lup" << false << true << false << "mduc"
+                           << "" << false;
+    QTest::newRow("down leave up") << "ldown leave lup" << false << true << false << "du"
+                                   << "" << false;
+    QTest::newRow("right down then left up clicks") << "rdown lup" << false << true << false << "uc"
+                                                    << "" << false;
+    QTest::newRow("right click, menu off, popup") << "rdown rup" << true << false << false << "p"
+                                                  << "0" << false;
+    QTest::newRow("right click, menu off, no popup") << "rdown rup" << false << false << false << ""
+                                                     << "0" << true;
+    QTest::newRow("right click, menu on") << "rdown rup" << true << true << false << "p"
+                                          << "" << false;
+    QTest::newRow("right up without a press") << "rup" << true << false << false << ""
+                                              << "" << false;
     QTest::newRow("right down, leave, right up")
-        << "rdown leave rup" << true << false << false << "" << "0" << false;
-    QTest::newRow("locked click") << "ldown lup" << false << true << true << "duc" << "1"
-                                  << false;
-    QTest::newRow("locked right click") << "rdown rup" << true << true << true << "p" << "1"
-                                        << false;
-    QTest::newRow("up without down") << "lup" << false << true << false << "u" << "" << false;
+        << "rdown leave rup" << true << false << false << ""
+        << "0" << false;
+    QTest::newRow("locked click") << "ldown lup" << false << true << true << "duc"
+                                  << "1" << false;
+    QTest::newRow("locked right click") << "rdown rup" << true << true << true << "p"
+                                        << "1" << false;
+    QTest::newRow("up without down") << "lup" << false << true << false << "u"
+                                     << "" << false;
     QTest::newRow("double press") << "ldown ldown lup lup" << false << true << false << "dducu"
                                   << "" << false;
-    QTest::newRow("other buttons") << "other other" << true << false << true << "" << "" << false;
-    QTest::newRow("still pressed") << "ldown move" << false << true << false << "dm" << ""
-                                   << true;
+    QTest::newRow("other buttons") << "other other" << true << false << true << ""
+                                   << "" << false;
+    QTest::newRow("still pressed") << "ldown move" << false << true << false << "dm"
+                                   << "" << true;
 }
 
 void TestFlashRules::sequences()

@@ -263,13 +263,20 @@ void TestWebFiles::viewerAddresses_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // "FILE" stands for the temporary file's address
-    QTest::newRow("existing file") << "FILE" << "FILE";
-    QTest::newRow("web address") << "https://example.org/a.html" << "https://example.org/a.html";
-    QTest::newRow("bare host") << "example.org" << "http://example.org";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("private scheme") << "vdplayer://player/page/player.html" << "";
-    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("existing file") << "FILE"
+                                   << "FILE";
+    QTest::newRow("web address") << "https://example.org/a.html"
+                                 << "https://example.org/a.html";
+    QTest::newRow("bare host") << "example.org"
+                               << "http://example.org";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("private scheme") << "vdplayer://player/page/player.html"
+                                    << "";
+    QTest::newRow("script") << "javascript:alert(1)"
+                            << "";
 }
 
 void TestWebFiles::viewerAddresses()
@@ -288,17 +295,26 @@ void TestWebFiles::descriptionErrors_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no movie line") << "rect a 0 0 1 1 #ff0000" << "line 1: the first line must be 'movie'";
-    QTest::newRow("nothing") << "# only a comment\n" << "line 1: no 'movie' line";
-    QTest::newRow("bad size") << "movie 0x10" << "line 1: stage size must be WIDTHxHEIGHT, 1..4000";
-    QTest::newRow("bad colour") << "movie 10x10\nrect a 0 0 5 5 red" << "line 2: bad rect values";
-    QTest::newRow("unknown shape") << "movie 10x10\nplace b 1" << "line 2: unknown shape 'b'";
+    QTest::newRow("no movie line") << "rect a 0 0 1 1 #ff0000"
+                                   << "line 1: the first line must be 'movie'";
+    QTest::newRow("nothing") << "# only a comment\n"
+                             << "line 1: no 'movie' line";
+    QTest::newRow("bad size") << "movie 0x10"
+                              << "line 1: stage size must be WIDTHxHEIGHT, 1..4000";
+    QTest::newRow("bad colour") << "movie 10x10\nrect a 0 0 5 5 red"
+                                << "line 2: bad rect values";
+    QTest::newRow("unknown shape") << "movie 10x10\nplace b 1"
+                                   << "line 2: unknown shape 'b'";
     QTest::newRow("twice") << "movie 10x10\nrect a 0 0 5 5 #ff0000\nrect a 0 0 5 5 #ff0000"
                            << "line 3: 'a' is defined twice";
-    QTest::newRow("move nothing") << "movie 10x10\nmove 3 at 1 1" << "line 2: nothing placed at depth 3";
-    QTest::newRow("quote") << "movie 10x10\nfscommand \"QUIT" << "line 2: unterminated quote";
-    QTest::newRow("unknown") << "movie 10x10\nspin 3" << "line 2: unknown command 'spin'";
-    QTest::newRow("frame zero") << "movie 10x10\ngoto 0" << "line 2: frame numbers start at 1";
+    QTest::newRow("move nothing") << "movie 10x10\nmove 3 at 1 1"
+                                  << "line 2: nothing placed at depth 3";
+    QTest::newRow("quote") << "movie 10x10\nfscommand \"QUIT"
+                           << "line 2: unterminated quote";
+    QTest::newRow("unknown") << "movie 10x10\nspin 3"
+                             << "line 2: unknown command 'spin'";
+    QTest::newRow("frame zero") << "movie 10x10\ngoto 0"
+                                << "line 2: frame numbers start at 1";
 }
 
 void TestWebFiles::descriptionErrors()
@@ -312,19 +328,19 @@ void TestWebFiles::descriptionErrors()
 
 void TestWebFiles::descriptionBuildsMovie()
 {
-    const QString text = QStringLiteral(
-        "movie 320x200 fps 20 background #102030 compressed # a comment\n"
-        "ellipse sun -10 -10 20 20 #ffcc00\n"
-        "polygon tri #00ff00 0,0 10,0 5,8\n"
-        "rect up 0 0 40 20 #445566 line #ffffff 2\n"
-        "button b up release fscommand VELLANEXT \"\" ; key a fscommand key \"\"\n"
-        "place sun 1 at 20 20\n"
-        "place b 2 at 100 100\n"
-        "frame\n"
-        "tween 1 9 at 300 20 scale 2 alpha 0.5\n"
-        "fscommand QUIT \"the end\"\n"
-        "stop\n"
-        "frame\n");
+    const QString text =
+        QStringLiteral("movie 320x200 fps 20 background #102030 compressed # a comment\n"
+                       "ellipse sun -10 -10 20 20 #ffcc00\n"
+                       "polygon tri #00ff00 0,0 10,0 5,8\n"
+                       "rect up 0 0 40 20 #445566 line #ffffff 2\n"
+                       "button b up release fscommand VELLANEXT \"\" ; key a fscommand key \"\"\n"
+                       "place sun 1 at 20 20\n"
+                       "place b 2 at 100 100\n"
+                       "frame\n"
+                       "tween 1 9 at 300 20 scale 2 alpha 0.5\n"
+                       "fscommand QUIT \"the end\"\n"
+                       "stop\n"
+                       "frame\n");
     QString why;
     const QByteArray movie = vd::swf::compileDescription(text, &why);
     QVERIFY2(!movie.isEmpty(), qPrintable(why));

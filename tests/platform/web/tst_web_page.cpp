@@ -143,9 +143,9 @@ void TestWebPage::localPageRendersWithPictureAndStyle()
     QVERIFY(open(m_page));
     QTRY_VERIFY_WITH_TIMEOUT(near(m_view->grab().toImage().pixelColor(100, 75), Qt::red), 10000);
     const QImage shot = m_view->grab().toImage();
-    QVERIFY(near(shot.pixelColor(20, 20), Qt::blue));   // the style sheet's background
+    QVERIFY(near(shot.pixelColor(20, 20), Qt::blue)); // the style sheet's background
     QVERIFY(near(shot.pixelColor(300, 200), Qt::blue));
-    QVERIFY(near(shot.pixelColor(155, 115), Qt::red));  // the picture's far corner
+    QVERIFY(near(shot.pixelColor(155, 115), Qt::red)); // the picture's far corner
     QVERIFY(near(shot.pixelColor(165, 125), Qt::blue));
 }
 
@@ -217,7 +217,8 @@ void TestWebPage::pageCannotReachThePlayerSchemeOrBridge()
     QVERIFY(!m_view->Navigate(QStringLiteral("vdplayer://player/page/player.html")));
     m_view->load(QUrl(QStringLiteral("vdplayer://player/page/player.html")));
     QTest::qWait(1000);
-    QVERIFY(m_view->url().scheme() != u"vdplayer" || js("typeof vdPlayer").toString() == "undefined");
+    QVERIFY(m_view->url().scheme() != u"vdplayer" ||
+            js("typeof vdPlayer").toString() == "undefined");
 }
 
 void TestWebPage::pageThatNeverFinishesHoldsNothingUp()

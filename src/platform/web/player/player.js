@@ -60,6 +60,7 @@
     let current = 0;
     let menuOn = true;
     let zoom = 1;
+    let commandsSent = 0;
 
     function report(name) {
         const args = Array.prototype.slice.call(arguments, 1);
@@ -121,6 +122,7 @@
             const id = o.id;
             const api = p.ruffle();
             api.addFSCommandHandler(function (command, args) {
+                ++commandsSent;
                 if (id === current)
                     report('fsCommand', id, String(command), args === undefined || args === null ? '' : String(args));
                 return true;
@@ -181,6 +183,9 @@
                 volume: player ? player.ruffle().volume : -1,
                 menuOpen: !!(overlay && !overlay.classList.contains('hidden')),
                 zoom: zoom,
+                movie: current,
+                commands: commandsSent,
+                bridge: !!bridge,
             };
         },
     };
