@@ -32,7 +32,10 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                   int line, const QString &source) override
     {
-        if (qEnvironmentVariableIsSet("VELLADEX_PLAYER_LOG") || level == ErrorMessageLevel)
+        // The player's log (with VELLADEX_PLAYER_LOG); without a GPU it reports its failed
+        // WebGL attempts as errors on every movie, which is noise for the reader.
+        Q_UNUSED(level)
+        if (qEnvironmentVariableIsSet("VELLADEX_PLAYER_LOG"))
             qDebug("movie player: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
     }
 };
