@@ -3,10 +3,10 @@
 // and is reported apart; the runs after it are what a user waits for once the engine's
 // files are in the system's caches.
 
-#include "reader/app/ReaderAssembly.h"
-#include "reader/core/TfrmTree.h"
 #include "platform/db/Sqlite.h"
 #include "platform/web/WebEnvironment.h"
+#include "reader/app/ReaderAssembly.h"
+#include "reader/core/TfrmTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +63,8 @@ int main(int argc, char **argv)
     qputenv("VELLADEX_MESSAGES", "stderr");
     vd::web::prepareProcess();
     QApplication app(argc, argv);
-    const QString demo = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(VD_BINARY_DIR "/demo");
+    const QString demo =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VD_BINARY_DIR "/demo");
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
 
     QTemporaryDir dir;
@@ -90,7 +90,8 @@ int main(int argc, char **argv)
     std::printf("start-up to shown main window, demo library, no logo\n");
     std::printf("  first run (starts the web engine): %8.1f ms\n", first);
     std::printf("  median of %d further runs:          %8.1f ms\n", runs, times[times.size() / 2]);
-    std::printf("  fastest / slowest:                 %8.1f / %.1f ms\n", times.front(), times.back());
+    std::printf("  fastest / slowest:                 %8.1f / %.1f ms\n", times.front(),
+                times.back());
     std::printf("  target: under 500 ms\n");
     return 0;
 }

@@ -25,12 +25,12 @@ inline void prepareEnvironment()
 }
 } // namespace vd::test
 
-#define VD_TEST_MAIN(TestObject)                                                           \
-    int main(int argc, char **argv)                                                        \
-    {                                                                                      \
-        vd::test::prepareEnvironment();                                                    \
-        QApplication app(argc, argv);                                                      \
-        TestObject tc;                                                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                                                         \
-        return QTest::qExec(&tc, argc, argv);                                              \
+#define VD_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        vd::test::prepareEnvironment();                                                            \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }

@@ -132,7 +132,8 @@ CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output
     options.setup = build.filePath(QStringLiteral("bin/Setup") + kExe);
     options.uninstaller = build.filePath(QStringLiteral("bin/UnInstall") + kExe);
     options.library = build.filePath(QStringLiteral("demo"));
-    const cdlauncher::LauncherOptions launcher = cdlauncher::launcherOptionsForBuild(buildFolder, output);
+    const cdlauncher::LauncherOptions launcher =
+        cdlauncher::launcherOptionsForBuild(buildFolder, output);
     options.launcher = launcher.launcher;
     options.about = launcher.about;
     return options;

@@ -14,8 +14,8 @@ struct CdImageOptions
     QString uninstaller; // the uninstaller program, placed in SetupData
     QString
         library; // the library folder: VellaDex.vdb, VellaDexUser.vdb, Data/, Template/, DataCD/
-    QString samples; // the installer's readable sources (setup.ini, License.txt, ...);
-                     // empty: the checkout's samples/setup
+    QString samples;  // the installer's readable sources (setup.ini, License.txt, ...);
+                      // empty: the checkout's samples/setup
     QString launcher; // the CD launcher (autorun) placed at the root; empty: none
     QString about;    // the about program the launcher and the reader start
 };

@@ -42,7 +42,8 @@ QJsonObject readJson(const QString &path)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw Failure{QStringLiteral("%1: %2 at offset %3").arg(path, error.errorString()).arg(error.offset)};
+        throw Failure{
+            QStringLiteral("%1: %2 at offset %3").arg(path, error.errorString()).arg(error.offset)};
     return doc.object();
 }
 
@@ -102,7 +103,8 @@ QImage drawPicture(const QJsonObject &d)
         p.drawRect(QRectF(w * 0.2, h * 0.05, w * 0.6, h * 0.9));
         p.setPen(color);
         for (int i = 1; i <= 4; ++i)
-            p.drawLine(QPointF(w * 0.3, h * (0.1 + 0.18 * i)), QPointF(w * 0.7, h * (0.1 + 0.18 * i)));
+            p.drawLine(QPointF(w * 0.3, h * (0.1 + 0.18 * i)),
+                       QPointF(w * 0.7, h * (0.1 + 0.18 * i)));
     } else if (shape == QLatin1String("picture")) {
         p.setPen(Qt::darkGray);
         p.setBrush(QColor(0xcc, 0xe8, 0xff));
@@ -111,7 +113,8 @@ QImage drawPicture(const QJsonObject &d)
         p.drawEllipse(QRectF(w * 0.55, h * 0.25, w * 0.2, h * 0.2));
         p.setBrush(QColor(0x3c, 0x8d, 0x3c));
         QPolygonF hill;
-        hill << QPointF(w * 0.1, h * 0.85) << QPointF(w * 0.4, h * 0.45) << QPointF(w * 0.7, h * 0.85);
+        hill << QPointF(w * 0.1, h * 0.85) << QPointF(w * 0.4, h * 0.45)
+             << QPointF(w * 0.7, h * 0.85);
         p.drawPolygon(hill);
     } else if (shape == QLatin1String("map")) {
         // A trail over hills, for the travel book.
@@ -120,7 +123,8 @@ QImage drawPicture(const QJsonObject &d)
         p.drawRect(image.rect());
         p.setBrush(QColor(0x9a, 0xb8, 0x7a));
         for (int i = 0; i < 5; ++i)
-            p.drawEllipse(QPointF(w * (0.15 + 0.18 * i), h * (0.3 + 0.1 * (i % 3))), w * 0.12, h * 0.1);
+            p.drawEllipse(QPointF(w * (0.15 + 0.18 * i), h * (0.3 + 0.1 * (i % 3))), w * 0.12,
+                          h * 0.1);
         QPen trail(QColor(0xa0, 0x30, 0x20), qMax(2, w / 100), Qt::DashLine);
         p.setPen(trail);
         QPainterPath path;
@@ -147,15 +151,18 @@ QVariant valueOf(const QJsonValue &v, const QString &sourceDir)
 {
     switch (v.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined: return QVariant();
-    case QJsonValue::Bool: return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QJsonValue::Undefined:
+        return QVariant();
+    case QJsonValue::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
     case QJsonValue::Double: {
         const double d = v.toDouble();
         if (d == double(qint64(d)))
             return QVariant(qint64(d));
         return QVariant(d);
     }
-    case QJsonValue::String: return QVariant(v.toString());
+    case QJsonValue::String:
+        return QVariant(v.toString());
     case QJsonValue::Object: {
         const QJsonObject o = v.toObject();
         if (o.contains(QStringLiteral("draw")))
@@ -170,7 +177,8 @@ QVariant valueOf(const QJsonValue &v, const QString &sourceDir)
         }
         throw Failure{QStringLiteral("unknown value object")};
     }
-    case QJsonValue::Array: throw Failure{QStringLiteral("arrays are not column values")};
+    case QJsonValue::Array:
+        throw Failure{QStringLiteral("arrays are not column values")};
     }
     return {};
 }
@@ -189,9 +197,9 @@ void insertRows(const vd::db::Database &db, const QString &table, const QJsonArr
             marks << QStringLiteral("?%1").arg(values.size() + 1);
             values << valueOf(it.value(), sourceDir);
         }
-        vd::db::Statement s = db.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                             .arg(table, columns.join(QLatin1Char(',')),
-                                                  marks.join(QLatin1Char(','))));
+        vd::db::Statement s = db.prepare(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         for (int i = 0; i < values.size(); ++i)
             s.bind(i + 1, values.at(i));
         s.exec();
@@ -241,7 +249,8 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
 {
     std::map<int, int> iconPosition; // icon number -> position in the image list
     {
-        vd::db::Statement s = book.prepare(QStringLiteral("SELECT IconIndex FROM TreeIcon ORDER BY IconIndex"));
+        vd::db::Statement s =
+            book.prepare(QStringLiteral("SELECT IconIndex FROM TreeIcon ORDER BY IconIndex"));
         int position = 0;
         while (s.next())
             iconPosition[int(s.integer(u"IconIndex"))] = position++;
@@ -257,13 +266,15 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
         parentShow = s.next() && s.integer(u"TreeParentShow") == 1;
     }
 
-    vd::db::Statement langs = book.prepare(QStringLiteral("SELECT LangCod FROM Languages ORDER BY LangCod"));
+    vd::db::Statement langs =
+        book.prepare(QStringLiteral("SELECT LangCod FROM Languages ORDER BY LangCod"));
     while (langs.next()) {
         const int lang = int(langs.integer(u"LangCod"));
         std::vector<TreeNode> nodes;
         vd::db::Statement s = book.prepare(QStringLiteral(
             "SELECT Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,IconIndexPage,Type,SortIndex,"
-            "LinkCod,LangCod FROM BookTree WHERE LangCod=?1 OR LangCod=0 ORDER BY LevelId,SortIndex,Cod"));
+            "LinkCod,LangCod FROM BookTree WHERE LangCod=?1 OR LangCod=0 ORDER BY "
+            "LevelId,SortIndex,Cod"));
         s.bind(1, lang);
         while (s.next()) {
             TreeNode n;
@@ -287,9 +298,9 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
                     top.push_back(&n);
                 continue;
             }
-            const bool parentIsRoot = std::any_of(nodes.begin(), nodes.end(), [&](const TreeNode &p) {
-                return p.cod == n.parent && p.level == 0;
-            });
+            const bool parentIsRoot =
+                std::any_of(nodes.begin(), nodes.end(),
+                            [&](const TreeNode &p) { return p.cod == n.parent && p.level == 0; });
             if (n.level == 1 || parentIsRoot) {
                 if (parentShow) {
                     const auto root = std::find_if(nodes.begin(), nodes.end(),
@@ -308,7 +319,8 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
         QTextStream ts(&xml);
         ts << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"vd_makelibrary\">\n";
         std::function<void(const TreeNode *, int)> write = [&](const TreeNode *n, int depth) {
-            const int closed = (n->type == 2 || (n->type == 5 && n->level == 1)) ? n->iconPage : n->icon;
+            const int closed =
+                (n->type == 2 || (n->type == 5 && n->level == 1)) ? n->iconPage : n->icon;
             ts << QString(depth * 2, QLatin1Char(' ')) << "<item text=\"" << xmlEscape(n->name)
                << "\" imageIndex=\"" << positionOf(closed) << "\" stateIndex=\""
                << positionOf(n->iconBaz) << "\" SelectedIndex=\"" << positionOf(closed)
@@ -336,7 +348,8 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
 // one per line in code page 1256.
 void writeIndexFiles(const vd::db::Database &book, const QString &out)
 {
-    vd::db::Statement langs = book.prepare(QStringLiteral("SELECT LangCod FROM Languages ORDER BY LangCod"));
+    vd::db::Statement langs =
+        book.prepare(QStringLiteral("SELECT LangCod FROM Languages ORDER BY LangCod"));
     while (langs.next()) {
         const int lang = int(langs.integer(u"LangCod"));
         vd::db::Statement s = book.prepare(QStringLiteral(
@@ -374,13 +387,15 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
         vd::db::createUserSchema(user);
 
         QDir tables(sourceDir + QStringLiteral("/db"));
-        const QStringList sources = tables.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        const QStringList sources =
+            tables.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
         vd::db::Transaction bookTx(book);
         vd::db::Transaction userTx(user);
         for (const QString &name : sources) {
             const QJsonObject source = readJson(tables.filePath(name));
             const vd::db::Database &db =
-                source.value(QStringLiteral("database")).toString() == QLatin1String("user") ? user : book;
+                source.value(QStringLiteral("database")).toString() == QLatin1String("user") ? user
+                                                                                             : book;
             try {
                 insertRows(db, source.value(QStringLiteral("table")).toString(),
                            source.value(QStringLiteral("rows")).toArray(), sourceDir);
@@ -399,7 +414,8 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
         const QString password = config.value(QStringLiteral("password")).toString();
         vd::db::setDatabasePassword(book, password);
         const QString serial = vd::reader::serialCodForPassword(
-            password, vd::reader::passwordShift(), config.value(QStringLiteral("serialPadding")).toString());
+            password, vd::reader::passwordShift(),
+            config.value(QStringLiteral("serialPadding")).toString());
         vd::db::Statement update = user.prepare(QStringLiteral("UPDATE Setting SET SerialCod=?1"));
         update.bind(1, serial);
         update.exec();
@@ -423,7 +439,8 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
 
     for (const QJsonValue &v : config.value(QStringLiteral("assets")).toArray()) {
         const QJsonObject a = v.toObject();
-        const QString from = buildDir + QLatin1Char('/') + a.value(QStringLiteral("from")).toString();
+        const QString from =
+            buildDir + QLatin1Char('/') + a.value(QStringLiteral("from")).toString();
         const QString to = work + QLatin1Char('/') + a.value(QStringLiteral("to")).toString();
         if (!QFile::exists(from)) {
             std::fprintf(stderr, "vd_makelibrary: %s is not built; the library goes without it\n",
@@ -451,7 +468,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vd_makelibrary <source folder> <output folder> [<build folder>]\n");
+        std::fprintf(stderr,
+                     "usage: vd_makelibrary <source folder> <output folder> [<build folder>]\n");
         return 2;
     }
     try {

@@ -1,10 +1,10 @@
 // Starts the reader's main window on a library offscreen and saves a picture of it, for
 // the documentation:  vd_screenshot <library folder> <picture.png> [language] [node code]
 
+#include "platform/web/WebEnvironment.h"
 #include "reader/app/ReaderAssembly.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/tree/TreeNavigator.h"
-#include "platform/web/WebEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,7 +21,8 @@ int main(int argc, char **argv)
     app.setLayoutDirection(Qt::RightToLeft);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vd_screenshot <library folder> <picture.png> [language] [node code]\n");
+        std::fprintf(
+            stderr, "usage: vd_screenshot <library folder> <picture.png> [language] [node code]\n");
         return 2;
     }
     QStringList readerArgs{args.at(1)};
@@ -37,9 +38,11 @@ int main(int argc, char **argv)
         // Show this node's page, as a click in the tree would.
         const vd::reader::TLumoTreeNode node = parts.navigator->GetNodeOfCod(args.at(4));
         if (!parts.navigator->Select(node))
-            std::fprintf(stderr, "vd_screenshot: no node %s in this tree\n", qPrintable(args.at(4)));
+            std::fprintf(stderr, "vd_screenshot: no node %s in this tree\n",
+                         qPrintable(args.at(4)));
     }
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w))
+        std::fprintf(stderr, "vd_screenshot: the window was not shown\n");
     // Let movies and pages render their first frames.
     QTest::qWait(2500);
     const bool saved = w.grab().save(args.at(2));

@@ -31,8 +31,8 @@ PasswordHash hashPassword(const QString &password, const QByteArray &salt, int i
     PasswordHash result;
     result.salt = salt;
     result.iterations = iterations;
-    result.hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
-                                                     password.toUtf8(), salt, iterations, 32);
+    result.hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                     salt, iterations, 32);
     return result;
 }
 
@@ -40,10 +40,9 @@ bool verifyPassword(const QString &password, const PasswordHash &stored)
 {
     if (stored.iterations <= 0 || stored.hash.isEmpty())
         return false;
-    const QByteArray computed =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                           stored.salt, stored.iterations,
-                                           quint64(stored.hash.size()));
+    const QByteArray computed = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), stored.salt, stored.iterations,
+        quint64(stored.hash.size()));
     // Compare without an early exit.
     if (computed.size() != stored.hash.size())
         return false;
@@ -102,7 +101,8 @@ Database openBookDatabase(const QString &path, const QString &password, AccessIm
     case FileKind::Jet4: {
         if (!importer)
             throw DbError(QStringLiteral("%1 is an Access database, which cannot be opened "
-                                         "without an import").arg(path));
+                                         "without an import")
+                              .arg(path));
         const QString mirror = importer->mirrorOf(path, password);
         return Database::open(mirror, Database::Mode::ReadOnly);
     }

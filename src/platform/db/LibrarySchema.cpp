@@ -13,26 +13,26 @@ std::vector<ColumnDef> appColumnDefs()
     c.push_back({"AppName", T::Text});
     c.push_back({"LangCodDefault", T::Integer});
     c.push_back({"TreeBackColor", T::Integer});
-    for (const char *n : {"TreeFontCod", "DscFontCod", "DscTitleFontCod", "DscNumerFontCod",
-                          "DscPageFontCod", "SubDscFontCod", "TreeFontSize", "DscFontSize",
-                          "DscTitleFontSize", "DscNumerFontSize", "DscPageFontSize",
-                          "SubDscFontSize", "TreeFontStyle", "DscFontStyle", "DscTitleFontStyle",
-                          "DscNumerFontStyle", "DscPageFontStyle", "SubDscFontStyle",
-                          "TreeFontColor", "DscFontColor", "DscTitleFontColor",
-                          "DscNumerFontColor", "DscPageFontColor", "SubDscFontColor",
-                          "DscBackColor", "SubDscBackColor", "BtnFaceColor", "TabPos",
-                          "SubDscHide", "ShowFavorite", "ShowFish", "ShowYaddasht", "FormBorder",
-                          "FormMaximize", "FormAlwaysOnTop", "PanelMainBorder",
-                          "PanelLeftBorder", "RichDscBorder", "RichSubDscBorder"})
+    for (const char *n :
+         {"TreeFontCod",       "DscFontCod",        "DscTitleFontCod",   "DscNumerFontCod",
+          "DscPageFontCod",    "SubDscFontCod",     "TreeFontSize",      "DscFontSize",
+          "DscTitleFontSize",  "DscNumerFontSize",  "DscPageFontSize",   "SubDscFontSize",
+          "TreeFontStyle",     "DscFontStyle",      "DscTitleFontStyle", "DscNumerFontStyle",
+          "DscPageFontStyle",  "SubDscFontStyle",   "TreeFontColor",     "DscFontColor",
+          "DscTitleFontColor", "DscNumerFontColor", "DscPageFontColor",  "SubDscFontColor",
+          "DscBackColor",      "SubDscBackColor",   "BtnFaceColor",      "TabPos",
+          "SubDscHide",        "ShowFavorite",      "ShowFish",          "ShowYaddasht",
+          "FormBorder",        "FormMaximize",      "FormAlwaysOnTop",   "PanelMainBorder",
+          "PanelLeftBorder",   "RichDscBorder",     "RichSubDscBorder"})
         c.push_back({n, T::Integer});
     c.push_back({"ActiveSoundPath", T::Text});
     c.push_back({"ActiveSoundAuto", T::Integer});
     c.push_back({"LogoFile", T::Text});
     c.push_back({"HomeTreeCod", T::Code});
-    for (const char *n : {"SrchNoShakhes", "TreeBorder", "LoadNamayeFirst", "TreeParentShow",
-                          "BackSrchColor", "HeadPanelSrchColor", "PanelSrchColor",
-                          "PanelSrchFontColor", "PanelSrch1Show", "PanelSrch2Show",
-                          "PanelSrch3Show", "PanelSrch4Show", "PanelSrch5Show", "SubDscShow"})
+    for (const char *n :
+         {"SrchNoShakhes", "TreeBorder", "LoadNamayeFirst", "TreeParentShow", "BackSrchColor",
+          "HeadPanelSrchColor", "PanelSrchColor", "PanelSrchFontColor", "PanelSrch1Show",
+          "PanelSrch2Show", "PanelSrch3Show", "PanelSrch4Show", "PanelSrch5Show", "SubDscShow"})
         c.push_back({n, T::Integer});
     c.push_back({"LineSpace", T::Text});
     for (const char *n : {"TransparentIcon", "LogoWidth", "LogoHeight", "LogoFullScreen"})
@@ -51,8 +51,8 @@ std::vector<ColumnDef> interfaceColumnDefs()
                           "CommandIndex", "CommandIndexState", "BackOrForward"})
         c.push_back({n, T::Integer});
     c.push_back({"Hint", T::Text});
-    for (const char *n : {"DeltaTrackW", "DeltaTrackH", "Tile", "BackColor", "ForeColor",
-                          "WaitSwfFlag"})
+    for (const char *n :
+         {"DeltaTrackW", "DeltaTrackH", "Tile", "BackColor", "ForeColor", "WaitSwfFlag"})
         c.push_back({n, T::Integer});
     return c;
 }
@@ -62,56 +62,102 @@ std::vector<TableDef> makeBookTables()
     return {
         {"App", appColumnDefs()},
         {"BookTree",
-         {{"Cod", T::Code}, {"LevelId", T::Integer}, {"Name", T::Text}, {"ParentCod", T::Code},
-          {"IconIndex", T::Integer}, {"IconIndexBaz", T::Integer},
-          {"IconIndexPage", T::Integer}, {"Type", T::Integer}, {"SortIndex", T::Integer},
-          {"LinkCod", T::Code}, {"LangCod", T::Integer}, {"BookCod", T::Code},
-          {"Dsc", T::Memo}, {"SubDsc", T::Memo}, {"SearchKey", T::Text}}},
+         {{"Cod", T::Code},
+          {"LevelId", T::Integer},
+          {"Name", T::Text},
+          {"ParentCod", T::Code},
+          {"IconIndex", T::Integer},
+          {"IconIndexBaz", T::Integer},
+          {"IconIndexPage", T::Integer},
+          {"Type", T::Integer},
+          {"SortIndex", T::Integer},
+          {"LinkCod", T::Code},
+          {"LangCod", T::Integer},
+          {"BookCod", T::Code},
+          {"Dsc", T::Memo},
+          {"SubDsc", T::Memo},
+          {"SearchKey", T::Text}}},
         {"BookTreeBookName",
-         {{"Cod", T::Code}, {"LevelId", T::Integer}, {"Nam", T::Text}, {"Moalef", T::Text},
-          {"Type", T::Text}, {"Lang", T::Text}, {"BookLevel", T::Text}, {"NashrYear", T::Text},
-          {"Chap", T::Text}, {"NumPage", T::Text}, {"Nasher", T::Text}, {"ChapCity", T::Text},
+         {{"Cod", T::Code},
+          {"LevelId", T::Integer},
+          {"Nam", T::Text},
+          {"Moalef", T::Text},
+          {"Type", T::Text},
+          {"Lang", T::Text},
+          {"BookLevel", T::Text},
+          {"NashrYear", T::Text},
+          {"Chap", T::Text},
+          {"NumPage", T::Text},
+          {"Nasher", T::Text},
+          {"ChapCity", T::Text},
           {"NumJeld", T::Text}}},
         {"BookTreeFile",
-         {{"Cod", T::Code}, {"LevelId", T::Integer}, {"FilePath", T::Text},
-          {"FileType", T::Integer}, {"CommandAfter", T::Text}}},
+         {{"Cod", T::Code},
+          {"LevelId", T::Integer},
+          {"FilePath", T::Text},
+          {"FileType", T::Integer},
+          {"CommandAfter", T::Text}}},
         {"BookTreeAdvanced",
-         {{"Cod", T::Code}, {"SoundPath", T::Text}, {"AutoPlay", T::Integer},
-          {"RepeatPlay", T::Integer}, {"SmallStretch", T::Integer}, {"BigStretch", T::Integer},
-          {"PanelColor", T::Integer}, {"AutoMoveTime", T::Integer},
-          {"TimeAutoMoveTime", T::Integer}, {"AutoMoveMedia", T::Integer}}},
+         {{"Cod", T::Code},
+          {"SoundPath", T::Text},
+          {"AutoPlay", T::Integer},
+          {"RepeatPlay", T::Integer},
+          {"SmallStretch", T::Integer},
+          {"BigStretch", T::Integer},
+          {"PanelColor", T::Integer},
+          {"AutoMoveTime", T::Integer},
+          {"TimeAutoMoveTime", T::Integer},
+          {"AutoMoveMedia", T::Integer}}},
         {"TreeIcon", {{"IconIndex", T::Integer}, {"IconPic", T::Picture}}},
         {"Languages",
-         {{"LangCod", T::Integer}, {"LangNam", T::Text}, {"LangFontCod", T::Integer},
-          {"ProjectNam", T::Text}, {"RightToLeft", T::Integer}}},
-        {"LanguageItems", {{"LangCod", T::Integer}, {"ItemNo", T::Integer}, {"ItemValue", T::Text}}},
+         {{"LangCod", T::Integer},
+          {"LangNam", T::Text},
+          {"LangFontCod", T::Integer},
+          {"ProjectNam", T::Text},
+          {"RightToLeft", T::Integer}}},
+        {"LanguageItems",
+         {{"LangCod", T::Integer}, {"ItemNo", T::Integer}, {"ItemValue", T::Text}}},
         {"Fonts",
-         {{"FontCod", T::Integer}, {"FontNam", T::Text}, {"FontSize", T::Text},
-          {"FontBold", T::Text}, {"FontUnderline", T::Text}, {"FontItalic", T::Text},
+         {{"FontCod", T::Integer},
+          {"FontNam", T::Text},
+          {"FontSize", T::Text},
+          {"FontBold", T::Text},
+          {"FontUnderline", T::Text},
+          {"FontItalic", T::Text},
           {"FontColor", T::Text}}},
         {"LangInterface", {{"LangCod", T::Integer}, {"InterfaceCod", T::Integer}}},
         {"Interface", interfaceColumnDefs()},
         {"InterfaceOther",
-         {{"InterfaceCod", T::Integer}, {"TreeBackColor", T::Integer},
-          {"DscBackColor", T::Integer}, {"SubDscBackColor", T::Integer},
-          {"HeadPanelSrchColor", T::Integer}, {"BackSrchColor", T::Integer},
-          {"PanelSrchColor", T::Integer}, {"PanelSrchFontColor", T::Integer},
+         {{"InterfaceCod", T::Integer},
+          {"TreeBackColor", T::Integer},
+          {"DscBackColor", T::Integer},
+          {"SubDscBackColor", T::Integer},
+          {"HeadPanelSrchColor", T::Integer},
+          {"BackSrchColor", T::Integer},
+          {"PanelSrchColor", T::Integer},
+          {"PanelSrchFontColor", T::Integer},
           {"BtnFaceColor", T::Integer}}},
         {"Groups", {{"GroupCod", T::Integer}, {"GroupNam", T::Text}}},
         {"BookTreeGroup", {{"GroupCod", T::Integer}, {"Cod", T::Code}, {"LevelId", T::Integer}}},
         {"Namaye",
-         {{"NamayeCod", T::Integer}, {"Cod", T::Code}, {"LevelId", T::Integer},
-          {"Name", T::Text}}},
+         {{"NamayeCod", T::Integer}, {"Cod", T::Code}, {"LevelId", T::Integer}, {"Name", T::Text}}},
         {"Shakhes",
-         {{"Cod", T::Code}, {"LevelId", T::Integer}, {"Name", T::Text}, {"NameBefore", T::Text},
-          {"NameAfter", T::Text}, {"Kind", T::Integer}}},
+         {{"Cod", T::Code},
+          {"LevelId", T::Integer},
+          {"Name", T::Text},
+          {"NameBefore", T::Text},
+          {"NameAfter", T::Text},
+          {"Kind", T::Integer}}},
     };
 }
 
 std::vector<ColumnDef> userEntryColumns()
 {
-    return {{"SerialNo", T::Serial}, {"Cod", T::Code}, {"LevelId", T::Integer},
-            {"Name", T::Text}, {"LangCod", T::Integer}};
+    return {{"SerialNo", T::Serial},
+            {"Cod", T::Code},
+            {"LevelId", T::Integer},
+            {"Name", T::Text},
+            {"LangCod", T::Integer}};
 }
 
 std::vector<TableDef> makeUserTables()
@@ -127,11 +173,17 @@ std::vector<TableDef> makeUserTables()
     note.push_back({"LenFish", T::Integer});
     return {
         {"Setting",
-         {{"SerialCod", T::Text}, {"ActiveInterfaceCod", T::Integer},
-          {"DefaultLangCod", T::Integer}, {"DscFontCod", T::Integer},
-          {"DscTitleFontCod", T::Integer}, {"SubDscFontCod", T::Integer},
-          {"DscFontSize", T::Integer}, {"DscTitleFontSize", T::Integer},
-          {"SubDscFontSize", T::Integer}, {"DscColor", T::Integer}, {"SubDscColor", T::Integer},
+         {{"SerialCod", T::Text},
+          {"ActiveInterfaceCod", T::Integer},
+          {"DefaultLangCod", T::Integer},
+          {"DscFontCod", T::Integer},
+          {"DscTitleFontCod", T::Integer},
+          {"SubDscFontCod", T::Integer},
+          {"DscFontSize", T::Integer},
+          {"DscTitleFontSize", T::Integer},
+          {"SubDscFontSize", T::Integer},
+          {"DscColor", T::Integer},
+          {"SubDscColor", T::Integer},
           {"DefaultColor", T::Integer}}},
         {"Favorites", userEntryColumns()},
         {"Fish", fish},
@@ -166,12 +218,16 @@ const QStringList &appColumns()
 QString sqliteType(ColumnType type)
 {
     switch (type) {
-    case T::Integer: return QStringLiteral("INTEGER");
-    case T::Picture: return QStringLiteral("BLOB");
-    case T::Serial: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case T::Integer:
+        return QStringLiteral("INTEGER");
+    case T::Picture:
+        return QStringLiteral("BLOB");
+    case T::Serial:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     case T::Text:
     case T::Code:
-    case T::Memo: break;
+    case T::Memo:
+        break;
     }
     return QStringLiteral("TEXT");
 }

@@ -34,7 +34,13 @@ const QStringList &appColumns();
 QString sqliteType(ColumnType type);
 
 void createTables(const Database &db, const std::vector<TableDef> &tables);
-inline void createBookSchema(const Database &db) { createTables(db, bookTables()); }
-inline void createUserSchema(const Database &db) { createTables(db, userTables()); }
+inline void createBookSchema(const Database &db)
+{
+    createTables(db, bookTables());
+}
+inline void createUserSchema(const Database &db)
+{
+    createTables(db, userTables());
+}
 
 } // namespace vd::db

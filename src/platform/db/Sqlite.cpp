@@ -8,8 +8,7 @@ namespace vd::db {
 
 DbError::DbError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
+{}
 
 // ---- Statement --------------------------------------------------------------------
 
@@ -38,8 +37,8 @@ Statement::~Statement()
 
 void Statement::fail(const char *what) const
 {
-    throw DbError(QStringLiteral("%1: %2").arg(QLatin1String(what),
-                                                QString::fromUtf8(sqlite3_errmsg(m_db))));
+    throw DbError(
+        QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
 
 Statement &Statement::bind(int position, const QVariant &value)
@@ -136,8 +135,8 @@ int Statement::columnIndex(QStringView name) const
 {
     const int count = columnCount();
     for (int i = 0; i < count; ++i) {
-        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive)
-            == 0)
+        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive) ==
+            0)
             return i;
     }
     return -1;
@@ -248,15 +247,21 @@ Database Database::open(const QString &path, Mode mode)
         throw DbError(QStringLiteral("database not found: %1").arg(path));
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
-    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case Mode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
     }
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                       : QStringLiteral("out of memory");
+        const QString message =
+            handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close_v2(handle);
         throw DbError(QStringLiteral("cannot open %1: %2").arg(path, message));
     }
@@ -276,10 +281,9 @@ Statement Database::prepare(const QString &sql) const
         throw DbError(QStringLiteral("database is not open"));
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr)
-        != SQLITE_OK)
-        throw DbError(QStringLiteral("%1 in: %2").arg(QString::fromUtf8(sqlite3_errmsg(m_db)),
-                                                      sql));
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw DbError(
+            QStringLiteral("%1 in: %2").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), sql));
     if (!stmt)
         throw DbError(QStringLiteral("empty statement"));
     return Statement(m_db, stmt);

@@ -8,20 +8,34 @@ namespace vd::text {
 QByteArray codePageName(int codePage)
 {
     switch (codePage) {
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 1200: return "UTF-16LE";
-    case 10000: return "macintosh";
-    case 20127: return "US-ASCII";
-    case 28591: return "ISO-8859-1";
-    case 28596: return "ISO-8859-6";
-    case 65001: return "UTF-8";
-    default: break;
+    case 437:
+        return "IBM437";
+    case 850:
+        return "IBM850";
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 1200:
+        return "UTF-16LE";
+    case 10000:
+        return "macintosh";
+    case 20127:
+        return "US-ASCII";
+    case 28591:
+        return "ISO-8859-1";
+    case 28596:
+        return "ISO-8859-6";
+    case 65001:
+        return "UTF-8";
+    default:
+        break;
     }
     if (codePage >= 1250 && codePage <= 1258)
         return "windows-" + QByteArray::number(codePage);
@@ -91,24 +105,42 @@ QByteArray encode(QStringView text, int codePage)
 int codePageOfCharset(int charset)
 {
     switch (charset) {
-    case 77: return 10000;  // Mac
-    case 128: return 932;   // Shift JIS
-    case 129: return 949;   // Hangul
-    case 134: return 936;   // GB2312
-    case 136: return 950;   // Big5
-    case 161: return 1253;  // Greek
-    case 162: return 1254;  // Turkish
-    case 163: return 1258;  // Vietnamese
-    case 177: return 1255;  // Hebrew
-    case 178: return 1256;  // Arabic
-    case 179: return 1256;  // Arabic traditional
-    case 180: return 1256;  // Arabic user
-    case 186: return 1257;  // Baltic
-    case 204: return 1251;  // Cyrillic
-    case 222: return 874;   // Thai
-    case 238: return 1250;  // Eastern European
-    case 254: return 437;   // PC 437
-    default: return 0;
+    case 77:
+        return 10000; // Mac
+    case 128:
+        return 932; // Shift JIS
+    case 129:
+        return 949; // Hangul
+    case 134:
+        return 936; // GB2312
+    case 136:
+        return 950; // Big5
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 163:
+        return 1258; // Vietnamese
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 179:
+        return 1256; // Arabic traditional
+    case 180:
+        return 1256; // Arabic user
+    case 186:
+        return 1257; // Baltic
+    case 204:
+        return 1251; // Cyrillic
+    case 222:
+        return 874; // Thai
+    case 238:
+        return 1250; // Eastern European
+    case 254:
+        return 437; // PC 437
+    default:
+        return 0;
     }
 }
 

@@ -68,8 +68,8 @@ QColor decodeStoredColor(std::int64_t stored)
 std::uint32_t encodeStoredColor(const QColor &color)
 {
     const QColor rgb = color.toRgb();
-    return std::uint32_t(rgb.red()) | (std::uint32_t(rgb.green()) << 8)
-           | (std::uint32_t(rgb.blue()) << 16);
+    return std::uint32_t(rgb.red()) | (std::uint32_t(rgb.green()) << 8) |
+           (std::uint32_t(rgb.blue()) << 16);
 }
 
 } // namespace vd::text

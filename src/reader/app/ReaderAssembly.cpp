@@ -1,19 +1,19 @@
 #include "reader/app/ReaderAssembly.h"
 
+#include "controls/flash/MovieVolume.h"
+#include "controls/tree/TLumoTreeView.h"
+#include "platform/media/WaveVolume.h"
+#include "platform/ui/MessageBox.h"
 #include "reader/core/Messages.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/lang/LanguageSwitcher.h"
+#include "reader/core/page/PageDisplay.h"
 #include "reader/core/tree/ContentTree.h"
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/core/windows/StartupWindows.h"
 #include "reader/skin/SkinController.h"
-#include "reader/core/page/PageDisplay.h"
 #include "reader/viewers/FileViewers.h"
 #include "reader/viewers/PageDisplayInstall.h"
-#include "controls/tree/TLumoTreeView.h"
-#include "controls/flash/MovieVolume.h"
-#include "platform/media/WaveVolume.h"
-#include "platform/ui/MessageBox.h"
 
 #include <QLabel>
 
@@ -50,7 +50,8 @@ ReaderParts &assembleReader(TfrmTree &w)
     FileViewers *viewers = page.viewers;
 
     // Interface languages.
-    parts->language = std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
+    parts->language =
+        std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
     parts->language->registerWindow(QStringLiteral("frmTree"), &w);
     InterfaceLanguage *language = parts->language.get();
 
@@ -63,7 +64,9 @@ ReaderParts &assembleReader(TfrmTree &w)
         if (w.FreeLogoWindows)
             w.FreeLogoWindows(w);
     };
-    steps.FillTreeFromDataBase = [&w, nav] { nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod); };
+    steps.FillTreeFromDataBase = [&w, nav] {
+        nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod);
+    };
     steps.reportError = [&w](const QString &message) { ui::showError(&w, message); };
     // The template of the new language is loaded shortly after the switch.
     steps.enableTimerChangeTemplate = [parts] {
@@ -93,9 +96,15 @@ ReaderParts &assembleReader(TfrmTree &w)
     skin::SkinController *skinController = parts->skin;
     page.display->setRunCommandAfter(
         [skinController](const QString &command) { skinController->setCommandAfter(command); });
-    s.LoadLanguageItems = [language](TfrmTree &) { language->LoadLanguageItems(QStringLiteral("frmTree")); };
-    s.SetinitImageListIconTree = [nav](TfrmTree &t) { nav->SetinitImageListIconTree(t.ADOConnection1); };
-    s.BuildContentTree = [nav](TfrmTree &t) { nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod)); };
+    s.LoadLanguageItems = [language](TfrmTree &) {
+        language->LoadLanguageItems(QStringLiteral("frmTree"));
+    };
+    s.SetinitImageListIconTree = [nav](TfrmTree &t) {
+        nav->SetinitImageListIconTree(t.ADOConnection1);
+    };
+    s.BuildContentTree = [nav](TfrmTree &t) {
+        nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod));
+    };
     s.ShowHomePage = page.ShowHomePage;
     s.StopPageMovie = page.StopPageMovie;
     return *parts;

@@ -1,8 +1,8 @@
-#include "reader/app/TerminationSignals.h"
 #include "reader/app/ReaderAssembly.h"
+#include "reader/app/TerminationSignals.h"
 
-#include "reader/core/TfrmTree.h"
 #include "platform/web/WebEnvironment.h"
+#include "reader/core/TfrmTree.h"
 
 #include <QApplication>
 #include <QDir>

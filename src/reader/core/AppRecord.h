@@ -35,8 +35,7 @@ struct AppRecord
     std::uint8_t SubDscHide = 0;
     std::uint8_t ShowFavorite = 0, ShowFish = 0, ShowYaddasht = 0;
     std::uint8_t FormBorder = 0, FormMaximize = 0, FormAlwaysOnTop = 0;
-    std::uint8_t PanelMainBorder = 0, PanelLeftBorder = 0, RichDscBorder = 0,
-                 RichSubDscBorder = 0;
+    std::uint8_t PanelMainBorder = 0, PanelLeftBorder = 0, RichDscBorder = 0, RichSubDscBorder = 0;
     QString ActiveSoundPath;
     std::uint8_t ActiveSoundAuto = 0;
     QString LogoFile;

@@ -31,7 +31,8 @@ ReaderArguments parseReaderArguments(const QStringList &arguments, const QString
 
     ReaderArguments result;
     QString appDir = currentDir;
-    if (appDir.endsWith(QLatin1Char('\\')) || (appDir.endsWith(QLatin1Char('/')) && appDir.size() > 1))
+    if (appDir.endsWith(QLatin1Char('\\')) ||
+        (appDir.endsWith(QLatin1Char('/')) && appDir.size() > 1))
         appDir.chop(1);
     if (const QString a = argument(1); !a.isEmpty())
         appDir = a;
@@ -82,8 +83,7 @@ QString DataFileResolver::FileExistsOnData(const QString &reference) const
     const QString trimmed = reference.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const QString inProgramFolder =
-        files::resolveExistingFile(files::joinPath(m_appDir, trimmed));
+    const QString inProgramFolder = files::resolveExistingFile(files::joinPath(m_appDir, trimmed));
     if (!inProgramFolder.isEmpty())
         return inProgramFolder;
     if (trimmed.left(6).toUpper() == QLatin1String("DATACD")) {

@@ -9,7 +9,10 @@ namespace vd::reader {
 // Trims the text; if it is shorter than `width`, prefixes it with `fill` up to width.
 QString PadLeft(const QString &text, int width = 10, QChar fill = QLatin1Char('0'));
 // A node code in its stored form: ten digits.
-inline QString codeText(qint64 code) { return PadLeft(QString::number(code)); }
+inline QString codeText(qint64 code)
+{
+    return PadLeft(QString::number(code));
+}
 
 // Where the reader finds its files, from the current directory and the command line:
 // 1 program folder, 2 book database, 3 user database, 4 language code. An argument that
@@ -42,8 +45,7 @@ public:
     DataFileResolver() = default;
     DataFileResolver(QString appDir, QString dataCdRoot)
         : m_appDir(std::move(appDir)), m_dataCdRoot(std::move(dataCdRoot))
-    {
-    }
+    {}
     QString FileExistsOnData(const QString &reference) const;
     const QString &appDir() const { return m_appDir; }
     const QString &dataCdRoot() const { return m_dataCdRoot; }

@@ -45,12 +45,14 @@ FontTable FillFontArrayFromDataBase(const db::Database &book)
 AppRecord SetinitAppRecord(const db::Database &book, const FontTable &fonts)
 {
     AppRecord r;
-    db::Statement s = book.prepare(QStringLiteral("select %1 from App ")
-                                       .arg(db::appColumns().join(QLatin1Char(','))));
+    db::Statement s = book.prepare(
+        QStringLiteral("select %1 from App ").arg(db::appColumns().join(QLatin1Char(','))));
     if (!s.next())
         return r;
     auto i = [&](const char *name) { return s.integer(QString::fromLatin1(name)); };
-    auto flag = [&](const char *name) { return std::uint8_t(s.integer(QString::fromLatin1(name))); };
+    auto flag = [&](const char *name) {
+        return std::uint8_t(s.integer(QString::fromLatin1(name)));
+    };
     auto font = [&](const char *prefix) {
         const QString p = QLatin1String(prefix);
         AppFont f;
@@ -157,8 +159,8 @@ LanguageChoice chooseLanguageAndTemplate(const db::Database &book, const UserSet
             "SELECT Min(InterfaceCod) As InterfaceCod From LangInterface Where LangCod=?1"));
         lowest.bind(1, choice.DefaultLangCod);
         if (!lowest.next() || lowest.isNull(0))
-            throw db::DbError(QStringLiteral("language %1 has no interface template")
-                                  .arg(choice.DefaultLangCod));
+            throw db::DbError(
+                QStringLiteral("language %1 has no interface template").arg(choice.DefaultLangCod));
         choice.ActiveInterfaceCod = int(lowest.integer(u"InterfaceCod"));
     }
     return choice;

@@ -1,16 +1,16 @@
 #include "reader/core/TfrmTree.h"
 
 #include "controls/clock/TLumoCTimer.h"
-#include "controls/tree/TLumoTreeView.h"
 #include "controls/clock/TimerMedia.h"
+#include "controls/tree/TLumoTreeView.h"
 #include "controls/volume/TVolumeControl.h"
 #include "controls/volume/VolumeControl1.h"
-#include "reader/core/CommandAvailability.h"
-#include "reader/core/Messages.h"
-#include "reader/core/RunAndWait.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/MessageBox.h"
+#include "reader/core/CommandAvailability.h"
+#include "reader/core/Messages.h"
+#include "reader/core/RunAndWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,8 +51,7 @@ QString startupErrorText()
 
 namespace {
 
-template <typename W, typename... Args>
-W *named(QWidget *parent, const char *name, Args &&...args)
+template <typename W, typename... Args> W *named(QWidget *parent, const char *name, Args &&...args)
 {
     auto *w = new W(std::forward<Args>(args)..., parent);
     w->setObjectName(QLatin1String(name));
@@ -119,9 +118,9 @@ void setSingleBorder(QWidget *w, bool on)
         frame->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
         frame->setLineWidth(1);
     } else if (w) {
-        w->setStyleSheet(on ? QStringLiteral("#%1 { border: 1px solid palette(dark); }")
-                                  .arg(w->objectName())
-                            : QString());
+        w->setStyleSheet(
+            on ? QStringLiteral("#%1 { border: 1px solid palette(dark); }").arg(w->objectName())
+               : QString());
     }
 }
 
@@ -187,8 +186,8 @@ void TfrmTree::createControls()
     PanelmyWebBrowser = panel(PanelMain, "PanelmyWebBrowser");
     PanelMediaPlayer = panel(PanelMain, "PanelMediaPlayer");
     myRichEditFile = richPane(PanelMain, "myRichEditFile");
-    for (QWidget *w : {PanelLeft, PanelLeftFree, PanelBook, PanelPictureViewer,
-                       PanelmyWebBrowser, PanelMediaPlayer, static_cast<QWidget *>(myRichEditFile)})
+    for (QWidget *w : {PanelLeft, PanelLeftFree, PanelBook, PanelPictureViewer, PanelmyWebBrowser,
+                       PanelMediaPlayer, static_cast<QWidget *>(myRichEditFile)})
         mainLayout->addWidget(w);
     for (QWidget *w : {PanelBook, PanelPictureViewer, PanelmyWebBrowser, PanelMediaPlayer,
                        static_cast<QWidget *>(myRichEditFile), PanelLeft})
@@ -535,7 +534,8 @@ void TfrmTree::FormPrepare()
     MemoTemp->setPlainText(DataCdRoot);
     Files = DataFileResolver(AppDir, DataCdRoot);
     if (args.languageInvalid)
-        throw StartupFailure{startupErrorMessage(), QStringLiteral("language argument is not a number")};
+        throw StartupFailure{startupErrorMessage(),
+                             QStringLiteral("language argument is not a number")};
 
     // 3. User database and the book database's password.
     ADOConnectionUser = db::openUserDatabase(UserDbPath);
@@ -618,9 +618,8 @@ void TfrmTree::FormPrepare()
     // 13. Tab position: 0 bottom, 1 right, 2 left, 3 top.
     static const QTabWidget::TabPosition positions[4] = {QTabWidget::South, QTabWidget::East,
                                                          QTabWidget::West, QTabWidget::North};
-    myPageControl->setTabPosition(AppRec.TabPos >= 0 && AppRec.TabPos < 4
-                                      ? positions[AppRec.TabPos]
-                                      : QTabWidget::South);
+    myPageControl->setTabPosition(AppRec.TabPos >= 0 && AppRec.TabPos < 4 ? positions[AppRec.TabPos]
+                                                                          : QTabWidget::South);
 
     // 14.
     if (AppRec.SubDscHide == 1)
@@ -702,15 +701,15 @@ void TfrmTree::SetColorPageControl()
 {
     const std::int64_t back = AppRec.BackSrchColor;
     for (QWidget *w : {PanelIndexTop, PanelIndexBottom, Panel1, PanelFavorite, PanelFavoriteBottom,
-                       PanelFish, PanelFishBottom, PanelYaddasht, PanelYaddashtBottom,
-                       PanelUtility, PanelTopSearch, static_cast<QWidget *>(PanelForScroll)})
+                       PanelFish, PanelFishBottom, PanelYaddasht, PanelYaddashtBottom, PanelUtility,
+                       PanelTopSearch, static_cast<QWidget *>(PanelForScroll)})
         setBackground(w, back);
     if (PanelForScroll->widget())
         setBackground(PanelForScroll->widget(), back);
 
-    QList<QWidget *> option = {chkSrchNamaye, chkSrchDsc, chkSrchSubDsc, optSrchRishe,
-                               optSrchPish, optSrchPas, optSrchDaghigh, chkSrchColor,
-                               chkCategory, chkDomain, PanelSubDomain};
+    QList<QWidget *> option = {chkSrchNamaye, chkSrchDsc, chkSrchSubDsc,  optSrchRishe,
+                               optSrchPish,   optSrchPas, optSrchDaghigh, chkSrchColor,
+                               chkCategory,   chkDomain,  PanelSubDomain};
     for (QWidget *p : PanelSrch)
         option << p;
     for (QWidget *w : option)
@@ -725,14 +724,34 @@ void TfrmTree::SetColorPageControl()
         grid->horizontalHeader()->setPalette(p);
     }
 
-    QList<QWidget *> texts = {lblBegin, lblSrchOnvan, cmdNamayeNext, cmdNamayeSrchPrev,
-                              cmdInsFavoriteTabsheet, cmdDeleteFavorite, cmdInsFishTabsheet,
-                              cmdDeleteFish, cmdInsYaddashtTabsheet, cmdDeleteYaddasht,
-                              lblcolorOnvan, chkSrchNamaye, chkSrchDsc, chkSrchSubDsc,
-                              optSrchRishe, optSrchPish, optSrchPas, optSrchDaghigh,
-                              chkSrchColor, chkCategory, chkDomain, lblDscFont,
-                              lblDscTitleFont, lblSubDscFont, lblDscBack, lblSubDscBack,
-                              lblGroup, lblDefault};
+    QList<QWidget *> texts = {lblBegin,
+                              lblSrchOnvan,
+                              cmdNamayeNext,
+                              cmdNamayeSrchPrev,
+                              cmdInsFavoriteTabsheet,
+                              cmdDeleteFavorite,
+                              cmdInsFishTabsheet,
+                              cmdDeleteFish,
+                              cmdInsYaddashtTabsheet,
+                              cmdDeleteYaddasht,
+                              lblcolorOnvan,
+                              chkSrchNamaye,
+                              chkSrchDsc,
+                              chkSrchSubDsc,
+                              optSrchRishe,
+                              optSrchPish,
+                              optSrchPas,
+                              optSrchDaghigh,
+                              chkSrchColor,
+                              chkCategory,
+                              chkDomain,
+                              lblDscFont,
+                              lblDscTitleFont,
+                              lblSubDscFont,
+                              lblDscBack,
+                              lblSubDscBack,
+                              lblGroup,
+                              lblDefault};
     for (QLabel *l : lblPanelSrch)
         texts << l;
     for (QWidget *w : texts)
@@ -773,7 +792,8 @@ void TfrmTree::FormResize()
         m_subsystems.RetileTemplateImages(*this);
     else
         layoutDefault();
-    if (QWidget *movie = PanelmyPageControl->findChild<QWidget *>(QStringLiteral("myFlashPageControl"))) {
+    if (QWidget *movie =
+            PanelmyPageControl->findChild<QWidget *>(QStringLiteral("myFlashPageControl"))) {
         QWidget *parent = movie->parentWidget();
         movie->move(movie->x(), (parent->height() - movie->height()) / 2);
     }

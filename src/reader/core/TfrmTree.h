@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/tree/TLumoTreeView.h"
+#include "platform/db/Sqlite.h"
 #include "reader/core/AppRecord.h"
 #include "reader/core/DataFiles.h"
 #include "reader/core/ReaderData.h"
-#include "platform/db/Sqlite.h"
 
 #include <QColor>
 #include <QPalette>
@@ -46,21 +46,21 @@ class TfrmTree;
 // whose subsystem is not part of this build is skipped.
 struct ReaderSubsystems
 {
-    std::function<void(TfrmTree &)> LoadLanguageItems;          // frmTree's captions
-    std::function<void(TfrmTree &)> SetImages;                  // build the template
-    std::function<void(TfrmTree &)> PlaceMaximisedThumbs;       // thumbs and volume
-    std::function<void(TfrmTree &)> ResetIndexSearch;           // index list position
-    std::function<void(TfrmTree &)> SetinitImageListIconTree;   // tree icons
-    std::function<void(TfrmTree &)> FillSrchGroupArray;         // search groups
-    std::function<void(TfrmTree &)> Setinit;                    // fonts, colours, prefs
-    std::function<void(TfrmTree &)> BuildContentTree;           // from the tree file
-    std::function<void(TfrmTree &)> LoadIndex;                  // subject index
-    std::function<void(TfrmTree &)> ShowHomePage;               // home node
-    std::function<void(TfrmTree &)> StartBackgroundNarration;   // background sound
-    std::function<void(TfrmTree &)> RetileTemplateImages;       // on resize
-    std::function<void(TfrmTree &)> StopPageMovie;              // at close
-    std::function<void(TfrmTree &)> ClosePlayers;               // at close
-    std::function<void(TfrmTree &)> FreeTemplateControls;       // at close
+    std::function<void(TfrmTree &)> LoadLanguageItems;        // frmTree's captions
+    std::function<void(TfrmTree &)> SetImages;                // build the template
+    std::function<void(TfrmTree &)> PlaceMaximisedThumbs;     // thumbs and volume
+    std::function<void(TfrmTree &)> ResetIndexSearch;         // index list position
+    std::function<void(TfrmTree &)> SetinitImageListIconTree; // tree icons
+    std::function<void(TfrmTree &)> FillSrchGroupArray;       // search groups
+    std::function<void(TfrmTree &)> Setinit;                  // fonts, colours, prefs
+    std::function<void(TfrmTree &)> BuildContentTree;         // from the tree file
+    std::function<void(TfrmTree &)> LoadIndex;                // subject index
+    std::function<void(TfrmTree &)> ShowHomePage;             // home node
+    std::function<void(TfrmTree &)> StartBackgroundNarration; // background sound
+    std::function<void(TfrmTree &)> RetileTemplateImages;     // on resize
+    std::function<void(TfrmTree &)> StopPageMovie;            // at close
+    std::function<void(TfrmTree &)> ClosePlayers;             // at close
+    std::function<void(TfrmTree &)> FreeTemplateControls;     // at close
 };
 
 // Raised inside the start-up when a step fails; the message box names the failure.
@@ -171,7 +171,7 @@ public:
     QLabel *imgPerformance = nullptr;
     QLabel *TreeHint = nullptr;
     QTimer *TimerExeLogo = nullptr;
-    controls::TLumoCTimer *TimerMedia = nullptr;       // the playback clock
+    controls::TLumoCTimer *TimerMedia = nullptr;        // the playback clock
     controls::TVolumeControl *VolumeControl1 = nullptr; // the reader's wave volume
 
     // --- events -----------------------------------------------------------------

@@ -296,12 +296,14 @@ void Installer::extractCabinet()
     const archive::ExtractResult result = archive::extractCabinet(cabinet, m_state.InstallDir);
     m_host.pumpEvents();
     if (!result.refused.isEmpty()) {
-        m_host.showNotice(QStringLiteral("این فایل‌های %1 نصب نشدند، چون مسیرشان به "
-                                         "بیرون "
-                                         "از "
-                                         "پوشه نصب "
-                                         "می‌رسد:\n%2")
-                              .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));
+        m_host.showNotice(
+            QStringLiteral(
+                "این فایل‌های %1 نصب نشدند، چون مسیرشان به "
+                "بیرون "
+                "از "
+                "پوشه نصب "
+                "می‌رسد:\n%2")
+                .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));
     }
     if (!result.ok)
         m_host.showNotice(QStringLiteral("%1: %2").arg(kCabinet, result.error));

@@ -265,20 +265,23 @@ QString refusalMessage(const FolderVerdict &verdict)
                   .arg(QDir::toNativeSeparators(verdict.detail));
         break;
     case FolderVerdict::Kind::Protected:
-        why = QStringLiteral("اين پوشه از پوشه‌هاي سيستم يا كاربر است يا آن را در بر دارد "
+        why = QStringLiteral("اين پوشه از پوشه‌هاي سيستم يا كاربر است يا آن را در بر "
+                             "دارد "
                              "(%1).")
                   .arg(QDir::toNativeSeparators(verdict.detail));
         break;
     case FolderVerdict::Kind::NotInstalled:
-        why = QStringLiteral("فايل %1 كه برنامه نصب در پوشه مي‌گذارد در آن "
-                             "نيست.")
+        why = QStringLiteral(
+                  "فايل %1 كه برنامه نصب در پوشه مي‌گذارد در آن "
+                  "نيست.")
                   .arg(verdict.detail);
         break;
     case FolderVerdict::Kind::Remove:
     case FolderVerdict::Kind::Missing:
         return {};
     }
-    return QStringLiteral("پوشه «%1» پوشه‌اي نيست كه برنامه نصب ساخته باشد و حذف نمي‌شود؛ هيچ "
+    return QStringLiteral("پوشه «%1» پوشه‌اي نيست كه برنامه نصب ساخته باشد و حذف نمي‌شود؛ "
+                          "هيچ "
                           "چيز "
                           "حذف نشد.\n%2")
         .arg(folder, why);

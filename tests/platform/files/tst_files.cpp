@@ -31,12 +31,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exact with backslashes") << "Data\\pics\\12.jpg" << "Data/pics/12.jpg";
-        QTest::newRow("other case") << "datacd\\voice\\X.WAV" << "DataCd/Voice/x.wav";
-        QTest::newRow("folder") << "DATACD" << "DataCd";
-        QTest::newRow("missing file") << "Data\\pics\\13.jpg" << "";
-        QTest::newRow("missing folder") << "Nothing\\12.jpg" << "";
-        QTest::newRow("doubled separators") << "Data\\\\pics\\12.jpg" << "Data/pics/12.jpg";
+        QTest::newRow("exact with backslashes") << "Data\\pics\\12.jpg"
+                                                << "Data/pics/12.jpg";
+        QTest::newRow("other case") << "datacd\\voice\\X.WAV"
+                                    << "DataCd/Voice/x.wav";
+        QTest::newRow("folder") << "DATACD"
+                                << "DataCd";
+        QTest::newRow("missing file") << "Data\\pics\\13.jpg"
+                                      << "";
+        QTest::newRow("missing folder") << "Nothing\\12.jpg"
+                                        << "";
+        QTest::newRow("doubled separators") << "Data\\\\pics\\12.jpg"
+                                            << "Data/pics/12.jpg";
     }
     void resolves()
     {

@@ -34,8 +34,8 @@ private Q_SLOTS:
         QTest::newRow("olive") << qint64(0x00008080) << QColor(128, 128, 0);
         QTest::newRow("cream") << qint64(0x00F0FBFF) << QColor(255, 251, 240);
         QTest::newRow("button face") << qint64(0x8000000F) << vd::text::systemColor(15);
-        QTest::newRow("button face as signed int") << qint64(-2147483633)
-                                                    << vd::text::systemColor(15);
+        QTest::newRow("button face as signed int")
+            << qint64(-2147483633) << vd::text::systemColor(15);
         QTest::newRow("window") << qint64(0x80000005) << QColor(255, 255, 255);
         QTest::newRow("window text") << qint64(0x80000008) << QColor(0, 0, 0);
         QTest::newRow("none is transparent") << qint64(0x1FFFFFFF) << QColor(Qt::transparent);

@@ -30,8 +30,10 @@ public:
         book.execute(QStringLiteral(
             "INSERT INTO Fonts (FontCod, FontNam) VALUES (1, ' Tahoma '), (7, 'Noto Naskh Arabic');"
             "INSERT INTO Languages (LangCod, LangNam, LangFontCod, ProjectNam, RightToLeft) VALUES"
-            " (1, 'fa', 1, 'Library', 1), (2, 'en', 1, 'Library', 0), (3, 'de', 1, 'Bibliothek', 0);"
-            "INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 1), (1, 4), (2, 6), (2, 5);"
+            " (1, 'fa', 1, 'Library', 1), (2, 'en', 1, 'Library', 0), (3, 'de', 1, 'Bibliothek', "
+            "0);"
+            "INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 1), (1, 4), (2, 6), (2, "
+            "5);"
             "INSERT INTO App (AppName, DscFontCod, TreeFontCod, TabPos, ShowFavorite, ShowFish,"
             " ShowYaddasht, FormBorder, BtnFaceColor, PanelSrch1Show, PanelSrch2Show,"
             " PanelSrch3Show, PanelSrch4Show, PanelSrch5Show, LogoWidth, LogoHeight, LineSpace)"
@@ -40,8 +42,9 @@ public:
 
         Database user = Database::open(userPath(), Database::Mode::Create);
         vd::db::createUserSchema(user);
-        vd::db::Statement s = user.prepare(QStringLiteral(
-            "INSERT INTO Setting (SerialCod, ActiveInterfaceCod, DefaultLangCod) VALUES (?1, 4, 1)"));
+        vd::db::Statement s =
+            user.prepare(QStringLiteral("INSERT INTO Setting (SerialCod, ActiveInterfaceCod, "
+                                        "DefaultLangCod) VALUES (?1, 4, 1)"));
         s.bind(1, vd::reader::serialCodForPassword(password, vd::reader::passwordShift()));
         s.exec();
 

@@ -16,11 +16,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("code 7") << "7" << "0000000007";
-        QTest::newRow("spaces trimmed") << "  123 " << "0000000123";
-        QTest::newRow("exactly ten") << "0000000045" << "0000000045";
-        QTest::newRow("longer stays") << "123456789012" << "123456789012";
-        QTest::newRow("empty") << "" << "0000000000";
+        QTest::newRow("code 7") << "7"
+                                << "0000000007";
+        QTest::newRow("spaces trimmed") << "  123 "
+                                        << "0000000123";
+        QTest::newRow("exactly ten") << "0000000045"
+                                     << "0000000045";
+        QTest::newRow("longer stays") << "123456789012"
+                                      << "123456789012";
+        QTest::newRow("empty") << ""
+                               << "0000000000";
     }
     void padLeft()
     {
@@ -37,21 +42,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("language"); // -1 none, -2 invalid
-        QTest::newRow("none") << QStringList{} << "/cur" << "/cur/VellaDex.vdb"
+        QTest::newRow("none") << QStringList{} << "/cur"
+                              << "/cur/VellaDex.vdb"
                               << "/cur/VellaDexUser.vdb" << -1;
-        QTest::newRow("folder") << QStringList{"/books"} << "/books" << "/books/VellaDex.vdb"
+        QTest::newRow("folder") << QStringList{"/books"} << "/books"
+                                << "/books/VellaDex.vdb"
                                 << "/books/VellaDexUser.vdb" << -1;
-        QTest::newRow("blank arguments keep defaults")
-            << QStringList{" ", " ", " ", "2"} << "/cur" << "/cur/VellaDex.vdb"
-            << "/cur/VellaDexUser.vdb" << 2;
+        QTest::newRow("blank arguments keep defaults") << QStringList{" ", " ", " ", "2"} << "/cur"
+                                                       << "/cur/VellaDex.vdb"
+                                                       << "/cur/VellaDexUser.vdb" << 2;
         QTest::newRow("all four") << QStringList{"/a", "/b/x.vdb", "/c/y.vdb", " 5 "} << "/a"
-                                  << "/b/x.vdb" << "/c/y.vdb" << 5;
+                                  << "/b/x.vdb"
+                                  << "/c/y.vdb" << 5;
         QTest::newRow("non-numeric language") << QStringList{"", "", "", "fa"} << "/cur"
-                                              << "/cur/VellaDex.vdb" << "/cur/VellaDexUser.vdb"
-                                              << -2;
+                                              << "/cur/VellaDex.vdb"
+                                              << "/cur/VellaDexUser.vdb" << -2;
         QTest::newRow("empty fourth ignored") << QStringList{"", "", "", ""} << "/cur"
-                                              << "/cur/VellaDex.vdb" << "/cur/VellaDexUser.vdb"
-                                              << -1;
+                                              << "/cur/VellaDex.vdb"
+                                              << "/cur/VellaDexUser.vdb" << -1;
     }
     void arguments()
     {
@@ -115,7 +123,8 @@ private Q_SLOTS:
         const QString saved = QDir::currentPath();
         QDir::setCurrent(cd.path());
         const DataFileResolver noIni(app.path(), readDataCdRoot(app.path()));
-        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"), QStringLiteral("DataCd/voice/3.wav"));
+        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"),
+                 QStringLiteral("DataCd/voice/3.wav"));
         QDir::setCurrent(saved);
     }
 
@@ -146,7 +155,9 @@ private Q_SLOTS:
             const QString serial = serialCodForPassword(pw, passwordShift());
             QCOMPARE(serial.size(), pw.size() + 4);
             QCOMPARE(BookDbPassword(serial, passwordShift()),
-                     QString(pw).replace(QChar(0x06F1), QLatin1Char('1')).replace(QChar(0x06F2), QLatin1Char('2')));
+                     QString(pw)
+                         .replace(QChar(0x06F1), QLatin1Char('1'))
+                         .replace(QChar(0x06F2), QLatin1Char('2')));
         }
     }
 };

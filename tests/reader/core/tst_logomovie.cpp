@@ -1,9 +1,9 @@
 #include "VdTest.h"
 
 #include "LibraryFixture.h"
-#include "swfwriter/SwfWriter.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/windows/StartupWindows.h"
+#include "swfwriter/SwfWriter.h"
 
 #include <QElapsedTimer>
 

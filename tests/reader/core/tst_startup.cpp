@@ -1,17 +1,17 @@
 #include "VdTest.h"
 
 #include "LibraryFixture.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/ui/MessageBox.h"
 #include "reader/core/Messages.h"
 #include "reader/core/ReaderData.h"
 #include "reader/core/TfrmTree.h"
-#include "platform/db/DatabaseFile.h"
-#include "platform/ui/MessageBox.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QComboBox>
 
 #include <csignal>
 
@@ -23,9 +23,10 @@ struct Shown
     QStringList messages;
     Shown()
     {
-        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &title, const QString &text) {
-            messages << title + QStringLiteral(": ") + text;
-        });
+        vd::ui::setMessageObserver(
+            [this](QMessageBox::Icon, const QString &title, const QString &text) {
+                messages << title + QStringLiteral(": ") + text;
+            });
     }
     ~Shown() { vd::ui::setMessageObserver({}); }
 };
@@ -75,18 +76,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
         const QString start = startupErrorMessage();
-        QTest::newRow("user database missing") << "rm user" << "" << start;
-        QTest::newRow("book database missing") << "rm book" << "" << start;
-        QTest::newRow("wrong password") << "user:UPDATE Setting SET SerialCod='xxWRONGxx'" << "" << start;
+        QTest::newRow("user database missing") << "rm user"
+                                               << "" << start;
+        QTest::newRow("book database missing") << "rm book"
+                                               << "" << start;
+        QTest::newRow("wrong password") << "user:UPDATE Setting SET SerialCod='xxWRONGxx'"
+                                        << "" << start;
         QTest::newRow("no password derived from a short code")
-            << "user:UPDATE Setting SET SerialCod='abcd'" << "" << start;
-        QTest::newRow("access file") << "jet" << "" << start;
-        QTest::newRow("not a database") << "garbage" << "" << start;
-        QTest::newRow("non-numeric language") << "" << "farsi" << start;
-        QTest::newRow("language without template") << "" << "3" << start;
-        QTest::newRow("App unreadable") << "book:DROP TABLE App" << "" << appReadErrorMessage();
-        QTest::newRow("Fonts unreadable") << "book:DROP TABLE Fonts" << "" << fontsReadErrorMessage();
-        QTest::newRow("Setting table missing") << "user:DROP TABLE Setting" << "" << start;
+            << "user:UPDATE Setting SET SerialCod='abcd'"
+            << "" << start;
+        QTest::newRow("access file") << "jet"
+                                     << "" << start;
+        QTest::newRow("not a database") << "garbage"
+                                        << "" << start;
+        QTest::newRow("non-numeric language") << ""
+                                              << "farsi" << start;
+        QTest::newRow("language without template") << ""
+                                                   << "3" << start;
+        QTest::newRow("App unreadable") << "book:DROP TABLE App"
+                                        << "" << appReadErrorMessage();
+        QTest::newRow("Fonts unreadable") << "book:DROP TABLE Fonts"
+                                          << "" << fontsReadErrorMessage();
+        QTest::newRow("Setting table missing") << "user:DROP TABLE Setting"
+                                               << "" << start;
     }
     void failures()
     {
@@ -99,7 +111,8 @@ private Q_SLOTS:
         else if (setup == "rm book")
             QFile::remove(f.bookPath());
         else if (setup == "jet")
-            f.write("VellaDex.vdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) + QByteArray(2048, '\0'));
+            f.write("VellaDex.vdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) +
+                                        QByteArray(2048, '\0'));
         else if (setup == "garbage")
             f.write("VellaDex.vdb", QByteArray(4096, 'x'));
         else if (setup.startsWith("user:"))
@@ -118,7 +131,8 @@ private Q_SLOTS:
         LibraryFixture f;
         f.user("DELETE FROM Setting");
         // Without a row there is no SerialCod, hence no password: the library must not have one.
-        vd::db::setDatabasePassword(vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite), {});
+        vd::db::setDatabasePassword(
+            vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite), {});
         TfrmTree w(argsFor(f), {});
         QVERIFY(w.FormCreate());
         QCOMPARE(w.DefaultLangCod, 0);
@@ -126,7 +140,8 @@ private Q_SLOTS:
         w.DefaultLangCod = 2;
         w.ActiveInterfaceCod = 5;
         w.close();
-        const vd::db::Database user = vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly);
+        const vd::db::Database user =
+            vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly);
         const UserSetting s = readUserSetting(user);
         QVERIFY(s.hasRow);
         QCOMPARE(s.DefaultLangCod, 2);
@@ -167,12 +182,13 @@ private Q_SLOTS:
     void fontCodesOutOfRange()
     {
         LibraryFixture f;
-        f.book("INSERT INTO Fonts (FontCod, FontNam) VALUES (501, 'Far'), (-3, 'Negative'), (500, 'Edge')");
+        f.book("INSERT INTO Fonts (FontCod, FontNam) VALUES (501, 'Far'), (-3, 'Negative'), (500, "
+               "'Edge')");
         f.book("UPDATE App SET DscFontCod=501, SubDscFontCod=500");
         TfrmTree w(argsFor(f), {});
         QVERIFY(w.FormCreate());
         QCOMPARE(w.Fonts.FontCount(), 5);
-        QCOMPARE(w.AppRec.Dsc.fontRow, 0);   // no entry for 501: the first row
+        QCOMPARE(w.AppRec.Dsc.fontRow, 0); // no entry for 501: the first row
         QCOMPARE(w.Fonts.faceName(w.AppRec.SubDsc.fontRow), QStringLiteral("Edge"));
     }
 
@@ -191,7 +207,8 @@ private Q_SLOTS:
         QFETCH(int, loadingShown);
         QFETCH(int, moviesShown);
         LibraryFixture f;
-        vd::db::Database book = vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite);
+        vd::db::Database book =
+            vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite);
         vd::db::Statement s = book.prepare("UPDATE App SET LogoFile=?1");
         s.bind(1, logo);
         s.exec();
@@ -199,7 +216,10 @@ private Q_SLOTS:
         TfrmTree w(argsFor(f), {});
         int loading = 0, movies = 0;
         w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
-        w.ShowLogoMovie = [&](TfrmTree &, const QString &) { ++movies; return true; };
+        w.ShowLogoMovie = [&](TfrmTree &, const QString &) {
+            ++movies;
+            return true;
+        };
         QElapsedTimer clock;
         clock.start();
         QVERIFY(w.FormCreate());
@@ -217,7 +237,8 @@ private Q_SLOTS:
         // A stored "logo.exe" is found as "logo" here; it leaves a mark when it ends.
         const QString mark = f.path("logo-ran");
         f.write("Data/logo", "#!/bin/sh\nsleep 0.3\ntouch '" + mark.toUtf8() + "'\n");
-        QFile::setPermissions(f.path("Data/logo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(f.path("Data/logo"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         f.book("UPDATE App SET LogoFile='Data\\logo.exe'");
         TfrmTree w(argsFor(f), {});
         int loading = 0;
@@ -253,11 +274,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("tree"); // empty: no file
         QTest::newRow("missing") << QByteArray();
-        QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?><tree2xml><item text=\"a\" TagStr");
-        QTest::newRow("non-numeric code")
-            << QByteArray("<tree2xml><item text=\"a\" TagString=\"12x\" TagInt64=\"2\"/></tree2xml>");
-        QTest::newRow("code beyond the map")
-            << QByteArray("<tree2xml><item text=\"a\" TagString=\"2000001\" TagInt64=\"2\"/></tree2xml>");
+        QTest::newRow("truncated")
+            << QByteArray("<?xml version=\"1.0\"?><tree2xml><item text=\"a\" TagStr");
+        QTest::newRow("non-numeric code") << QByteArray(
+            "<tree2xml><item text=\"a\" TagString=\"12x\" TagInt64=\"2\"/></tree2xml>");
+        QTest::newRow("code beyond the map") << QByteArray(
+            "<tree2xml><item text=\"a\" TagString=\"2000001\" TagInt64=\"2\"/></tree2xml>");
     }
     void programFailsOnBadTreeFile()
     {
@@ -309,8 +331,8 @@ private Q_SLOTS:
         QVERIFY(running.waitForFinished(30000));
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), 0);
-        const UserSetting s = readUserSetting(
-            vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
         QCOMPARE(s.DefaultLangCod, 2);
         QCOMPARE(s.ActiveInterfaceCod, 5);
     }

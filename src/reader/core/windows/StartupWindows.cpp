@@ -4,11 +4,11 @@
 #include "reader/core/Messages.h"
 #include "reader/core/TfrmTree.h"
 
+#include "controls/tree/TLumoTreeView.h"
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include "controls/tree/TLumoTreeView.h"
 #include <QVBoxLayout>
 
 namespace vd::reader {
@@ -125,8 +125,7 @@ void TFrmProgressLoad::resizeEvent(QResizeEvent *event)
 // ---- TfrmProgress -------------------------------------------------------------------
 
 TfrmProgress::TfrmProgress(TfrmTree &owner)
-    : QWidget(&owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_owner(owner)
+    : QWidget(&owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setLayoutDirection(Qt::RightToLeft);
