@@ -269,6 +269,34 @@ private Q_SLOTS:
         QVERIFY(!w.LogoPlaying);
     }
 
+    // A reader killed in the middle of storing its setting leaves the file whole, with
+    // both columns of one write.
+    void killedWriterLeavesTheUserDatabaseWhole()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("uses SIGKILL");
+#endif
+        LibraryFixture f;
+        for (int round = 0; round < 6; ++round) {
+            QProcess writer;
+            writer.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_test_setting_writer"),
+                         {f.userPath()});
+            QVERIFY(writer.waitForStarted());
+            QTest::qWait(60 + 37 * round);
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(10000));
+
+            const auto user = vd::db::openUserDatabase(f.userPath());
+            vd::db::Statement check = user.prepare("PRAGMA integrity_check");
+            QVERIFY(check.next());
+            QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+            const UserSetting s = readUserSetting(user);
+            QVERIFY(s.hasRow);
+            QCOMPARE(s.ActiveInterfaceCod, s.DefaultLangCod);
+            QVERIFY(!s.SerialCod.isEmpty()); // the rest of the row is untouched
+        }
+    }
+
     // The whole program on a bad tree file: the start-up error and exit status 1.
     void programFailsOnBadTreeFile_data()
     {
