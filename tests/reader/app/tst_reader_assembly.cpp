@@ -1,0 +1,86 @@
+#include "VdTest.h"
+
+#include "platform/db/DatabaseFile.h"
+#include "platform/ui/MessageBox.h"
+#include "reader/app/ReaderAssembly.h"
+#include "reader/core/ReaderData.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/core/lang/LanguageSwitcher.h"
+#include "reader/core/page/PageDisplay.h"
+#include "reader/skin/SkinController.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using namespace vd::reader;
+
+// The reader as the program assembles it, on the demo library: the parts reach each other.
+class TestReaderAssembly : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_library;
+    QStringList m_messages;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
+        QVERIFY2(QFile::exists(demo + "/VellaDex.vdb"), "the demo library is built with the tests");
+        QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = m_library.path() + '/' + QDir(demo).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            QVERIFY(QFile::copy(file, target));
+        }
+        // No logo: the test is about what comes after it.
+        vd::db::Database::open(m_library.path() + "/VellaDex.vdb",
+                               vd::db::Database::Mode::ReadWrite)
+            .execute("UPDATE App SET LogoFile=''");
+        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
+            m_messages << t + ": " + x;
+        });
+    }
+
+    void demoLibraryRunsEndToEnd()
+    {
+        {
+            TfrmTree w({m_library.path(), "", "", "1"}, {});
+            ReaderParts &parts = assembleReader(w);
+            QVERIFY(w.FormCreate());
+            createSecondaryWindows(parts);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+
+            // The home page is shown and the toolbar's template is the language's.
+            QCOMPARE(parts.page->CurrentCod, QStringLiteral("0000000013"));
+            QVERIFY(w.RichDsc->toPlainText().contains(QString::fromUtf8("خاک")));
+            QCOMPARE(w.ActiveInterfaceCod, 1);
+            QCOMPARE(parts.skin->builtInterfaceCod(), 1);
+            QVERIFY(w.Commands != nullptr);
+
+            // A command word from a movie moves through the tree and shows the page.
+            vd::reader::skin::FlashFSCommand(w, nullptr, QStringLiteral("VellaNext"));
+            QTRY_COMPARE(parts.page->CurrentCod, QStringLiteral("0000000014"));
+            vd::reader::skin::FlashFSCommand(w, nullptr, QStringLiteral(" VELLABACK "));
+            QTRY_COMPARE(parts.page->CurrentCod, QStringLiteral("0000000013"));
+
+            // The next language rebuilds the tree and, a moment later, loads its template.
+            QVERIFY(parts.switcher->ImgChangeLangClick());
+            QCOMPARE(w.DefaultLangCod, 2);
+            QCOMPARE(w.ActiveInterfaceCod, 2);
+            QTRY_COMPARE_WITH_TIMEOUT(parts.skin->builtInterfaceCod(), 2, 10000);
+            QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+            w.close();
+        }
+        const UserSetting s = readUserSetting(vd::db::Database::open(
+            m_library.path() + "/VellaDexUser.vdb", vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 2);
+    }
+};
+
+VD_TEST_MAIN(TestReaderAssembly)
+#include "tst_reader_assembly.moc"
