@@ -95,6 +95,17 @@ QString DataFileResolver::FileExistsOnData(const QString &reference) const
     return {};
 }
 
+QString DataFileResolver::ProgramExistsOnData(const QString &reference) const
+{
+    const QString found = FileExistsOnData(reference);
+#ifndef Q_OS_WIN
+    const QString trimmed = reference.trimmed();
+    if (found.isEmpty() && trimmed.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return FileExistsOnData(trimmed.chopped(4));
+#endif
+    return found;
+}
+
 QString BookDbPassword(const QString &serialCod, int shift)
 {
     const QString trimmed = serialCod.trimmed();

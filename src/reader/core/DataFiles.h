@@ -47,6 +47,9 @@ public:
         : m_appDir(std::move(appDir)), m_dataCdRoot(std::move(dataCdRoot))
     {}
     QString FileExistsOnData(const QString &reference) const;
+    // As FileExistsOnData for a program: a stored name ending in ".exe" is also found
+    // without the ending where programs have none.
+    QString ProgramExistsOnData(const QString &reference) const;
     const QString &appDir() const { return m_appDir; }
     const QString &dataCdRoot() const { return m_dataCdRoot; }
 

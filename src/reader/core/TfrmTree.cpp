@@ -44,11 +44,6 @@
 
 namespace vd::reader {
 
-QString startupErrorText()
-{
-    return startupErrorMessage();
-}
-
 namespace {
 
 template <typename W, typename... Args> W *named(QWidget *parent, const char *name, Args &&...args)
@@ -597,12 +592,7 @@ void TfrmTree::FormPrepare()
             // A movie that cannot be found or shown must not hold up the start-up.
             LogoPlaying = !MediaPath.isEmpty() && ShowLogoMovie && ShowLogoMovie(*this, MediaPath);
         } else if (ending == QLatin1String("EXE")) {
-            MediaPath = Files.FileExistsOnData(logo).trimmed();
-            if (MediaPath.isEmpty()) {
-                // A stored program name keeps its ".exe" where programs have none.
-                const QString withoutEnding = Files.FileExistsOnData(logo.left(logo.size() - 4));
-                MediaPath = withoutEnding;
-            }
+            MediaPath = Files.ProgramExistsOnData(logo);
             ExeLogoPath = MediaPath;
             if (!ExeLogoPath.isEmpty())
                 TimerExeLogo->start();

@@ -217,7 +217,4 @@ private:
     bool m_closeDone = false;
 };
 
-// The message of every start-up failure.
-QString startupErrorText();
-
 } // namespace vd::reader

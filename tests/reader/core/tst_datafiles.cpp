@@ -116,6 +116,12 @@ private Q_SLOTS:
         QVERIFY(files.FileExistsOnData("Data\\x.wav").isEmpty());
         QVERIFY(files.FileExistsOnData("").isEmpty());
         QVERIFY(files.FileExistsOnData("Data\\pics").isEmpty());
+#ifndef Q_OS_WIN
+        // Programs stored with ".exe" are found without it; other files are not.
+        touch(app.path() + "/Data/intro");
+        QCOMPARE(files.ProgramExistsOnData("data\\INTRO.exe"), app.path() + "/Data/intro");
+        QVERIFY(files.FileExistsOnData("data\\INTRO.exe").isEmpty());
+#endif
 
         // Without voice.ini the medium is the current directory.
         QVERIFY(QFile::remove(app.path() + "/voice.ini"));

@@ -304,12 +304,10 @@ bool PageDisplay::showFile(qint64 contentCode, bool play)
     CommandAfter.clear();
     CurrentFileType = 0;
     if (const std::optional<PageFile> file = readPageFile(m_window.ADOConnection1, contentCode)) {
-        m_window.MediaPath = m_window.Files.FileExistsOnData(file->FilePath);
         CurrentFileType = file->FileType;
-        // A stored program name keeps its ".exe" where programs have none.
-        if (m_window.MediaPath.isEmpty() && CurrentFileType == qint64(FileKind::Program) &&
-            file->FilePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-            m_window.MediaPath = m_window.Files.FileExistsOnData(file->FilePath.chopped(4));
+        m_window.MediaPath = CurrentFileType == qint64(FileKind::Program)
+                                 ? m_window.Files.ProgramExistsOnData(file->FilePath)
+                                 : m_window.Files.FileExistsOnData(file->FilePath);
         CommandAfter = file->CommandAfter;
         if (!CommandAfter.isEmpty() && m_runCommandAfter)
             m_runCommandAfter(CommandAfter);
