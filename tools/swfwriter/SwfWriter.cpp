@@ -293,6 +293,10 @@ MovieWriter::MovieWriter(QSize stage, qreal frameRate, QColor background, int ve
         u32(attrs, 0); // AVM1, local playback, no metadata
         tag(69, attrs);
     }
+    // SetBackgroundColor has no alpha: a fully transparent background is the tag left out,
+    // which players show as white in an opaque window and as nothing in a transparent one.
+    if (m_background.isValid() && m_background.alpha() == 0)
+        return;
     QByteArray bg;
     rgb(bg, m_background.isValid() ? m_background : QColor(Qt::white));
     tag(9, bg);

@@ -53,6 +53,7 @@ struct ButtonAction
 class MovieWriter
 {
 public:
+    // An invalid background is white; Qt::transparent (alpha 0) writes no background colour.
     explicit MovieWriter(QSize stage = {550, 400}, qreal frameRate = 12.0,
                          QColor background = Qt::white, int version = 8);
 

@@ -31,6 +31,15 @@ bool isBlue(QColor c)
     return c.blue() > 200 && c.red() < 80 && c.green() < 80;
 }
 
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 &&
+           qAbs(a.blue() - b.blue()) < 40;
+}
+
+// The colour the control's parent paints behind it.
+const QColor kBehind(0x20, 0xb0, 0x40);
+
 } // namespace
 
 class TestFlashMovie : public QObject
@@ -50,6 +59,8 @@ private slots:
     void loopOnAndOff();
     void stopAndPlay();
     void exactFitFillsTheControl();
+    void transparentMovieShowsTheWindowBehind_data();
+    void transparentMovieShowsTheWindowBehind();
     void volumeReachesThePlayer();
     void missingAndCorruptFilesStartNothing_data();
     void missingAndCorruptFilesStartNothing();
@@ -69,6 +80,7 @@ private:
     void step(const QString &s);
 
     QTemporaryDir m_dir;
+    QWidget *m_host = nullptr; // the window behind the control, painted kBehind
     TShockwaveFlashEx *m_flash = nullptr;
     QSignalSpy *m_commands = nullptr;
     QString m_button, m_frames, m_square, m_stretch;
@@ -168,18 +180,24 @@ void TestFlashMovie::initTestCase()
         m.showFrame();
         m_stretch = write("stretch.swf", m.finish());
     }
-    m_flash = new TShockwaveFlashEx;
-    m_flash->resize(300, 300);
-    m_flash->move(0, 0);
-    m_flash->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_flash));
+    m_host = new QWidget;
+    m_host->setAutoFillBackground(true);
+    QPalette behind = m_host->palette();
+    behind.setColor(QPalette::Window, kBehind);
+    m_host->setPalette(behind);
+    m_host->resize(300, 300);
+    m_host->move(0, 0);
+    m_flash = new TShockwaveFlashEx(m_host);
+    m_flash->setGeometry(0, 0, 300, 300);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host));
     m_commands = new QSignalSpy(m_flash, &TShockwaveFlashEx::OnFSCommand);
 }
 
 void TestFlashMovie::cleanupTestCase()
 {
     delete m_commands;
-    delete m_flash;
+    delete m_host;
 }
 
 void TestFlashMovie::commandReachesTheEvent_data()
@@ -447,6 +465,44 @@ void TestFlashMovie::exactFitFillsTheControl()
     QTRY_VERIFY_WITH_TIMEOUT(isRed(m_flash->grab().toImage().pixelColor(150, 20)), 20000);
     QVERIFY(isRed(m_flash->grab().toImage().pixelColor(10, 290)));
     m_flash->setScale("ShowAll");
+}
+
+void TestFlashMovie::transparentMovieShowsTheWindowBehind_data()
+{
+    QTest::addColumn<QColor>("stage");  // the movie's background colour
+    QTest::addColumn<QColor>("opaque"); // what an opaque movie shows where it draws nothing
+    QTest::newRow("no background colour") << QColor(Qt::transparent) << QColor(Qt::white);
+    QTest::newRow("blue background") << QColor(Qt::blue) << QColor(Qt::blue);
+}
+
+void TestFlashMovie::transparentMovieShowsTheWindowBehind()
+{
+    QFETCH(QColor, stage);
+    QFETCH(QColor, opaque);
+    // A 100 x 100 stage shown three times over the 300 x 300 control, a red square in the
+    // middle: the corners are empty stage, the centre is the shape.
+    MovieWriter m({100, 100}, 24, stage);
+    m.place(m.defineRect({40, 40, 20, 20}, Qt::red), 1);
+    m.showFrame();
+    const QString path = write(QStringLiteral("see-through-%1.swf").arg(stage.alpha()), m.finish());
+    const QPoint empty(30, 30), otherEmpty(270, 270), shape(150, 150);
+    auto pixel = [this](QPoint at) { return m_host->grab().toImage().pixelColor(at); };
+
+    m_flash->setTransparent(true);
+    QVERIFY(m_flash->transparent());
+    QVERIFY(show(path));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(pixel(shape)), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(near(pixel(empty), kBehind), qPrintable(pixel(empty).name()),
+                              10000);
+    QVERIFY2(near(pixel(otherEmpty), kBehind), qPrintable(pixel(otherEmpty).name()));
+
+    m_flash->setTransparent(false); // reloads the movie, opaque
+    QSignalSpy opened(m_flash, &TShockwaveFlashEx::movieOpened);
+    QVERIFY(opened.wait(kLoadTimeout));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(pixel(empty), opaque), qPrintable(pixel(empty).name()),
+                              10000);
+    QVERIFY2(near(pixel(otherEmpty), opaque), qPrintable(pixel(otherEmpty).name()));
+    QVERIFY(isRed(pixel(shape)));
 }
 
 void TestFlashMovie::volumeReachesThePlayer()
