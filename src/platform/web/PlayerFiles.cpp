@@ -171,7 +171,7 @@ PlayerFiles::Reply PlayerFiles::resolve(const QUrl &url) const
             return r;
         const QString &name = segments[1];
         QString resource;
-        if (name == u"player.html" || name == u"player.js")
+        if (name == u"player.html" || name == u"player.js" || name == u"wasmshare.js")
             resource = QStringLiteral(":/vd/web/") + name;
         else if (name == u"qwebchannel.js")
             resource = QStringLiteral(":/qtwebchannel/qwebchannel.js");

@@ -178,6 +178,7 @@ void TestWebFiles::servesOnlyItsFolders_data()
     QTest::newRow("player page") << QStringLiteral("/page/player.html") << ok;
     QTest::newRow("player script") << QStringLiteral("/page/player.js") << ok;
     QTest::newRow("web channel script") << QStringLiteral("/page/qwebchannel.js") << ok;
+    QTest::newRow("wasm sharing worker") << QStringLiteral("/page/wasmshare.js") << ok;
     QTest::newRow("other resource") << QStringLiteral("/page/other.js") << missing;
     QTest::newRow("ruffle file") << QStringLiteral("/ruffle/ruffle.js") << ok;
     QTest::newRow("ruffle subfolder") << QStringLiteral("/ruffle/x/ruffle.js") << missing;

@@ -5,7 +5,8 @@
     const privateScheme = 'vdplayer:';
 
     // This engine's fetch() cannot reach custom schemes, but XMLHttpRequest can. Ruffle
-    // fetches its wasm and the movies, so fetch() of the private scheme goes through XHR.
+    // fetches its wasm and the movies, so fetch() of the private scheme goes through XHR;
+    // the wasm comes from the pages' shared worker when it can.
     const nativeFetch = window.fetch.bind(window);
     window.fetch = function (input, init) {
         const isRequest = typeof Request !== 'undefined' && input instanceof Request;
@@ -19,6 +20,12 @@
             return nativeFetch(input, init); // blocked by the engine: the page has no network
         const method = ((init && init.method) || (isRequest ? input.method : 'GET')).toUpperCase();
         const signal = (init && init.signal) || (isRequest ? input.signal : null);
+        if (method === 'GET' && !signal && sharedWasm.wants(url))
+            return sharedWasm.fetch(url).catch(function () { return xhrFetch(url, method, signal); });
+        return xhrFetch(url, method, signal);
+    };
+
+    function xhrFetch(url, method, signal) {
         return new Promise(function (resolve, reject) {
             const aborted = () => new DOMException('The operation was aborted.', 'AbortError');
             if (signal && signal.aborted) {
@@ -46,6 +53,54 @@
                 signal.addEventListener('abort', function () { xhr.abort(); });
             xhr.send();
         });
+    }
+
+    // Ruffle's wasm, fetched once for all the player pages by a shared worker.
+    const sharedWasm = {
+        port: null,
+        waiting: new Map(),
+        nextId: 1,
+        wants: function (url) {
+            return typeof SharedWorker === 'function' && url.host === 'player' &&
+                url.pathname.startsWith('/ruffle/') && url.pathname.endsWith('.wasm') && !url.search;
+        },
+        connect: function () {
+            if (this.port)
+                return this.port;
+            const worker = new SharedWorker('wasmshare.js');
+            const self = this;
+            worker.port.onmessage = function (m) {
+                const done = self.waiting.get(m.data.id);
+                if (!done)
+                    return;
+                self.waiting.delete(m.data.id);
+                done(m.data);
+            };
+            worker.onerror = function () {
+                for (const done of self.waiting.values())
+                    done({ error: 'the shared worker failed' });
+                self.waiting.clear();
+            };
+            this.port = worker.port;
+            return this.port;
+        },
+        fetch: function (url) {
+            const self = this;
+            return new Promise(function (resolve, reject) {
+                const id = self.nextId++;
+                self.waiting.set(id, function (r) {
+                    if (r.error || !r.buffer) {
+                        reject(new TypeError(r.error || 'no data'));
+                        return;
+                    }
+                    const headers = new Headers({ 'Content-Type': r.type || 'application/wasm' });
+                    const response = new Response(r.buffer, { status: 200, statusText: 'OK', headers: headers });
+                    Object.defineProperty(response, 'url', { value: url.href });
+                    resolve(response);
+                });
+                self.connect().postMessage({ id: id, href: url.href });
+            });
+        },
     };
 
     window.RufflePlayer = window.RufflePlayer || {};
