@@ -1,5 +1,6 @@
 #include "cdimage/CdImage.h"
 #include "cdlauncher/CdLauncher.h"
+#include "imagefiles/ImageFiles.h"
 
 #include "cdimage/Pictures.h"
 #include "platform/archive/Cabinet.h"
@@ -9,29 +10,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace vd::cdimage {
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString kExe = QStringLiteral(".exe");
-#else
-const QString kExe;
-#endif
-
-bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
+using imagefiles::copyProgram;
+using imagefiles::writeFile;
+const QString kExe = imagefiles::exeSuffix();
 
 // A UTF-8 source written in code page 1256; a character the code page lacks is an error,
 // not a silent '?'.
@@ -52,20 +39,6 @@ bool writeCodePageText(const QString &source, const QString &target, QString *er
     QByteArray windows = encoded;
     windows.replace("\n", "\r\n");
     return writeFile(target, windows, error);
-}
-
-bool copyProgram(const QString &source, const QString &target, QString *error)
-{
-    QFile::remove(target);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!QFile::copy(source, target)) {
-        *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
-        return false;
-    }
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
-                                      QFileDevice::ExeGroup | QFileDevice::ExeOther |
-                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    return true;
 }
 
 bool copyTree(const QString &source, const QString &target, QString *error)

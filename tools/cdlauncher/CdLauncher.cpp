@@ -1,52 +1,25 @@
 #include "cdlauncher/CdLauncher.h"
 
+#include "imagefiles/ImageFiles.h"
 #include "platform/files/PathResolver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vd::cdlauncher {
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString kExe = QStringLiteral(".exe");
-#else
-const QString kExe;
-#endif
-
-bool writeText(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool copyProgram(const QString &source, const QString &target, QString *error)
-{
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
-        return false;
-    }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                      QFileDevice::ExeOther);
-    return true;
-}
+using imagefiles::copyProgram;
+using imagefiles::writeFile;
+const QString kExe = imagefiles::exeSuffix();
 
 const char kMobileNote[] =
     "نسخه‌هاي تلفن همراه دانشنامه ولادکس\r\n"
     "\r\n"
-    "نسخه‌هاي اين كتابخانه براي تلفن همراه در اين پوشه‌اند. فايل نسخه تلفن خود را "
+    "نسخه‌هاي اين كتابخانه براي تلفن همراه در اين پوشه‌اند. فايل نسخه تلفن خود "
+    "را "
     "به "
     "تلفن "
     "بفرستيد و آن را در تلفن باز كنيد.\r\n"
@@ -85,7 +58,7 @@ LauncherResult addLauncherToImage(const LauncherOptions &options)
     } else {
         result.notes.append(QStringLiteral("no launcher at %1").arg(options.launcher));
     }
-    if (!writeText(image.filePath(QStringLiteral("autorun.inf")),
+    if (!writeFile(image.filePath(QStringLiteral("autorun.inf")),
                    "[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe\r\nlabel=VellaDex\r\n",
                    &error))
         return result;
@@ -102,7 +75,7 @@ LauncherResult addLauncherToImage(const LauncherOptions &options)
         result.notes.append(QStringLiteral("no about program at %1").arg(options.about));
     }
 
-    if (!writeText(image.filePath(QStringLiteral("mobile/readme.txt")), QByteArray(kMobileNote),
+    if (!writeFile(image.filePath(QStringLiteral("mobile/readme.txt")), QByteArray(kMobileNote),
                    &error))
         return result;
     result.ok = true;
