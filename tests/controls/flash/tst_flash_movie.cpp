@@ -486,23 +486,27 @@ void TestFlashMovie::transparentMovieShowsTheWindowBehind()
     m.showFrame();
     const QString path = write(QStringLiteral("see-through-%1.swf").arg(stage.alpha()), m.finish());
     const QPoint empty(30, 30), otherEmpty(270, 270), shape(150, 150);
-    auto pixel = [this](QPoint at) { return m_host->grab().toImage().pixelColor(at); };
+    // One grab per look: the shape and both empty corners must show together, since the
+    // page's own background appears before the movie draws, and the previous movie's
+    // last picture may linger for a moment after a reload.
+    QString seen;
+    auto shows = [&](const QColor &around) {
+        const QImage image = m_host->grab().toImage();
+        const QColor s = image.pixelColor(shape), a = image.pixelColor(empty),
+                     b = image.pixelColor(otherEmpty);
+        seen = QStringLiteral("shape %1, corners %2 %3").arg(s.name(), a.name(), b.name());
+        return isRed(s) && near(a, around) && near(b, around);
+    };
 
     m_flash->setTransparent(true);
     QVERIFY(m_flash->transparent());
     QVERIFY(show(path));
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(pixel(shape)), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(near(pixel(empty), kBehind), qPrintable(pixel(empty).name()),
-                              10000);
-    QVERIFY2(near(pixel(otherEmpty), kBehind), qPrintable(pixel(otherEmpty).name()));
+    QTRY_VERIFY2_WITH_TIMEOUT(shows(kBehind), qPrintable(seen), 30000);
 
     m_flash->setTransparent(false); // reloads the movie, opaque
     QSignalSpy opened(m_flash, &TShockwaveFlashEx::movieOpened);
     QVERIFY(opened.wait(kLoadTimeout));
-    QTRY_VERIFY2_WITH_TIMEOUT(near(pixel(empty), opaque), qPrintable(pixel(empty).name()),
-                              10000);
-    QVERIFY2(near(pixel(otherEmpty), opaque), qPrintable(pixel(otherEmpty).name()));
-    QVERIFY(isRed(pixel(shape)));
+    QTRY_VERIFY2_WITH_TIMEOUT(shows(opaque), qPrintable(seen), 30000);
 }
 
 void TestFlashMovie::volumeReachesThePlayer()
