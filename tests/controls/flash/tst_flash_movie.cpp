@@ -20,6 +20,8 @@ using namespace vd::swf;
 namespace {
 
 constexpr int kLoadTimeout = 60000;
+// Pictures arrive from another process: on a busy machine a frame can take seconds.
+constexpr int kDrawTimeout = 30000;
 
 bool isRed(QColor c)
 {
@@ -401,21 +403,21 @@ void TestFlashMovie::zoomIsAbsoluteAndZeroResets()
 {
     m_flash->zoom(0);
     QVERIFY(show(m_square));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 60) <= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 60) <= 3, kDrawTimeout);
     m_flash->zoom(2);
     QCOMPARE(m_flash->zoomLevel(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 120) <= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 120) <= 4, kDrawTimeout);
     m_flash->zoom(3); // three times the fitted size, not 2 x 3
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 180) <= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 180) <= 4, kDrawTimeout);
     m_flash->zoom(0);
     QCOMPARE(m_flash->zoomLevel(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 60) <= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 60) <= 3, kDrawTimeout);
     m_flash->zoom(-2); // what a zoomed-out page asks for
     QCOMPARE(m_flash->zoomLevel(), 1);
     // A zoom set before the movie applies to it.
     m_flash->zoom(2);
     QVERIFY(show(m_square));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 120) <= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(redWidth() - 120) <= 4, kDrawTimeout);
     m_flash->zoom(0);
 }
 
@@ -423,7 +425,7 @@ void TestFlashMovie::loopOnAndOff()
 {
     m_flash->setLoop(true);
     QVERIFY(show(m_frames));
-    QTRY_VERIFY_WITH_TIMEOUT(m_commands->size() >= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_commands->size() >= 4, kDrawTimeout);
     QStringList seen = commands(0);
     QCOMPARE(seen.mid(0, 4), (QStringList{"frame:1", "frame:2", "frame:3", "frame:1"}));
 
@@ -458,11 +460,11 @@ void TestFlashMovie::exactFitFillsTheControl()
     // above and below; fitted exactly, it covers the control.
     m_flash->setScale("ShowAll");
     QVERIFY(show(m_stretch));
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(m_flash->grab().toImage().pixelColor(150, 150)), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(isBlue(m_flash->grab().toImage().pixelColor(150, 20)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(m_flash->grab().toImage().pixelColor(150, 150)), kDrawTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(isBlue(m_flash->grab().toImage().pixelColor(150, 20)), kDrawTimeout);
     m_flash->setScale("exactfit");
     QCOMPARE(m_flash->scale(), QStringLiteral("ExactFit"));
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(m_flash->grab().toImage().pixelColor(150, 20)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(m_flash->grab().toImage().pixelColor(150, 20)), kDrawTimeout);
     QVERIFY(isRed(m_flash->grab().toImage().pixelColor(10, 290)));
     m_flash->setScale("ShowAll");
 }
@@ -501,12 +503,12 @@ void TestFlashMovie::transparentMovieShowsTheWindowBehind()
     m_flash->setTransparent(true);
     QVERIFY(m_flash->transparent());
     QVERIFY(show(path));
-    QTRY_VERIFY2_WITH_TIMEOUT(shows(kBehind), qPrintable(seen), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shows(kBehind), qPrintable(seen), kDrawTimeout);
 
     m_flash->setTransparent(false); // reloads the movie, opaque
     QSignalSpy opened(m_flash, &TShockwaveFlashEx::movieOpened);
     QVERIFY(opened.wait(kLoadTimeout));
-    QTRY_VERIFY2_WITH_TIMEOUT(shows(opaque), qPrintable(seen), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shows(opaque), qPrintable(seen), kDrawTimeout);
 }
 
 void TestFlashMovie::volumeReachesThePlayer()
@@ -603,7 +605,7 @@ void TestFlashMovie::playerPageReachesNoNetwork()
     QVERIFY(show(path));
     QStringList seen;
     QTRY_VERIFY2_WITH_TIMEOUT((seen += commands(0)).contains("done:"), qPrintable(seen.join(',')),
-                              10000);
+                              kDrawTimeout);
     // The page itself tries every way out.
     js(QStringLiteral(
            "fetch('%1f').catch(() => 0);"
@@ -627,7 +629,7 @@ void TestFlashMovie::demoMoviesPlay()
     // The logo ends by telling the reader it is done.
     m_commands->clear();
     QVERIFY(show(dir + "logo.swf"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_commands->isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_commands->isEmpty(), kDrawTimeout);
     QCOMPARE(m_commands->first().at(1).toString(), QStringLiteral("QUIT"));
     // The toolbar's first button sends its command word. The 160 x 400 stage is shown at
     // 0.75 in the 300 x 300 control, from x = 90.

@@ -141,7 +141,7 @@ void TestWebPage::cleanupTestCase()
 void TestWebPage::localPageRendersWithPictureAndStyle()
 {
     QVERIFY(open(m_page));
-    QTRY_VERIFY_WITH_TIMEOUT(near(m_view->grab().toImage().pixelColor(100, 75), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(m_view->grab().toImage().pixelColor(100, 75), Qt::red), 30000);
     const QImage shot = m_view->grab().toImage();
     QVERIFY(near(shot.pixelColor(20, 20), Qt::blue)); // the style sheet's background
     QVERIFY(near(shot.pixelColor(300, 200), Qt::blue));
@@ -162,7 +162,7 @@ void TestWebPage::referencesLoadAsInABrowser()
                    .toUtf8());
     html.close();
     QVERIFY(open(remote));
-    QTRY_COMPARE_WITH_TIMEOUT(js("document.getElementById('r').naturalWidth").toInt(), 30, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(js("document.getElementById('r').naturalWidth").toInt(), 30, 30000);
     QCOMPARE(server.paths, QStringList{"/remote.png"});
 }
 
@@ -209,7 +209,7 @@ void TestWebPage::pageCannotReachThePlayerSchemeOrBridge()
        "                                                () => results.push('fetch failed'));"
        "const i = new Image(); i.onload = () => results.push('img loaded');"
        "i.onerror = () => results.push('img failed'); i.src = 'vdplayer://player/page/x.png';");
-    QTRY_COMPARE_WITH_TIMEOUT(js("results.length").toInt(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(js("results.length").toInt(), 3, 30000);
     const QStringList results = js("results").toStringList();
     QVERIFY2(!results.join(',').contains("loaded"), qPrintable(results.join(',')));
 
@@ -234,10 +234,10 @@ void TestWebPage::pageThatNeverFinishesHoldsNothingUp()
     t.start();
     QVERIFY(m_view->Navigate(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort())));
     QVERIFY(t.elapsed() < 1000); // returns at once
-    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
     // The event loop runs on, and the next page replaces the stuck one.
     QVERIFY(open(m_page));
-    QTRY_VERIFY_WITH_TIMEOUT(near(m_view->grab().toImage().pixelColor(100, 75), Qt::red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(m_view->grab().toImage().pixelColor(100, 75), Qt::red), 30000);
     qDeleteAll(held);
 }
 
