@@ -5,6 +5,7 @@
 //
 //   bench_page [benchmark options]
 
+#include "BenchSupport.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
@@ -19,16 +20,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -160,14 +157,9 @@ double pageToLaidOutPane(bool fully = true)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-QString unrtfProgram()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("unrtf"));
-}
-
 // The same database row and composed document, through unrtf (which reads a file) and
 // setHtml into the same pane.
-double unrtfToLaidOutPane(QTemporaryDir &dir)
+double unrtfToLaidOutPane(const QTemporaryDir &dir)
 {
     Reader &r = reader();
     QElapsedTimer timer;
@@ -178,15 +170,7 @@ double unrtfToLaidOutPane(QTemporaryDir &dir)
     s.next();
     const PageComposer composer{r.page->Fonts, 1, 1, r.window->AppRec.LineSpace};
     const QString rtf = composer.dscDocument(QStringLiteral("تاریخ ادبیات"), s.text(u"Dsc"), {});
-    const QString path = dir.filePath(QStringLiteral("page.rtf"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(rtf.toUtf8());
-    file.close();
-    QProcess unrtf;
-    unrtf.start(unrtfProgram(), {QStringLiteral("--html"), path});
-    unrtf.waitForFinished(-1);
-    r.pane().setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
+    r.pane().setHtml(QString::fromUtf8(vd::bench::unrtfToHtml(rtf.toUtf8(), dir)));
     r.layOutFully();
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -214,7 +198,7 @@ void BM_PageToFirstScreen(benchmark::State &state)
 
 void BM_UnrtfHtmlToLaidOutRichDsc(benchmark::State &state)
 {
-    if (unrtfProgram().isEmpty()) {
+    if (vd::bench::unrtfProgram().isEmpty()) {
         state.SkipWithError("unrtf is not installed");
         return;
     }
@@ -262,12 +246,6 @@ BENCHMARK(BM_PageToLaidOutRichDsc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageToFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnrtfHtmlToLaidOutRichDsc)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -281,7 +259,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
 
-    if (!unrtfProgram().isEmpty()) {
+    if (!vd::bench::unrtfProgram().isEmpty()) {
         QTemporaryDir dir;
         std::vector<double> first, ours, theirs;
         for (int k = 0; k < 7; ++k) {
@@ -289,7 +267,7 @@ int main(int argc, char **argv)
             ours.push_back(pageToLaidOutPane());
             theirs.push_back(unrtfToLaidOutPane(dir));
         }
-        const double f = median(first), a = median(ours), b = median(theirs);
+        const double f = vd::bench::median(first), a = vd::bench::median(ours), b = vd::bench::median(theirs);
         std::printf("page of %lld characters of RTF: shown (first screen laid out) %.1f ms "
                     "(target < 30 ms); fully laid out %.1f ms; unrtf --html + setHtml, fully laid "
                     "out %.1f ms; ratio %.2f\n",

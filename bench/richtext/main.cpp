@@ -3,20 +3,18 @@
 // QTextDocument::setHtml. Two forms of the stored body: literal characters (the library
 // format) and \'hh escapes of code page 1256 (what older authoring tools wrote).
 
+#include "BenchSupport.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/text/CodePage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -123,27 +121,12 @@ double readAndLayOut(const QByteArray &rtf)
     return timer.nsecsElapsed() / 1e6;
 }
 
-QString unrtfProgram()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("unrtf"));
-}
-
-// unrtf reads a file; writing it is part of what that way costs.
-double unrtfAndLayOut(const QByteArray &rtf, QTemporaryDir &dir)
+double unrtfAndLayOut(const QByteArray &rtf, const QTemporaryDir &dir)
 {
     QElapsedTimer timer;
     timer.start();
-    const QString path = dir.filePath(QStringLiteral("page.rtf"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(rtf);
-    file.close();
-    QProcess unrtf;
-    unrtf.start(unrtfProgram(), {QStringLiteral("--html"), path});
-    unrtf.waitForFinished(-1);
-    const QByteArray html = unrtf.readAllStandardOutput();
     QTextDocument doc;
-    doc.setHtml(QString::fromUtf8(html));
+    doc.setHtml(QString::fromUtf8(vd::bench::unrtfToHtml(rtf, dir)));
     layOut(doc);
     return timer.nsecsElapsed() / 1e6;
 }
@@ -188,7 +171,7 @@ void BM_ReadAndFirstScreen(benchmark::State &state)
 
 void BM_UnrtfHtmlAndLayOut(benchmark::State &state)
 {
-    if (unrtfProgram().isEmpty()) {
+    if (vd::bench::unrtfProgram().isEmpty()) {
         state.SkipWithError("unrtf is not installed");
         return;
     }
@@ -205,12 +188,6 @@ BENCHMARK(BM_ReadAndLayOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnrtfHtmlAndLayOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,7 +201,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // The comparison in one line per form: medians of a few runs each way.
-    if (!unrtfProgram().isEmpty()) {
+    if (!vd::bench::unrtfProgram().isEmpty()) {
         QTemporaryDir dir;
         for (const bool escapes : {false, true}) {
             const QByteArray &rtf = document(escapes);
@@ -233,8 +210,8 @@ int main(int argc, char **argv)
                 ours.push_back(readAndLayOut(rtf));
                 theirs.push_back(unrtfAndLayOut(rtf, dir));
             }
-            const double a = median(ours);
-            const double b = median(theirs);
+            const double a = vd::bench::median(ours);
+            const double b = vd::bench::median(theirs);
             std::printf("%s, %lld bytes of RTF: reader + layout %.1f ms, unrtf --html + setHtml + "
                         "layout %.1f ms, ratio %.2f\n",
                         escapes ? "escaped 1256" : "literal", static_cast<long long>(rtf.size()), a,

@@ -4,6 +4,7 @@
 //
 //   bench_skin [repetitions]
 
+#include "BenchSupport.h"
 #include "SkinFixture.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/skin/SkinController.h"
@@ -60,12 +61,6 @@ void writeTemplate(SkinFixture &f, int cod, const QColor &color)
     }
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,8 +102,8 @@ int main(int argc, char **argv)
     }
     std::printf("images per template: %d\n", skin.TemplateImageCount);
     std::printf("start-up with the first build: %.1f ms\n", startup);
-    std::printf("template switch (median of %d): %.1f ms\n", repetitions, median(switches));
+    std::printf("template switch (median of %d): %.1f ms\n", repetitions, vd::bench::median(switches));
     std::printf("resize with re-tiling and anchors (median of %d): %.1f ms\n", repetitions,
-                median(resizes));
+                vd::bench::median(resizes));
     return 0;
 }

@@ -182,7 +182,13 @@ QVariant Statement::value(QStringView name) const
 
 QString Statement::text(QStringView name) const
 {
-    return rawText(name).trimmed();
+    return text(requireColumn(name));
+}
+
+QString Statement::text(int column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 QString Statement::rawText(QStringView name) const
@@ -193,7 +199,12 @@ QString Statement::rawText(QStringView name) const
 
 qint64 Statement::integer(QStringView name) const
 {
-    const QVariant v = value(name);
+    return integer(requireColumn(name));
+}
+
+qint64 Statement::integer(int column) const
+{
+    const QVariant v = value(column);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::LongLong)

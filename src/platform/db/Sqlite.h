@@ -59,9 +59,12 @@ public:
     QVariant value(QStringView name) const;
     // Conveniences with the conversions the reader applies to stored values: text is
     // trimmed, a missing or non-numeric value counts as 0.
+    // The column forms serve loops over many rows, where a lookup by name would cost.
     QString text(QStringView name) const;
+    QString text(int column) const;
     QString rawText(QStringView name) const;
     qint64 integer(QStringView name) const;
+    qint64 integer(int column) const;
     QByteArray blob(QStringView name) const;
 
 private:

@@ -191,26 +191,6 @@ enum Column {
     LinkCod
 };
 
-qint64 integerAt(const db::Statement &row, int column)
-{
-    const QVariant v = row.value(column);
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::LongLong)
-        return v.toLongLong();
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
-
-QString textAt(const db::Statement &row, int column)
-{
-    const QVariant v = row.value(column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 db::Statement treeQuery(const db::Database &book, const QString &where, int language,
                         bool withOrder)
 {
@@ -236,9 +216,9 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
 {
     TreeNodeArrays nodes;
     auto addNode = [&](qint32 parent, const db::Statement &row, int iconNumber) {
-        const QString cod = textAt(row, Cod);
-        const QString title = textAt(row, Name);
-        const QString link = textAt(row, LinkCod);
+        const QString cod = row.text(Cod);
+        const QString title = row.text(Name);
+        const QString link = row.text(LinkCod);
         const int picture = store.iconPosition(iconNumber);
         TreeNodeArrays::NodeValues values;
         values.title = title;
@@ -247,8 +227,8 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
         values.imageIndex = picture;
         values.selectedIndex = picture;
         // The open icon waits in the state index until the node is expanded.
-        values.stateIndex = store.iconPosition(integerAt(row, IconIndexBaz));
-        values.nodeType = integerAt(row, Type);
+        values.stateIndex = store.iconPosition(row.integer(IconIndexBaz));
+        values.nodeType = row.integer(Type);
         const qint32 id = nodes.add(parent, values);
         if (const auto code = ContentTreeStore::parseCod(cod))
             store.setCod(*code, nodes.handle(id));
@@ -257,10 +237,10 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
     auto record = [&](const db::Statement &row, ItemHandle handle) {
         TreeRecord r;
         r.ItemHandle = handle;
-        r.LevelId = int(integerAt(row, LevelId));
-        r.IconIndex = int(integerAt(row, IconIndex));
-        r.IconIndexBaz = int(integerAt(row, IconIndexBaz));
-        r.IconIndexPage = int(integerAt(row, IconIndexPage));
+        r.LevelId = int(row.integer(LevelId));
+        r.IconIndex = int(row.integer(IconIndex));
+        r.IconIndexBaz = int(row.integer(IconIndexBaz));
+        r.IconIndexPage = int(row.integer(IconIndexPage));
         return r;
     };
 
@@ -270,7 +250,7 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
         db::Statement root =
             treeQuery(book, QStringLiteral("LevelId=0"), options.DefaultLangCod, false);
         if (root.next() && options.TreeParentShow) {
-            levelOneParent = addNode(TreeNodeArrays::kTopLevel, root, integerAt(root, IconIndex));
+            levelOneParent = addNode(TreeNodeArrays::kTopLevel, root, root.integer(IconIndex));
             store.setTreeRecord(0, record(root, {}));
         }
     }
@@ -282,10 +262,10 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
         while (level.next()) {
             if (pump)
                 pump->tick();
-            const qint64 type = integerAt(level, Type);
+            const qint64 type = level.integer(Type);
             const bool page = type == 2 || type == 5;
             const qint32 id = addNode(levelOneParent, level,
-                                      int(integerAt(level, page ? IconIndexPage : IconIndex)));
+                                      int(level.integer(page ? IconIndexPage : IconIndex)));
             store.setTreeRecord(k, record(level, nodes.handle(id)));
             ++k;
         }
@@ -299,13 +279,13 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
             // Rows come level by level, so a parent in the tree is already built; one that
             // is not (filtered out, or no such node) leaves the node at the top level.
             qint32 parent = TreeNodeArrays::kTopLevel;
-            if (const auto code = ContentTreeStore::parseCod(textAt(deeper, ParentCod))) {
+            if (const auto code = ContentTreeStore::parseCod(deeper.text(ParentCod))) {
                 const ItemHandle handle = store.handleOfCod(*code);
                 if (nodes.contains(handle))
                     parent = handle.id;
             }
-            const bool page = integerAt(deeper, Type) == 2;
-            addNode(parent, deeper, int(integerAt(deeper, page ? IconIndexPage : IconIndex)));
+            const bool page = deeper.integer(Type) == 2;
+            addNode(parent, deeper, int(deeper.integer(page ? IconIndexPage : IconIndex)));
             store.setTreeRecord(k, record(deeper, {}));
             ++k;
         }
