@@ -549,46 +549,35 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 img->hide();
                 break;
             case ImageRole::PositionThumb:
-                PositionThumb = img;
-                PositionStartLeft = row.Left;
-                PositionStartTop = row.Top;
-                PositionDeltaW = row.DeltaTrackW;
-                PositionDeltaH = row.DeltaTrackH;
+            case ImageRole::VolumeThumb: {
+                const bool position = pi.role == ImageRole::PositionThumb;
+                const TrackFields t = position ? positionTrack() : volumeTrack();
+                t.Thumb = img;
+                t.StartLeft = row.Left;
+                t.StartTop = row.Top;
+                t.DeltaW = row.DeltaTrackW;
+                t.DeltaH = row.DeltaTrackH;
                 connectTrack(img, pi.role);
-                img->move(PositionStartLeft, PositionStartTop);
-                runHandler(m_handlers.startTimerSetPositionTrack);
+                img->move(t.StartLeft, t.StartTop);
+                if (position)
+                    runHandler(m_handlers.startTimerSetPositionTrack);
                 img->setEnabled(false);
                 img->show();
                 img->raise();
                 break;
+            }
             case ImageRole::PositionBar:
-                PositionBar = img;
+            case ImageRole::VolumeBar: {
+                const TrackFields t =
+                    pi.role == ImageRole::PositionBar ? positionTrack() : volumeTrack();
+                t.Bar = img;
                 connectTrack(img, pi.role);
-                PositionBarLeft = row.Left;
-                PositionBarTop = row.Top;
+                t.BarLeft = row.Left;
+                t.BarTop = row.Top;
                 img->setEnabled(false);
                 img->show();
                 break;
-            case ImageRole::VolumeThumb:
-                VolumeThumb = img;
-                VolumeStartLeft = row.Left;
-                VolumeStartTop = row.Top;
-                VolumeDeltaW = row.DeltaTrackW;
-                VolumeDeltaH = row.DeltaTrackH;
-                connectTrack(img, pi.role);
-                img->move(VolumeStartLeft, VolumeStartTop);
-                img->setEnabled(false);
-                img->show();
-                img->raise();
-                break;
-            case ImageRole::VolumeBar:
-                VolumeBar = img;
-                connectTrack(img, pi.role);
-                VolumeBarLeft = row.Left;
-                VolumeBarTop = row.Top;
-                img->setEnabled(false);
-                img->show();
-                break;
+            }
             default:
                 img->show();
                 break;
@@ -763,29 +752,39 @@ void SkinController::TileImage(TLumoImageEx *image)
     image->setPicture(tiled(image->Picture(), image->size()));
 }
 
+SkinController::TrackFields SkinController::positionTrack()
+{
+    return {PositionThumb,     PositionBar,    PositionStartLeft, PositionStartTop,
+            PositionDeltaW,    PositionDeltaH, PositionBarLeft,   PositionBarTop};
+}
+
+SkinController::TrackFields SkinController::volumeTrack()
+{
+    return {VolumeThumb,  VolumeBar,    VolumeStartLeft, VolumeStartTop,
+            VolumeDeltaW, VolumeDeltaH, VolumeBarLeft,   VolumeBarTop};
+}
+
+// Anchored controls have moved: where the thumb and its bar stand now is their home.
+void SkinController::rereadTrackHome(const TrackFields &track)
+{
+    if (!track.Thumb)
+        return;
+    track.StartLeft = track.Thumb->x();
+    track.StartTop = track.Thumb->y();
+    if (track.Bar) {
+        track.BarLeft = track.Bar->x();
+        track.BarTop = track.Bar->y();
+    }
+    track.Thumb->raise();
+}
+
 void SkinController::PlaceMaximisedThumbs()
 {
     // The window has just been maximised: anchored controls move now, and the thumbs'
     // home positions are read again from where they went.
     applyAnchors();
-    if (PositionThumb) {
-        PositionStartLeft = PositionThumb->x();
-        PositionStartTop = PositionThumb->y();
-        if (PositionBar) {
-            PositionBarLeft = PositionBar->x();
-            PositionBarTop = PositionBar->y();
-        }
-        PositionThumb->raise();
-    }
-    if (VolumeThumb) {
-        VolumeStartLeft = VolumeThumb->x();
-        VolumeStartTop = VolumeThumb->y();
-        if (VolumeBar) {
-            VolumeBarLeft = VolumeBar->x();
-            VolumeBarTop = VolumeBar->y();
-        }
-        VolumeThumb->raise();
-    }
+    rereadTrackHome(positionTrack());
+    rereadTrackHome(volumeTrack());
     restack();
     VolumeControl1->setWaveVolume(119);
     if (VolumeThumb)
@@ -913,13 +912,7 @@ void SkinController::TimerChangeTemplateTimer()
         m_w.setWindowState(m_w.windowState() | Qt::WindowMaximized);
         applyAnchors();
         if (PositionThumb) {
-            PositionStartLeft = PositionThumb->x();
-            PositionStartTop = PositionThumb->y();
-            if (PositionBar) {
-                PositionBarLeft = PositionBar->x();
-                PositionBarTop = PositionBar->y();
-            }
-            PositionThumb->raise();
+            rereadTrackHome(positionTrack());
             restack();
         }
     }

@@ -232,6 +232,15 @@ private:
                                 const QString &movie);
     void connectButton(int command, TLumoImageEx *button);
     void connectTrack(TLumoImageEx *image, ImageRole role);
+    // The position and the volume track keep the same set of fields; these bind one set.
+    struct TrackFields
+    {
+        TLumoImageEx *&Thumb, *&Bar;
+        int &StartLeft, &StartTop, &DeltaW, &DeltaH, &BarLeft, &BarTop;
+    };
+    TrackFields positionTrack();
+    TrackFields volumeTrack();
+    static void rereadTrackHome(const TrackFields &track);
     void setAnchors(QWidget *w, const TemplateRow &row);
     void applyAnchors();
     void restack();

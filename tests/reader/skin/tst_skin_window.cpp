@@ -138,6 +138,7 @@ void writeTemplates(SkinFixture &f)
     bar.top = 575;
     bar.width = 110;
     bar.height = 8;
+    bar.anchors = 2 | 4; // keeps its distances from the left and the bottom
     bar.file = f.picture(QStringLiteral("bar.png"), kPrn);
     add(bar);
     R thumb;
@@ -147,6 +148,7 @@ void writeTemplates(SkinFixture &f)
     thumb.width = 10;
     thumb.height = 14;
     thumb.deltaW = 100;
+    thumb.anchors = 2 | 4;
     thumb.file = f.picture(QStringLiteral("thumb.png"), kBack);
     add(thumb);
 
@@ -262,6 +264,7 @@ private slots:
     void escapeWithoutFullPage();
     void escapeLeavesFullPageFromAWebPage();
     void hideTree();
+    void maximisedWindowRereadsTheTrackHome();
     void anchorsAfterResize();
     void hintOncePerNode();
     void aboutAndAddress();
@@ -651,6 +654,26 @@ void TestSkinWindow::anchorsAfterResize()
     QCOMPARE(s.button(CmdBack)->pos(), QPoint(10, 5));
     s.window->resize(800, 600);
     QTRY_COMPARE(corner->geometry(), QRect(760, 570, 20, 20));
+}
+
+void TestSkinWindow::maximisedWindowRereadsTheTrackHome()
+{
+    Started s;
+    QVERIFY(s.ok);
+    QCOMPARE(s.skin->VolumeStartTop, 572);
+    s.skin->VolumeControl1->setWaveVolume(10);
+    // Maximising moves the anchored track; its new place becomes the home, and the
+    // volume starts at 119 with the thumb where that level lies on the track.
+    s.window->resize(1000, 700);
+    s.skin->PlaceMaximisedThumbs();
+    QCOMPARE(s.skin->VolumeStartLeft, 300);
+    QCOMPARE(s.skin->VolumeStartTop, 672);
+    QCOMPARE(s.skin->VolumeBarLeft, 300);
+    QCOMPARE(s.skin->VolumeBarTop, 675);
+    QCOMPARE(s.skin->VolumeControl1->WaveVolume(), 119);
+    QCOMPARE(s.skin->VolumeThumb->pos(), QPoint(300 + 47, 672)); // 119 * 100 / 255 = 46.7
+    const QObjectList children = s.window->children();
+    QVERIFY(children.indexOf(s.skin->VolumeThumb) > children.indexOf(s.skin->VolumeBar));
 }
 
 void TestSkinWindow::hintOncePerNode()
