@@ -7,6 +7,7 @@
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/text/StoredColor.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/core/CommandAvailability.h"
 #include "reader/core/Messages.h"
@@ -84,27 +85,12 @@ QTableView *userGrid(QWidget *parent, const char *name, int columns)
 
 void setBackground(QWidget *w, std::int64_t stored)
 {
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    const QColor c = text::decodeStoredColor(stored);
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    ui::paintBackground(w, text::decodeStoredColor(stored), true);
 }
 
 void setTextColor(QWidget *w, std::int64_t stored)
 {
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    const QColor c = text::decodeStoredColor(stored);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
+    ui::paintText(w, text::decodeStoredColor(stored), true);
 }
 
 void setSingleBorder(QWidget *w, bool on)

@@ -10,6 +10,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
 #include "platform/text/StoredColor.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/web/MoviePlayer.h"
 #include "reader/core/RunAndWait.h"
@@ -57,25 +58,12 @@ QColor color(std::int64_t stored)
 
 void setBackground(QWidget *w, std::int64_t stored)
 {
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    const QColor c = color(stored);
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    ui::paintBackground(w, color(stored));
 }
 
 void setTextColor(QWidget *w, std::int64_t stored)
 {
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    const QColor c = color(stored);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
+    ui::paintText(w, color(stored));
 }
 
 QScreen *screenOf(const QWidget &w)
