@@ -46,6 +46,10 @@ function(vd_qtest name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  if(VELLADEX_SANITIZE)
+    # Instrumented code runs a few times slower.
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLADEX_MESSAGES=stderr;LC_ALL=C.UTF-8")
 endfunction()
