@@ -129,6 +129,7 @@ TfrmTree::TfrmTree(QStringList arguments, QString currentDir, ReaderSubsystems s
 
 TfrmTree::~TfrmTree()
 {
+    Q_EMIT destroying();
     FormDestroy();
 }
 

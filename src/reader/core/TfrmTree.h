@@ -195,6 +195,9 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // Sent first thing in the destructor, while every member is still alive: objects that
+    // watch the window's controls (event filters) stop here, before the controls go.
+    void destroying();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -202,6 +202,12 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
     m_w.MainTree->viewport()->installEventFilter(this);
     // The splitter beside the side panel moves the panel's edge.
     m_w.Splitter3->installEventFilter(this);
+    // These filters read the window's members, which die before this object does.
+    connect(&m_w, &TfrmTree::destroying, this, [this] {
+        qApp->removeEventFilter(this);
+        m_w.MainTree->viewport()->removeEventFilter(this);
+        m_w.Splitter3->removeEventFilter(this);
+    });
 
     m_w.Commands = this;
 }
@@ -742,8 +748,8 @@ void SkinController::TileImage(TLumoImageEx *image)
 
 SkinController::TrackFields SkinController::positionTrack()
 {
-    return {PositionThumb,     PositionBar,    PositionStartLeft, PositionStartTop,
-            PositionDeltaW,    PositionDeltaH, PositionBarLeft,   PositionBarTop};
+    return {PositionThumb,  PositionBar,    PositionStartLeft, PositionStartTop,
+            PositionDeltaW, PositionDeltaH, PositionBarLeft,   PositionBarTop};
 }
 
 SkinController::TrackFields SkinController::volumeTrack()
@@ -1395,7 +1401,8 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         // A control placed anew keeps its anchors from where it now is.
         if (!m_applyingAnchors) {
-            auto it = m_anchors.find(static_cast<QWidget *>(watched));
+            // The application-wide filter also sees windows and other objects.
+            auto it = m_anchors.find(qobject_cast<QWidget *>(watched));
             if (it != m_anchors.end() && it->first->parentWidget()) {
                 it->second.original = it->first->geometry();
                 it->second.parentSize = it->first->parentWidget()->size();

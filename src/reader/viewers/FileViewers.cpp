@@ -51,6 +51,9 @@ FileViewers::FileViewers(TfrmTree &window, PageDisplay &page)
         connect(ScrollBarPic1, &QScrollBar::valueChanged, this, &FileViewers::ScrollBarPic1Change);
         connect(ScrollBarPic2, &QScrollBar::valueChanged, this, &FileViewers::ScrollBarPic2Change);
         panel->installEventFilter(this);
+        // The filter reads the window's members, which die before this object does.
+        connect(&m_window, &TfrmTree::destroying, this,
+                [this, panel] { panel->removeEventFilter(this); });
     }
 
     if (QWidget *main = m_window.PanelMain) {
