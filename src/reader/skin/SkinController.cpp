@@ -748,8 +748,8 @@ void SkinController::TileImage(TLumoImageEx *image)
 
 SkinController::TrackFields SkinController::positionTrack()
 {
-    return {PositionThumb,  PositionBar,    PositionStartLeft, PositionStartTop,
-            PositionDeltaW, PositionDeltaH, PositionBarLeft,   PositionBarTop};
+    return {PositionThumb,     PositionBar,    PositionStartLeft, PositionStartTop,
+            PositionDeltaW,    PositionDeltaH, PositionBarLeft,   PositionBarTop};
 }
 
 SkinController::TrackFields SkinController::volumeTrack()
