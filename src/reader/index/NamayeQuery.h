@@ -16,9 +16,9 @@ struct IndexPage
     QString caption; // BookName + "-" + Name
 };
 
-// The pages of the book database's Namaye table whose trimmed name is `name`, in the
-// language in use (every language for 99), in the order the engine returns them. The
-// name is bound as a parameter. Throws db::DbError.
+// The pages of the book database's Namaye table whose trimmed name is `name` (yeh and
+// kaf folded on both sides), in the language in use (every language for 99), in the
+// order the engine returns them. The name is bound as a parameter. Throws db::DbError.
 std::vector<IndexPage> namayePagesOf(const db::Database &book, const QString &name,
                                      int DefaultLangCod);
 

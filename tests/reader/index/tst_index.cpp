@@ -406,6 +406,32 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(IndexFileError, indexTab.load(library.files(), 1, true));
     }
 
+    // The demo library's index in both languages, typed as a Persian keyboard types.
+    void demoLibraryIndex()
+    {
+        const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
+        const DataFileResolver files(demo, QString());
+        const auto english = lookUpSubjectIndex(files, 2, "soi", NamayeList::Match::BeginsWith);
+        QCOMPARE(english.size(), size_t(1));
+        QCOMPARE(english[0].code, QStringLiteral("0000000113"));
+
+        const QString typed = QStringLiteral("ریشه"); // Persian yeh; the file holds Arabic
+        const auto persian = lookUpSubjectIndex(files, 1, typed, NamayeList::Match::Contains);
+        QCOMPARE(persian.size(), size_t(1));
+        QCOMPARE(persian[0].entry, QString("ر" + arabicYeh + "شه"));
+
+        // The name is on two pages: the dialog offers both.
+        vd::db::Database book = vd::db::Database::open(demo + QStringLiteral("/VellaDex.vdb"),
+                                                       vd::db::Database::Mode::ReadOnly);
+        SubjectIndex index(book);
+        index.FillNamayeArrayFromDatabase(files, 1, true);
+        RecordingChooser chooser;
+        RecordingOpener opener;
+        index.ListNamayeClick(index.list().beginsWith(typed), 1, chooser, opener, true);
+        QCOMPARE(chooser.offered.size(), 2);
+        QVERIFY(opener.opened.isEmpty());
+    }
+
     void pickDialog_data()
     {
         QTest::addColumn<QString>("action");
