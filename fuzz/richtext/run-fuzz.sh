@@ -50,6 +50,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 cd "$out"
-exec "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -max_len=65536 \
+# A unit that takes longer than this counts as a hang (FUZZ_UNIT_TIMEOUT on a busy machine).
+exec "$bin" -max_total_time="$seconds" -timeout="${FUZZ_UNIT_TIMEOUT:-10}" -rss_limit_mb=3072 -max_len=65536 \
   -dict="$here/rtf.dict" -artifact_prefix="$out/" -print_final_stats=1 \
   "$out/corpus" "$here/seeds"
