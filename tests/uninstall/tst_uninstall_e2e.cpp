@@ -88,7 +88,9 @@ class TestUninstallEndToEnd : public QObject
         vd::setup::SetupWizard w(std::move(services));
         QVERIFY(w.FormPrepare(m_cd, {}));
         w.start();
-        Q_EMIT w.frmSplash->splashDone();
+        // A click ends the splash and stops its timer, which would otherwise reopen the
+        // welcome page over a slow installation.
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
         QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
         QTest::mouseClick(w.frmLicense->chkAccept, Qt::LeftButton);
         QTest::mouseClick(w.frmLicense->cmdNext, Qt::LeftButton);
@@ -294,7 +296,7 @@ private Q_SLOTS:
         connect(w.get(), &UninstallWizard::ended, this, [&](int code) { ended = code; });
         QVERIFY(w->FormPrepare({m_installDir}));
         w->start();
-        Q_EMIT w->frmSplash->splashDone();
+        QTest::mouseClick(w->frmSplash->imgSplash, Qt::LeftButton);
         QTest::mouseClick(w->frmWelcome->cmdNext, Qt::LeftButton);
         QTest::mouseClick(w->frmFinish->cmdFinishRestart, Qt::LeftButton);
         QCOMPARE(restarter->requests(), 1);
@@ -370,7 +372,7 @@ private Q_SLOTS:
         connect(w.get(), &UninstallWizard::ended, this, [&](int code) { ended = code; });
         QVERIFY(w->FormPrepare({m_installDir}));
         w->start();
-        Q_EMIT w->frmSplash->splashDone();
+        QTest::mouseClick(w->frmSplash->imgSplash, Qt::LeftButton);
         // While the welcome page waits, the folder loses the installer's files.
         QVERIFY(QFile::remove(m_installDir + QStringLiteral("/Setup.ini")));
         const auto before = snapshot(m_dir.path());
