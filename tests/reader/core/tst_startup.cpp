@@ -282,6 +282,9 @@ private Q_SLOTS:
             writer.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_test_setting_writer"),
                          {f.userPath()});
             QVERIFY(writer.waitForStarted());
+            // Killed at a different moment of its writing each round, and never before its
+            // first write (the fixture's own pair differs).
+            QVERIFY(writer.waitForReadyRead(30000));
             QTest::qWait(60 + 37 * round);
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(10000));
