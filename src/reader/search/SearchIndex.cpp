@@ -339,6 +339,16 @@ QString ensureSearchIndex(const QString &bookPath, const QString &folder,
     return buildSearchIndex(bookPath, path, progress) ? path : QString();
 }
 
+void createBookSearchIndexes(const db::Database &book)
+{
+    book.execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS BookTreeCod ON BookTree (Cod);"
+        "CREATE INDEX IF NOT EXISTS BookTreeLinkCod ON BookTree (LinkCod);"
+        "CREATE INDEX IF NOT EXISTS BookTreeBookNameCod ON BookTreeBookName (Cod);"
+        "CREATE INDEX IF NOT EXISTS ShakhesCod ON Shakhes (Cod);"
+        "CREATE INDEX IF NOT EXISTS BookTreeGroupCod ON BookTreeGroup (Cod, GroupCod);"));
+}
+
 db::Database openSearchConnection(const QString &bookPath, const QString &indexPath)
 {
     db::Database db = db::Database::open(bookPath, db::Database::Mode::ReadOnly);

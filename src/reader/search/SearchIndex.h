@@ -42,6 +42,11 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
 QString ensureSearchIndex(const QString &bookPath, const QString &folder,
                           const BuildProgress &progress = {});
 
+// Creates (when missing) the indexes of the book database that the search statements
+// rely on for their joins and code tests; docs/library-format.md lists them. A book
+// without them gives the same results, more slowly. The connection must be writable.
+void createBookSearchIndexes(const db::Database &book);
+
 // A connection for searching: the book database read-only with the fold function, and
 // the index (when given) attached read-only under the schema the statements name.
 // Throws vd::db::DbError.

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariantList>
+#include <tuple>
 #include <vector>
 
 namespace vd::reader::search {
@@ -57,7 +58,12 @@ struct ResultRow
     QString kind;
 
     friend bool operator==(const ResultRow &, const ResultRow &) = default;
-    friend auto operator<=>(const ResultRow &, const ResultRow &) = default;
+    // An order for comparing results as multisets.
+    friend bool operator<(const ResultRow &a, const ResultRow &b)
+    {
+        return std::tie(a.Cod, a.LevelId, a.BookName, a.TitleName, a.ShortDsc, a.CountSrch, a.kind) <
+               std::tie(b.Cod, b.LevelId, b.BookName, b.TitleName, b.ShortDsc, b.CountSrch, b.kind);
+    }
 };
 using ResultRows = std::vector<ResultRow>;
 
