@@ -5,9 +5,17 @@
 namespace vd::reader::search {
 
 namespace {
-const char *const kResultColumns[] = {"Cod",      "LevelId",   "BookName", "TitleName",
-                                      "ShortDsc", "CountSrch", "kind"};
-const char *const kOccurrenceColumns[] = {"Cod", "LevelId", "ShortDsc", "kind"};
+// The design titles, until the interface language gives its own.
+const QString kResultTitles[] = {QStringLiteral("نام کتاب يا ماخذ"), QStringLiteral("عنوان صفحه"),
+                                 QStringLiteral("چکيده"), QStringLiteral("تعداد")};
+const QString kOccurrenceTitles[] = {QStringLiteral("چکيده"), QStringLiteral("مکان")};
+
+void setTitle(QStringList &titles, int section, const QString &text)
+{
+    while (titles.size() <= section)
+        titles.append(QString());
+    titles[section] = text;
+}
 } // namespace
 
 ResultRowsModel::ResultRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -42,10 +50,6 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
     const ResultRow &row = m_rows[size_t(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case Cod:
-            return row.Cod;
-        case LevelId:
-            return row.LevelId;
         case BookName:
             return row.BookName;
         case TitleName:
@@ -54,8 +58,6 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
             return row.ShortDsc;
         case CountSrch:
             return row.CountSrch;
-        case Kind:
-            return row.kind;
         default:
             return {};
         }
@@ -79,7 +81,18 @@ QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < m_titles.size() && !m_titles.at(section).isEmpty())
         return m_titles.at(section);
-    return QString::fromLatin1(kResultColumns[section]);
+    return kResultTitles[section];
+}
+
+bool ResultRowsModel::setHeaderData(int section, Qt::Orientation orientation,
+                                    const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    setTitle(m_titles, section, value.toString());
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
 }
 
 OccurrenceRowsModel::OccurrenceRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -113,10 +126,6 @@ QVariant OccurrenceRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const OccurrenceRow &row = m_rows[size_t(index.row())];
     switch (index.column()) {
-    case Cod:
-        return row.Cod;
-    case LevelId:
-        return row.LevelId;
     case ShortDsc:
         return row.ShortDsc;
     case Kind:
@@ -133,7 +142,18 @@ QVariant OccurrenceRowsModel::headerData(int section, Qt::Orientation orientatio
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < m_titles.size() && !m_titles.at(section).isEmpty())
         return m_titles.at(section);
-    return QString::fromLatin1(kOccurrenceColumns[section]);
+    return kOccurrenceTitles[section];
+}
+
+bool OccurrenceRowsModel::setHeaderData(int section, Qt::Orientation orientation,
+                                        const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    setTitle(m_titles, section, value.toString());
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
 }
 
 QString composeCountLine(const CountTexts &texts, const ResultRows &rows)

@@ -7,18 +7,20 @@
 
 namespace vd::reader::search {
 
-// The result rows of a search as a table, in the statement's seven columns.
+// The result rows of a search as the result grid shows them: book, page title, context
+// and count (the language texts title the grid's columns in this order). The rows keep
+// all seven columns.
 class ResultRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Cod, LevelId, BookName, TitleName, ShortDsc, CountSrch, Kind, ColumnCount };
+    enum Column { BookName, TitleName, ShortDsc, CountSrch, ColumnCount };
 
     explicit ResultRowsModel(QObject *parent = nullptr);
 
     void setRows(ResultRows rows);
     const ResultRows &rows() const { return m_rows; }
-    // Column titles as the interface language gives them; empty keeps the column name.
+    // Column titles; an empty one keeps the design title.
     void setTitles(const QStringList &titles);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -26,18 +28,20 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
 
 private:
     ResultRows m_rows;
     QStringList m_titles;
 };
 
-// The occurrences of the word in one page: Cod, LevelId, ShortDsc, kind.
+// The occurrences of the word in one page as their grid shows them: context and place.
 class OccurrenceRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Cod, LevelId, ShortDsc, Kind, ColumnCount };
+    enum Column { ShortDsc, Kind, ColumnCount };
 
     explicit OccurrenceRowsModel(QObject *parent = nullptr);
 
@@ -50,6 +54,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
 
 private:
     OccurrenceRows m_rows;

@@ -31,6 +31,22 @@ SearchGroups FillSrchGroupArray(const db::Database &book)
     return groups;
 }
 
+SearchScope makeSearchScope(bool chkCategory, const SearchGroups &groups,
+                            const std::vector<bool> &ticked, bool chkDomain,
+                            std::vector<qint64> domainCodes)
+{
+    SearchScope scope;
+    scope.groupsOn = chkCategory;
+    if (chkCategory)
+        for (qsizetype k = 0; k < groups.codes.size() && size_t(k) < ticked.size(); ++k)
+            if (ticked[size_t(k)])
+                scope.groupCodes << groups.codes.at(k);
+    scope.domainOn = chkDomain;
+    if (chkDomain)
+        scope.ranges = mergeCodeRanges(std::move(domainCodes));
+    return scope;
+}
+
 void SetCheckedForInheritSelected(CheckableTree &tree, qint32 node, bool checked)
 {
     tree.setChecked(node, checked);

@@ -48,6 +48,12 @@ struct SearchScope
     bool domainNothingChecked() const { return domainOn && ranges.empty(); }
 };
 
+// The scope the search tab sets: chkCategory with the ticks of ListCategory (in the order
+// of the groups), chkDomain with the codes of the ticked domain nodes.
+SearchScope makeSearchScope(bool chkCategory, const SearchGroups &groups,
+                            const std::vector<bool> &ticked, bool chkDomain,
+                            std::vector<qint64> domainCodes);
+
 // The tree the domain checks walk: children by position, and a check state per node.
 class CheckableTree
 {
