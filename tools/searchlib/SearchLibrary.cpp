@@ -32,6 +32,7 @@ const QStringList &fixedWords()
         QStringLiteral("say\"hi\""),  QStringLiteral("50%"),      QStringLiteral("a_b"),
         QStringLiteral("axb"),        QStringLiteral("ab"),       QStringLiteral("x"),
         QStringLiteral("«نقل»"),      QStringLiteral("سخن،"),    QStringLiteral("سخن"),
+        QStringLiteral("Éclair"),     QStringLiteral("éclairs"),
     };
     return words;
 }

@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <filesystem>
 
 namespace vd::reader::search {
@@ -23,7 +24,7 @@ namespace vd::reader::search {
 namespace {
 
 // Raised whenever the layout of the index changes, so older files are rebuilt.
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 // A page costs about as much to index as this many terms.
 constexpr qint64 kPageWeight = 40;
 
@@ -171,13 +172,19 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
             if (sqlite3_column_type(r, i + 1) == SQLITE_NULL)
                 continue; // a missing field matches no pattern
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(r, i + 1));
-            const int size = sqlite3_column_bytes(r, i + 1);
-            // The statements pad each field with one blank on either side.
-            padded.resize(size + 2);
+            const int bytes = sqlite3_column_bytes(r, i + 1);
+            // The statements pad each field with one blank on either side and compare
+            // with LIKE, which reads a text up to its first NUL character: index what
+            // LIKE sees, folded and in ASCII lower case as it compares.
+            const int size = int(strnlen(text, size_t(bytes)));
+            const bool whole = size == bytes;
+            padded.resize(size + (whole ? 2 : 1));
             padded[0] = ' ';
             memcpy(padded.data() + 1, text, size_t(size));
-            padded[size + 1] = ' ';
+            if (whole)
+                padded[size + 1] = ' ';
             foldUtf8(padded.data(), padded.size());
+            padded = asciiLowerUtf8(std::move(padded));
             sqlite3_bind_int64(add[i]->get(), 1, rowid);
             sqlite3_bind_text(add[i]->get(), 2, padded.constData(), int(padded.size()),
                               SQLITE_STATIC);
@@ -300,8 +307,8 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
             "CREATE VIRTUAL TABLE ShakhesWordTri USING fts5(t, tokenize='trigram', content='',"
             " detail='none');"));
         for (const char *table : kPageTables)
-            index.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(t, tokenize='trigram',"
-                                         " content='', detail='none')")
+            index.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(t,"
+                                         " tokenize='trigram case_sensitive 1', content='')")
                               .arg(QLatin1String(table)));
         const qint64 total = countRows(book, QStringLiteral("Shakhes")) +
                              countRows(book, QStringLiteral("BookTree")) * kPageWeight;

@@ -181,8 +181,8 @@ QString textCondition(const QString &table, const SearchKinds &kinds, const QStr
     return QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-// Candidate pages from the trigram tables of the ticked fields.
-QString pageCandidates(const QString &table, const SearchKinds &kinds, const QString &query)
+// The pages whose ticked fields (and SearchKey) hold the literal, from the phrase tables.
+QString pageHits(const SearchKinds &kinds, const QString &query)
 {
     const QString schema = QLatin1String(kIndexSchema);
     QStringList tables;
@@ -196,7 +196,7 @@ QString pageCandidates(const QString &table, const SearchKinds &kinds, const QSt
     QStringList selects;
     for (const QString &t : tables)
         selects << QStringLiteral("SELECT rowid FROM %1.%2(%3)").arg(schema, t, query);
-    return QStringLiteral(" AND %1.rowid IN (%2)").arg(table, selects.join(QStringLiteral(" UNION ")));
+    return selects.join(QStringLiteral(" UNION "));
 }
 
 // The literal a full-text pattern holds between its outer "%" marks.
@@ -215,15 +215,24 @@ QString patternLiteral(SearchMode mode, const QString &folded)
     return folded;
 }
 
+// The full-text statement. Without `phrase` every text condition is the padded LIKE;
+// with it the matching pages come from the phrase tables of the index, which hold each
+// field padded, folded and in ASCII lower case: a page holds the phrase exactly when the
+// field's LIKE "%" + literal + "%" holds, so the rows are the same.
 SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &scope,
-                               const QString &trigrams)
+                               const QString &phrase)
 {
     Binder binder;
     const QString folded = foldLetters(trimmedText(options));
-    const QString pattern = binder.add(fullTextPattern(options.mode, folded));
+    const bool indexed = !phrase.isEmpty();
+    const QString pattern =
+        indexed ? QString() : binder.add(fullTextPattern(options.mode, folded));
+    const QString query = indexed ? binder.add(phrase) : QString();
     const bool allLanguages = options.language == 99;
     const QString language = allLanguages ? QString() : binder.add(options.language);
-    const QString query = trigrams.isEmpty() ? QString() : binder.add(trigrams);
+    const QString matches =
+        indexed ? QStringLiteral("BookTree.rowid IN PageHits")
+                : textCondition(QStringLiteral("BookTree"), options.kinds, pattern);
     const QString constants = QStringLiteral(" '......' AS ShortDsc, 1 AS CountSrch,"
                                              " 'عنوان' AS kind");
 
@@ -236,10 +245,9 @@ SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &
     if (!allLanguages)
         direct += QStringLiteral("(BookTree.LangCod = 0 OR BookTree.LangCod = %1) AND ")
                       .arg(language);
-    direct += textCondition(QStringLiteral("BookTree"), options.kinds, pattern);
-    if (!query.isEmpty())
-        direct += pageCandidates(QStringLiteral("BookTree"), options.kinds, query);
-    direct += scopeCondition(scope, QStringLiteral("BookTree.Cod"), binder);
+    direct += matches;
+    const QString scopeSql = scopeCondition(scope, QStringLiteral("BookTree.Cod"), binder);
+    direct += scopeSql;
 
     QString linked = QStringLiteral("SELECT myBookTree.Cod AS Cod, myBookTree.LevelId AS LevelId,"
                                     " BookTreeBookName.Nam AS BookName,"
@@ -253,12 +261,15 @@ SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &
         linked += QStringLiteral("(myBookTree.LangCod = 0 OR myBookTree.LangCod = %1)"
                                  " AND BookTree.LangCod <> 0 AND BookTree.LangCod <> %1 AND ")
                       .arg(language);
-    linked += textCondition(QStringLiteral("BookTree"), options.kinds, pattern);
-    if (!query.isEmpty())
-        linked += pageCandidates(QStringLiteral("BookTree"), options.kinds, query);
-    linked += scopeCondition(scope, QStringLiteral("BookTree.Cod"), binder);
+    linked += matches;
+    // The same parameters serve both halves: the scope names the matching page in each.
+    linked += scopeSql;
 
-    return {direct + QStringLiteral(" UNION ") + linked, binder.take()};
+    QString sql = direct + QStringLiteral(" UNION ") + linked;
+    if (indexed)
+        sql = QStringLiteral("WITH PageHits AS MATERIALIZED (") + pageHits(options.kinds, query) +
+              QStringLiteral(") ") + sql;
+    return {sql, binder.take()};
 }
 
 } // namespace
@@ -293,6 +304,15 @@ QString trigramQuery(const QString &literal)
         terms << QLatin1Char('"') + quoted + QLatin1Char('"');
     }
     return terms.join(QStringLiteral(" AND "));
+}
+
+QString phraseQuery(const QString &literal)
+{
+    if (hasWildcard(literal) || literal.toUcs4().size() < 3)
+        return {};
+    QString quoted = asciiLower(literal);
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString fullTextPattern(SearchMode mode, const QString &text)
@@ -336,11 +356,11 @@ SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope 
         return plan;
     }
     plan.plain = fullTextStatement(options, scope, QString());
-    const QString trigrams =
-        useIndex ? trigramQuery(patternLiteral(options.mode, foldLetters(trimmedText(options))))
+    const QString phrase =
+        useIndex ? phraseQuery(patternLiteral(options.mode, foldLetters(trimmedText(options))))
                  : QString();
-    plan.indexed = !trigrams.isEmpty();
-    plan.statement = plan.indexed ? fullTextStatement(options, scope, trigrams) : plan.plain;
+    plan.indexed = !phrase.isEmpty();
+    plan.statement = plan.indexed ? fullTextStatement(options, scope, phrase) : plan.plain;
     return plan;
 }
 

@@ -42,6 +42,11 @@ QString fullTextPattern(SearchMode mode, const QString &text);
 // ASCII letters to lower case and nothing else, as SQLite's NOCASE and LIKE compare.
 QString asciiLower(QString text);
 
+// The FTS5 phrase that finds exactly the page fields holding `literal` (the index keeps
+// them folded and in ASCII lower case). Empty when the literal is shorter than three
+// characters or holds a LIKE wildcard.
+QString phraseQuery(const QString &literal);
+
 // The FTS5 query that finds every text holding `literal` (after folding and ASCII case):
 // each of its three-character windows as a term, joined by AND. Empty when the literal
 // is shorter than three characters or holds a LIKE wildcard.

@@ -52,7 +52,8 @@ private Q_SLOTS:
         texts << QStringLiteral("ک%ب") << QStringLiteral("%") << QStringLiteral("_")
               << QStringLiteral("ب") << QStringLiteral("تا") << QStringLiteral("BOOK")
               << QStringLiteral("ook") << QStringLiteral("کتاب یاری") << QStringLiteral("'")
-              << QStringLiteral("\"");
+              << QStringLiteral("\"") << QStringLiteral("éclair") << QStringLiteral("ÉCLAIR")
+              << QStringLiteral("LAIR");
         const std::pair<SearchEngine, const char *> engines[] = {
             {SearchEngine::IndexTerms, "index"}, {SearchEngine::FullText, "text"}};
         const std::pair<SearchMode, const char *> modes[] = {{SearchMode::Root, "root"},
