@@ -145,19 +145,20 @@ int main(int argc, char **argv)
             const std::string name = std::string(c.name) + (indexed ? "/indexed" : "/plain");
             const SearchPlan plan = buildSearch(c.engine, options, {}, indexed);
             const vd::db::Database &db = indexed ? indexedDb : plainDb;
-            auto *b = benchmark::RegisterBenchmark(name.c_str(), [&db, plan, name](benchmark::State &state) {
-                std::vector<double> ms;
-                qint64 rows = 0;
-                for (auto _ : state) {
-                    QElapsedTimer t;
-                    t.start();
-                    rows = qint64(runPlan(db, plan).size());
-                    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-                }
-                state.counters["rows"] = double(rows);
-                g_medianMs[name] = vd::bench::median(ms);
-                g_rows[name] = rows;
-            });
+            auto *b = benchmark::RegisterBenchmark(
+                name.c_str(), [&db, plan, name](benchmark::State &state) {
+                    std::vector<double> ms;
+                    qint64 rows = 0;
+                    for (auto _ : state) {
+                        QElapsedTimer t;
+                        t.start();
+                        rows = qint64(runPlan(db, plan).size());
+                        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                    }
+                    state.counters["rows"] = double(rows);
+                    g_medianMs[name] = vd::bench::median(ms);
+                    g_rows[name] = rows;
+                });
             b->Unit(benchmark::kMillisecond)->UseRealTime();
             // The plain statements scan the whole library: a few runs are enough.
             b->Iterations(indexed ? 10 : 2);
@@ -175,8 +176,9 @@ int main(int argc, char **argv)
         if (!g_medianMs.count(in) || !g_medianMs.count(pl))
             continue;
         const bool same = g_rows[in] == g_rows[pl];
-        std::printf("%-14s %8lld %12.1f %12.1f %7.0fx%s\n", c.name, static_cast<long long>(g_rows[in]),
-                    g_medianMs[in], g_medianMs[pl], g_medianMs[pl] / qMax(g_medianMs[in], 0.001),
+        std::printf("%-14s %8lld %12.1f %12.1f %7.0fx%s\n", c.name,
+                    static_cast<long long>(g_rows[in]), g_medianMs[in], g_medianMs[pl],
+                    g_medianMs[pl] / qMax(g_medianMs[in], 0.001),
                     same ? "" : "  ROW COUNTS DIFFER");
     }
     return 0;

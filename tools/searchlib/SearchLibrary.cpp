@@ -24,23 +24,22 @@ namespace {
 const QStringList &fixedWords()
 {
     static const QStringList words = {
-        QStringLiteral("کتاب"),       QStringLiteral("كتاب"),     QStringLiteral("کتابخانه"),
-        QStringLiteral("یاری"),       QStringLiteral("ياري"),     QStringLiteral("بیداری"),
-        QStringLiteral("دار"),        QStringLiteral("داری"),     QStringLiteral("از"),
-        QStringLiteral("و"),          QStringLiteral("book"),     QStringLiteral("Book"),
-        QStringLiteral("bookcase"),   QStringLiteral("notebook"), QStringLiteral("o'clock"),
-        QStringLiteral("say\"hi\""),  QStringLiteral("50%"),      QStringLiteral("a_b"),
-        QStringLiteral("axb"),        QStringLiteral("ab"),       QStringLiteral("x"),
-        QStringLiteral("«نقل»"),      QStringLiteral("سخن،"),    QStringLiteral("سخن"),
-        QStringLiteral("Éclair"),     QStringLiteral("éclairs"),
+        QStringLiteral("کتاب"),      QStringLiteral("كتاب"),     QStringLiteral("کتابخانه"),
+        QStringLiteral("یاری"),      QStringLiteral("ياري"),     QStringLiteral("بیداری"),
+        QStringLiteral("دار"),       QStringLiteral("داری"),     QStringLiteral("از"),
+        QStringLiteral("و"),         QStringLiteral("book"),     QStringLiteral("Book"),
+        QStringLiteral("bookcase"),  QStringLiteral("notebook"), QStringLiteral("o'clock"),
+        QStringLiteral("say\"hi\""), QStringLiteral("50%"),      QStringLiteral("a_b"),
+        QStringLiteral("axb"),       QStringLiteral("ab"),       QStringLiteral("x"),
+        QStringLiteral("«نقل»"),     QStringLiteral("سخن،"),     QStringLiteral("سخن"),
+        QStringLiteral("Éclair"),    QStringLiteral("éclairs"),
     };
     return words;
 }
 
 QString makeWord(QRandomGenerator &random, bool persian)
 {
-    static const QString persianLetters =
-        QStringLiteral("ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیيك");
+    static const QString persianLetters = QStringLiteral("ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیيك");
     static const QString latinLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDE");
     const QString &letters = persian ? persianLetters : latinLetters;
     const int length = 2 + int(random.bounded(6));
@@ -158,16 +157,17 @@ void writeSearchLibrary(const QString &folder, const SearchLibraryParams &params
     db::createBookSchema(book);
     {
         db::Transaction tx(book);
-        book.execute(
-            QStringLiteral("INSERT INTO Fonts (FontCod, FontNam) VALUES (1, 'Tahoma');"
-                           "INSERT INTO Languages (LangCod, LangNam, LangFontCod, ProjectNam,"
-                           " RightToLeft) VALUES (1, 'fa', 1, 'Search', 1), (2, 'en', 1,"
-                           " 'Search', 0);"
-                           "INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 1), (2, 1);"
-                           "INSERT INTO Groups (GroupCod, GroupNam) VALUES (1, ' ادبیات '),"
-                           " (2, 'تاریخ'), (3, 'Science'), (4, 'خالی');"));
-        db::Statement app = book.prepare(QStringLiteral(
-            "INSERT INTO App (AppName, SrchNoShakhes, DscFontCod, TreeFontCod) VALUES ('Search', ?1, 1, 1)"));
+        book.execute(QStringLiteral(
+            "INSERT INTO Fonts (FontCod, FontNam) VALUES (1, 'Tahoma');"
+            "INSERT INTO Languages (LangCod, LangNam, LangFontCod, ProjectNam,"
+            " RightToLeft) VALUES (1, 'fa', 1, 'Search', 1), (2, 'en', 1,"
+            " 'Search', 0);"
+            "INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 1), (2, 1);"
+            "INSERT INTO Groups (GroupCod, GroupNam) VALUES (1, ' ادبیات '),"
+            " (2, 'تاریخ'), (3, 'Science'), (4, 'خالی');"));
+        db::Statement app =
+            book.prepare(QStringLiteral("INSERT INTO App (AppName, SrchNoShakhes, DscFontCod, "
+                                        "TreeFontCod) VALUES ('Search', ?1, 1, 1)"));
         app.bind(1, params.SrchNoShakhes).exec();
 
         db::Statement addNode = book.prepare(QStringLiteral(
@@ -184,9 +184,19 @@ void writeSearchLibrary(const QString &folder, const SearchLibraryParams &params
 
         std::vector<Node> nodes;
         nodes.push_back({1, 0, 3, QStringLiteral("کتابخانه جستجو"), {}});
-        addNode.bind(1, reader::codeText(1)).bind(2, 0).bind(3, nodes[0].title).bind(4, QString())
-            .bind(5, 3).bind(6, 0).bind(7, QString()).bind(8, 0).bind(9, reader::codeText(1))
-            .bindNull(10).bindNull(11).bindNull(12).exec();
+        addNode.bind(1, reader::codeText(1))
+            .bind(2, 0)
+            .bind(3, nodes[0].title)
+            .bind(4, QString())
+            .bind(5, 3)
+            .bind(6, 0)
+            .bind(7, QString())
+            .bind(8, 0)
+            .bind(9, reader::codeText(1))
+            .bindNull(10)
+            .bindNull(11)
+            .bindNull(12)
+            .exec();
 
         qint64 cod = 2;
         std::vector<qint64> persianPages;
@@ -207,9 +217,19 @@ void writeSearchLibrary(const QString &folder, const SearchLibraryParams &params
             const size_t bookNode = nodes.size();
             nodes.push_back({bookCod, 1, 1, words.pick(2).join(QLatin1Char(' ')), {}});
             nodes[0].children.push_back(bookNode);
-            addNode.bind(1, reader::codeText(bookCod)).bind(2, 1).bind(3, nodes[bookNode].title)
-                .bindNull(4).bind(5, 1).bind(6, b).bind(7, QString()).bind(8, 0)
-                .bind(9, reader::codeText(bookCod)).bindNull(10).bindNull(11).bindNull(12).exec();
+            addNode.bind(1, reader::codeText(bookCod))
+                .bind(2, 1)
+                .bind(3, nodes[bookNode].title)
+                .bindNull(4)
+                .bind(5, 1)
+                .bind(6, b)
+                .bind(7, QString())
+                .bind(8, 0)
+                .bind(9, reader::codeText(bookCod))
+                .bindNull(10)
+                .bindNull(11)
+                .bindNull(12)
+                .exec();
             addBook.bind(1, reader::codeText(bookCod))
                 .bind(2, QStringLiteral("کتاب %1").arg(b + 1))
                 .bind(3, words.pick())
@@ -222,9 +242,11 @@ void writeSearchLibrary(const QString &folder, const SearchLibraryParams &params
                 QStringList text = words.pick(params.wordsPerText / 2 +
                                               int(random.bounded(params.wordsPerText + 1)));
                 const bool hasSub = random.bounded(3) != 0;
-                const QStringList sub = hasSub ? words.pick(1 + int(random.bounded(5))) : QStringList();
+                const QStringList sub =
+                    hasSub ? words.pick(1 + int(random.bounded(5))) : QStringList();
                 const bool hasKey = random.bounded(4) == 0;
-                const QStringList key = hasKey ? words.pick(1 + int(random.bounded(2))) : QStringList();
+                const QStringList key =
+                    hasKey ? words.pick(1 + int(random.bounded(2))) : QStringList();
                 QString link;
                 if (language != 1 && !persianPages.empty() && random.bounded(3) == 0)
                     link = reader::codeText(persianPages[random.bounded(int(persianPages.size()))]);
@@ -233,9 +255,15 @@ void writeSearchLibrary(const QString &folder, const SearchLibraryParams &params
                 const size_t pageNode = nodes.size();
                 nodes.push_back({page, 2, 2, title.join(QLatin1Char(' ')), {}});
                 nodes[bookNode].children.push_back(pageNode);
-                addNode.bind(1, reader::codeText(page)).bind(2, 2).bind(3, nodes[pageNode].title)
-                    .bind(4, reader::codeText(bookCod)).bind(5, 2).bind(6, p).bind(7, link)
-                    .bind(8, language).bind(9, reader::codeText(bookCod))
+                addNode.bind(1, reader::codeText(page))
+                    .bind(2, 2)
+                    .bind(3, nodes[pageNode].title)
+                    .bind(4, reader::codeText(bookCod))
+                    .bind(5, 2)
+                    .bind(6, p)
+                    .bind(7, link)
+                    .bind(8, language)
+                    .bind(9, reader::codeText(bookCod))
                     .bind(10, text.join(QLatin1Char(' ')));
                 if (hasSub)
                     addNode.bind(11, sub.join(QLatin1Char(' ')));

@@ -14,9 +14,9 @@ struct SearchLibraryParams
 {
     int books = 4;
     int pagesPerBook = 40;
-    int wordsPerText = 30;    // words of a page text
-    int termsPerPage = 12;    // Shakhes rows of a page
-    int vocabulary = 400;     // distinct generated words (besides the fixed ones)
+    int wordsPerText = 30; // words of a page text
+    int termsPerPage = 12; // Shakhes rows of a page
+    int vocabulary = 400;  // distinct generated words (besides the fixed ones)
     quint32 seed = 19;
     int SrchNoShakhes = 0;
     int DefaultLangCod = 1;

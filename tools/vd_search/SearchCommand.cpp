@@ -122,12 +122,9 @@ QString resultLine(const reader::search::ResultRow &row)
                 c = QLatin1Char(' ');
         return v;
     };
-    return QStringList{clean(row.Cod),
-                       QString::number(row.LevelId),
-                       clean(row.BookName),
-                       clean(row.TitleName),
-                       clean(row.ShortDsc),
-                       QString::number(row.CountSrch),
+    return QStringList{clean(row.Cod),      QString::number(row.LevelId),
+                       clean(row.BookName), clean(row.TitleName),
+                       clean(row.ShortDsc), QString::number(row.CountSrch),
                        clean(row.kind)}
         .join(QLatin1Char('\t'));
 }

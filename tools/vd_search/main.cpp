@@ -41,14 +41,14 @@ int main(int argc, char **argv)
 
         QString indexPath;
         if (!command.plain) {
-            indexPath = ensureSearchIndex(library.bookPath, defaultIndexFolder(),
-                                          [](qint64 done, qint64 total) {
-                                              std::fprintf(stderr, "\rbuilding the search index %3d%%",
-                                                           int(done * 100 / total));
-                                              if (done == total)
-                                                  std::fprintf(stderr, "\n");
-                                              return true;
-                                          });
+            indexPath = ensureSearchIndex(
+                library.bookPath, defaultIndexFolder(), [](qint64 done, qint64 total) {
+                    std::fprintf(stderr, "\rbuilding the search index %3d%%",
+                                 int(done * 100 / total));
+                    if (done == total)
+                        std::fprintf(stderr, "\n");
+                    return true;
+                });
         }
         const SearchPlan plan = buildSearch(engine, options, SearchScope{}, !indexPath.isEmpty());
         const vd::db::Database db = openSearchConnection(library.bookPath, indexPath);

@@ -29,9 +29,9 @@ bool shouldHighlight(bool kindBox, bool chkSrchColor, const QString &paneText);
 
 struct HighlightOutcome
 {
-    int coloured = 0;     // hits whose colour was set
+    int coloured = 0;      // hits whose colour was set
     bool usedWord = false; // S was not found, W was
-    int firstHit = -1;    // position to scroll into view, -1 for none
+    int firstHit = -1;     // position to scroll into view, -1 for none
     int firstHitLength = 0;
 };
 

@@ -91,13 +91,12 @@ void foldUtf8(char *bytes, qsizetype size)
 void registerFoldFunction(const db::Database &db)
 {
     const int rc = sqlite3_create_function_v2(db.handle(), kFoldFunction, 1,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC |
-                                                  SQLITE_INNOCUOUS,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                               nullptr, foldFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw db::DbError(QStringLiteral("cannot register %1: %2")
-                              .arg(QLatin1String(kFoldFunction),
-                                   QString::fromUtf8(sqlite3_errmsg(db.handle()))));
+        throw db::DbError(
+            QStringLiteral("cannot register %1: %2")
+                .arg(QLatin1String(kFoldFunction), QString::fromUtf8(sqlite3_errmsg(db.handle()))));
 }
 
 } // namespace vd::reader::search

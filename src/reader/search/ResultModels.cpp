@@ -84,8 +84,8 @@ QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, i
     return kResultTitles[section];
 }
 
-bool ResultRowsModel::setHeaderData(int section, Qt::Orientation orientation,
-                                    const QVariant &value, int role)
+bool ResultRowsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                                    int role)
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
         (role != Qt::EditRole && role != Qt::DisplayRole))

@@ -8,7 +8,7 @@
 namespace vd::db {
 class Database;
 class Statement;
-}
+} // namespace vd::db
 
 namespace vd::reader::search {
 

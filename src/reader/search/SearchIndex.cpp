@@ -69,7 +69,8 @@ public:
     }
     [[noreturn]] void fail() const
     {
-        throw db::DbError(QStringLiteral("search index: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        throw db::DbError(
+            QStringLiteral("search index: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
 
 private:
@@ -110,7 +111,8 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
 {
     sqlite3 *out = index.handle();
     RawStatement read(book.handle(), "SELECT rowid, Name FROM Shakhes");
-    RawStatement addWord(out, "INSERT INTO ShakhesWord (WordId, Name, FoldKey) VALUES (?1, ?2, ?3)");
+    RawStatement addWord(out,
+                         "INSERT INTO ShakhesWord (WordId, Name, FoldKey) VALUES (?1, ?2, ?3)");
     RawStatement addTrigrams(out, "INSERT INTO ShakhesWordTri (rowid, t) VALUES (?1, ?2)");
     RawStatement addPosting(out, "INSERT INTO ShakhesPosting (ShakhesRow, WordId) VALUES (?1, ?2)");
     QHash<QByteArray, qint64> words;
@@ -147,9 +149,9 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
         if ((++rows & 1023) == 0 && !progress.add(1024))
             return false;
     }
-    index.execute(QStringLiteral(
-        "CREATE INDEX ShakhesPostingWord ON ShakhesPosting (WordId, ShakhesRow);"
-        "CREATE INDEX ShakhesWordKey ON ShakhesWord (FoldKey);"));
+    index.execute(
+        QStringLiteral("CREATE INDEX ShakhesPostingWord ON ShakhesPosting (WordId, ShakhesRow);"
+                       "CREATE INDEX ShakhesWordKey ON ShakhesWord (FoldKey);"));
     return true;
 }
 
@@ -194,9 +196,10 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
             return false;
     }
     for (const char *table : kPageTables)
-        index.execute(QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')")
-                          .arg(QLatin1String(table)));
-    index.execute(QStringLiteral("INSERT INTO ShakhesWordTri (ShakhesWordTri) VALUES ('optimize')"));
+        index.execute(
+            QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(QLatin1String(table)));
+    index.execute(
+        QStringLiteral("INSERT INTO ShakhesWordTri (ShakhesWordTri) VALUES ('optimize')"));
     return true;
 }
 
@@ -218,8 +221,8 @@ QString defaultIndexFolder()
 QString indexPathFor(const QString &folder, const QString &bookPath)
 {
     QFileInfo info(bookPath);
-    const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath()
-                                                                 : info.canonicalFilePath();
+    const QString canonical =
+        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const QByteArray name =
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
     return folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".index");

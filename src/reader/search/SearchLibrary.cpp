@@ -19,12 +19,12 @@ SearchLibrary openSearchLibrary(const QString &library, db::AccessImporter *impo
     if (db::detectFileKind(args.UserDbPath) != db::FileKind::Sqlite)
         throw db::DbError(
             QStringLiteral("user database missing or not SQLite: %1").arg(args.UserDbPath));
-    const UserSetting stored = readUserSetting(
-        db::Database::open(args.UserDbPath, db::Database::Mode::ReadOnly));
+    const UserSetting stored =
+        readUserSetting(db::Database::open(args.UserDbPath, db::Database::Mode::ReadOnly));
 
     SearchLibrary opened;
-    opened.book = db::openBookDatabase(bookPath, BookDbPassword(stored.SerialCod, passwordShift()),
-                                       importer);
+    opened.book =
+        db::openBookDatabase(bookPath, BookDbPassword(stored.SerialCod, passwordShift()), importer);
     opened.bookPath = opened.book.path();
     opened.DefaultLangCod = stored.DefaultLangCod;
     const AppRecord app = SetinitAppRecord(opened.book, FillFontArrayFromDataBase(opened.book));

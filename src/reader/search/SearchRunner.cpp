@@ -63,7 +63,8 @@ quint64 SearchRunner::start(const SearchPlan &plan)
 
     if (plan.runsNothing) {
         job->ok = true;
-        QMetaObject::invokeMethod(this, [this, job] { deliver(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { deliver(job); }, Qt::QueuedConnection);
         return job->id;
     }
 
@@ -83,7 +84,8 @@ quint64 SearchRunner::start(const SearchPlan &plan)
             job->message = QString::fromLocal8Bit(error.what());
             job->failedStatement = job->plan.plain.sql;
         }
-        QMetaObject::invokeMethod(this, [this, job] { deliver(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { deliver(job); }, Qt::QueuedConnection);
     });
     m_threads.push_back(thread);
     connect(thread, &QThread::finished, this, [this, thread] {

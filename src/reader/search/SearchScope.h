@@ -38,9 +38,9 @@ SearchGroups FillSrchGroupArray(const db::Database &book);
 // What limits a search: the ticked groups and the ticked branches of the domain tree.
 struct SearchScope
 {
-    bool groupsOn = false;        // chkCategory
-    QStringList groupCodes;       // codes of the ticked groups, in list order
-    bool domainOn = false;        // chkDomain
+    bool groupsOn = false;         // chkCategory
+    QStringList groupCodes;        // codes of the ticked groups, in list order
+    bool domainOn = false;         // chkDomain
     std::vector<CodeRange> ranges; // the ticked domain nodes as ranges
 
     // Domain limiting is on while no node is ticked: the index-term search shows an

@@ -38,8 +38,7 @@ bool hasWildcard(const QString &text)
 
 // The word condition of the index-term engine on a term column, by mode. Both sides are
 // folded; equality ignores ASCII case, as LIKE does.
-QString termCondition(const QString &column, SearchMode mode, const QString &folded,
-                      Binder &binder)
+QString termCondition(const QString &column, SearchMode mode, const QString &folded, Binder &binder)
 {
     const QString term = QStringLiteral("vd_fold(%1)").arg(column);
     switch (mode) {
@@ -84,8 +83,7 @@ QString domainCondition(const SearchScope &scope, Binder &binder)
     QJsonArray ranges;
     for (const CodeRange &r : scope.ranges)
         ranges.append(QJsonArray{codeText(r.first), codeText(r.last)});
-    const QString json =
-        QString::fromUtf8(QJsonDocument(ranges).toJson(QJsonDocument::Compact));
+    const QString json = QString::fromUtf8(QJsonDocument(ranges).toJson(QJsonDocument::Compact));
     return QStringLiteral(" AND BookTree.rowid IN (SELECT d.rowid FROM json_each(%1) AS r"
                           " JOIN BookTree AS d ON d.Cod >= (r.value ->> 0)"
                           " AND d.Cod <= (r.value ->> 1))")
@@ -128,8 +126,7 @@ const QString kShakhesSelect = QStringLiteral(
     " JOIN BookTreeBookName ON BookTree.BookCod = BookTreeBookName.Cod");
 const QString kShakhesGroup = QStringLiteral(" GROUP BY Shakhes.Cod, Shakhes.LevelId");
 
-SqlStatement shakhesStatement(const SearchOptions &options, const SearchScope &scope,
-                              bool indexed)
+SqlStatement shakhesStatement(const SearchOptions &options, const SearchScope &scope, bool indexed)
 {
     Binder binder;
     const QString folded = foldLetters(trimmedText(options));
@@ -147,8 +144,9 @@ SqlStatement shakhesStatement(const SearchOptions &options, const SearchScope &s
         } else {
             const QString query = trigramQuery(folded);
             if (!query.isEmpty())
-                words += QStringLiteral(" AND w.WordId IN (SELECT rowid FROM %1.ShakhesWordTri(%2))")
-                             .arg(schema, binder.add(query));
+                words +=
+                    QStringLiteral(" AND w.WordId IN (SELECT rowid FROM %1.ShakhesWordTri(%2))")
+                        .arg(schema, binder.add(query));
         }
         where += QStringLiteral(" AND Shakhes.rowid IN (SELECT p.ShakhesRow FROM %1.ShakhesPosting"
                                 " AS p WHERE p.WordId IN (SELECT w.WordId FROM %1.ShakhesWord AS w"
@@ -225,14 +223,13 @@ SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &
     Binder binder;
     const QString folded = foldLetters(trimmedText(options));
     const bool indexed = !phrase.isEmpty();
-    const QString pattern =
-        indexed ? QString() : binder.add(fullTextPattern(options.mode, folded));
+    const QString pattern = indexed ? QString() : binder.add(fullTextPattern(options.mode, folded));
     const QString query = indexed ? binder.add(phrase) : QString();
     const bool allLanguages = options.language == 99;
     const QString language = allLanguages ? QString() : binder.add(options.language);
-    const QString matches =
-        indexed ? QStringLiteral("BookTree.rowid IN PageHits")
-                : textCondition(QStringLiteral("BookTree"), options.kinds, pattern);
+    const QString matches = indexed
+                                ? QStringLiteral("BookTree.rowid IN PageHits")
+                                : textCondition(QStringLiteral("BookTree"), options.kinds, pattern);
     const QString constants = QStringLiteral(" '......' AS ShortDsc, 1 AS CountSrch,"
                                              " 'عنوان' AS kind");
 
@@ -243,8 +240,8 @@ SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &
                      QStringLiteral(" FROM BookTree JOIN BookTreeBookName"
                                     " ON BookTree.BookCod = BookTreeBookName.Cod WHERE ");
     if (!allLanguages)
-        direct += QStringLiteral("(BookTree.LangCod = 0 OR BookTree.LangCod = %1) AND ")
-                      .arg(language);
+        direct +=
+            QStringLiteral("(BookTree.LangCod = 0 OR BookTree.LangCod = %1) AND ").arg(language);
     direct += matches;
     const QString scopeSql = scopeCondition(scope, QStringLiteral("BookTree.Cod"), binder);
     direct += scopeSql;
@@ -294,7 +291,8 @@ QString trigramQuery(const QString &literal)
     QStringList terms;
     QSet<QString> seen;
     for (qsizetype i = 0; i + 3 <= points.size(); ++i) {
-        const QString window = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + i), 3);
+        const QString window =
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + i), 3);
         const QString key = asciiLower(window);
         if (seen.contains(key))
             continue;
@@ -330,8 +328,7 @@ QString fullTextPattern(SearchMode mode, const QString &text)
     return text;
 }
 
-SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &scope,
-                             bool useIndex)
+SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &scope, bool useIndex)
 {
     SearchPlan plan;
     plan.engine = SearchEngine::IndexTerms;
@@ -364,8 +361,8 @@ SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope 
     return plan;
 }
 
-SearchPlan buildSearch(SearchEngine engine, const SearchOptions &options,
-                       const SearchScope &scope, bool useIndex)
+SearchPlan buildSearch(SearchEngine engine, const SearchOptions &options, const SearchScope &scope,
+                       bool useIndex)
 {
     return engine == SearchEngine::FullText ? SearchWithoutShakhes(options, scope, useIndex)
                                             : SearchWithShakhes(options, scope, useIndex);

@@ -29,8 +29,8 @@ SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &sc
                              bool useIndex = false);
 SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope &scope,
                                 bool useIndex = false);
-SearchPlan buildSearch(SearchEngine engine, const SearchOptions &options,
-                       const SearchScope &scope, bool useIndex = false);
+SearchPlan buildSearch(SearchEngine engine, const SearchOptions &options, const SearchScope &scope,
+                       bool useIndex = false);
 
 // The occurrences of the word in one page (the results window's second list): the word
 // condition and kind exclusions of the index-term search, for the page `cod` (trimmed).

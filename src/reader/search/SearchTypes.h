@@ -61,7 +61,8 @@ struct ResultRow
     // An order for comparing results as multisets.
     friend bool operator<(const ResultRow &a, const ResultRow &b)
     {
-        return std::tie(a.Cod, a.LevelId, a.BookName, a.TitleName, a.ShortDsc, a.CountSrch, a.kind) <
+        return std::tie(a.Cod, a.LevelId, a.BookName, a.TitleName, a.ShortDsc, a.CountSrch,
+                        a.kind) <
                std::tie(b.Cod, b.LevelId, b.BookName, b.TitleName, b.ShortDsc, b.CountSrch, b.kind);
     }
 };

@@ -72,8 +72,9 @@ INSERT INTO BookTreeGroup (GroupCod, Cod, LevelId) VALUES
 
         Database user = Database::open(userPath(), Database::Mode::Create);
         vd::db::createUserSchema(user);
-        vd::db::Statement s = user.prepare(QStringLiteral(
-            "INSERT INTO Setting (SerialCod, ActiveInterfaceCod, DefaultLangCod) VALUES (?1, 1, 1)"));
+        vd::db::Statement s =
+            user.prepare(QStringLiteral("INSERT INTO Setting (SerialCod, ActiveInterfaceCod, "
+                                        "DefaultLangCod) VALUES (?1, 1, 1)"));
         s.bind(1, vd::reader::serialCodForPassword(password, vd::reader::passwordShift()));
         s.exec();
     }

@@ -90,9 +90,8 @@ private Q_SLOTS:
 
         for (const SearchKinds &kinds : kindSets) {
             // Only the full-text engine has language conditions.
-            const std::vector<int> languages = engine == SearchEngine::FullText
-                                                   ? std::vector<int>{1, 2, 99}
-                                                   : std::vector<int>{1};
+            const std::vector<int> languages =
+                engine == SearchEngine::FullText ? std::vector<int>{1, 2, 99} : std::vector<int>{1};
             for (int language : languages) {
                 for (const SearchScope *scope : {&none, &groups, &branch}) {
                     const SearchOptions options{text, mode, kinds, language};

@@ -97,18 +97,20 @@ private Q_SLOTS:
         QTest::addColumn<ResultRows>("expected");
 
         const SearchKinds all = kinds(true, true, true);
-        const ResultRow page3All{QStringLiteral("0000000003"), 2, kBook1, QStringLiteral("آغاز کتاب"),
-                                 QStringLiteral("...آغاز كتاب ..."), 3, kTitle};
-        const ResultRow page7{QStringLiteral("0000000007"), 2, kBook1, QStringLiteral("سفر"),
+        const ResultRow page3All{
+            QStringLiteral("0000000003"),       2, kBook1, QStringLiteral("آغاز کتاب"),
+            QStringLiteral("...آغاز كتاب ..."), 3, kTitle};
+        const ResultRow page7{QStringLiteral("0000000007"),  2, kBook1, QStringLiteral("سفر"),
                               QStringLiteral("... سفر ..."), 2, kTitle};
 
         // The Persian spelling finds the Arabic one too; the minimum context and kind.
         QTest::newRow("root, both spellings") << QStringLiteral("کتاب") << SearchMode::Root << all
                                               << SearchScope{} << ResultRows{page3All};
-        QTest::newRow("typed with the Arabic kaf")
-            << QStringLiteral(" كتاب ") << SearchMode::Root << all << SearchScope{} << ResultRows{page3All};
+        QTest::newRow("typed with the Arabic kaf") << QStringLiteral(" كتاب ") << SearchMode::Root
+                                                   << all << SearchScope{} << ResultRows{page3All};
         QTest::newRow("titles only")
-            << QStringLiteral("کتاب") << SearchMode::Root << kinds(true, false, false) << SearchScope{}
+            << QStringLiteral("کتاب") << SearchMode::Root << kinds(true, false, false)
+            << SearchScope{}
             << ResultRows{{QStringLiteral("0000000003"), 2, kBook1, QStringLiteral("آغاز کتاب"),
                            QStringLiteral("...آغاز كتاب ..."), 1, kTitle}};
         // Prefix mode leaves out the whole word.
@@ -128,24 +130,24 @@ private Q_SLOTS:
             << QStringLiteral("o'clock") << SearchMode::Root << all << SearchScope{}
             << ResultRows{{QStringLiteral("0000000004"), 2, kBook1, QStringLiteral("Book one"),
                            QStringLiteral("...at o'clock sharp..."), 1, kText}};
-        QTest::newRow("underscore is a wildcard")
-            << QStringLiteral("o_clock") << SearchMode::Exact << all << SearchScope{} << ResultRows{};
+        QTest::newRow("underscore is a wildcard") << QStringLiteral("o_clock") << SearchMode::Exact
+                                                  << all << SearchScope{} << ResultRows{};
         QTest::newRow("underscore is a wildcard in root mode")
             << QStringLiteral("o_clock") << SearchMode::Root << all << SearchScope{}
             << ResultRows{{QStringLiteral("0000000004"), 2, kBook1, QStringLiteral("Book one"),
                            QStringLiteral("...at o'clock sharp..."), 1, kText}};
-        QTest::newRow("percent is a wildcard")
-            << QStringLiteral("س%ر") << SearchMode::Root << all << SearchScope{} << ResultRows{page7};
+        QTest::newRow("percent is a wildcard") << QStringLiteral("س%ر") << SearchMode::Root << all
+                                               << SearchScope{} << ResultRows{page7};
         QTest::newRow("minimum context and kind of a page")
-            << QStringLiteral("سفر") << SearchMode::Exact << all << SearchScope{} << ResultRows{page7};
+            << QStringLiteral("سفر") << SearchMode::Exact << all << SearchScope{}
+            << ResultRows{page7};
         QTest::newRow("all kind boxes unchecked")
             << QStringLiteral("کتاب") << SearchMode::Root << kinds(false, false, false)
             << SearchScope{} << ResultRows{};
         QTest::newRow("groups on, none ticked")
             << QStringLiteral("کتاب") << SearchMode::Root << all << groups({}) << ResultRows{};
-        QTest::newRow("group of another page")
-            << QStringLiteral("کتاب") << SearchMode::Root << all << groups({QStringLiteral("2")})
-            << ResultRows{};
+        QTest::newRow("group of another page") << QStringLiteral("کتاب") << SearchMode::Root << all
+                                               << groups({QStringLiteral("2")}) << ResultRows{};
         QTest::newRow("group of the page")
             << QStringLiteral("کتاب") << SearchMode::Root << all
             << groups({QStringLiteral("2"), QStringLiteral("1")}) << ResultRows{page3All};
@@ -156,8 +158,8 @@ private Q_SLOTS:
             << QStringLiteral("کتاب") << SearchMode::Root << all << domain({4, 5}) << ResultRows{};
         QTest::newRow("domain on, nothing ticked")
             << QStringLiteral("کتاب") << SearchMode::Root << all << domain({}) << ResultRows{};
-        QTest::newRow("one letter") << QStringLiteral("x") << SearchMode::Root << all
-                                    << SearchScope{} << ResultRows{};
+        QTest::newRow("one letter")
+            << QStringLiteral("x") << SearchMode::Root << all << SearchScope{} << ResultRows{};
     }
 
     void indexTerms()
@@ -212,12 +214,11 @@ private Q_SLOTS:
         QTest::newRow("punctuation belongs to the word")
             << QStringLiteral("journey") << SearchMode::Exact << texts << 99 << SearchScope{}
             << ResultRows{};
-        QTest::newRow("with its punctuation")
-            << QStringLiteral("journey:") << SearchMode::Exact << texts << 99 << SearchScope{}
-            << ResultRows{r5, r6};
-        QTest::newRow("titles")
-            << QStringLiteral("سفر") << SearchMode::Exact << kinds(true, false, false) << 1
-            << SearchScope{} << ResultRows{r7};
+        QTest::newRow("with its punctuation") << QStringLiteral("journey:") << SearchMode::Exact
+                                              << texts << 99 << SearchScope{} << ResultRows{r5, r6};
+        QTest::newRow("titles") << QStringLiteral("سفر") << SearchMode::Exact
+                                << kinds(true, false, false) << 1 << SearchScope{}
+                                << ResultRows{r7};
         QTest::newRow("subtitles, folded yeh")
             << QStringLiteral("زيرنويس") << SearchMode::Exact << kinds(false, false, true) << 1
             << SearchScope{} << ResultRows{fullTextRow(3, kBook1, QStringLiteral("آغاز کتاب"))};
@@ -230,15 +231,12 @@ private Q_SLOTS:
         QTest::newRow("underscore wildcard in SearchKey")
             << QStringLiteral("a_b") << SearchMode::Exact << kinds(false, false, false) << 1
             << SearchScope{} << ResultRows{r9};
-        QTest::newRow("two letters")
-            << QStringLiteral("از") << SearchMode::Exact << texts << 1 << SearchScope{}
-            << ResultRows{r7};
-        QTest::newRow("groups on, none ticked")
-            << QStringLiteral("سفر") << SearchMode::Root << texts << 99 << groups({})
-            << ResultRows{};
-        QTest::newRow("group 2")
-            << QStringLiteral("سفر") << SearchMode::Root << texts << 99
-            << groups({QStringLiteral("2")}) << ResultRows{r7, r11};
+        QTest::newRow("two letters") << QStringLiteral("از") << SearchMode::Exact << texts << 1
+                                     << SearchScope{} << ResultRows{r7};
+        QTest::newRow("groups on, none ticked") << QStringLiteral("سفر") << SearchMode::Root
+                                                << texts << 99 << groups({}) << ResultRows{};
+        QTest::newRow("group 2") << QStringLiteral("سفر") << SearchMode::Root << texts << 99
+                                 << groups({QStringLiteral("2")}) << ResultRows{r7, r11};
         // The scope tests the matching page: page 11 stays through page 7.
         QTest::newRow("domain 5..7 and 10")
             << QStringLiteral("سفر") << SearchMode::Root << texts << 99 << domain({5, 6, 7, 10})
@@ -275,8 +273,8 @@ private Q_SLOTS:
     {
         const std::vector<CodeRange> expected{{5, 7}, {10, 10}};
         QCOMPARE(mergeCodeRanges({10, 6, 5, 7, 6}), expected);
-        const SearchPlan plan =
-            SearchWithShakhes({QStringLiteral("x"), SearchMode::Root, {}, 1}, domain({5, 6, 7, 10}));
+        const SearchPlan plan = SearchWithShakhes({QStringLiteral("x"), SearchMode::Root, {}, 1},
+                                                  domain({5, 6, 7, 10}));
         QVERIFY(plan.plain.binds.contains(
             QStringLiteral(R"([["0000000005","0000000007"],["0000000010","0000000010"]])")));
     }
@@ -301,12 +299,14 @@ private Q_SLOTS:
     void searchTextNeverChangesTheStatement()
     {
         const QString text = QStringLiteral("x' OR 1=1 --");
-        for (SearchMode mode : {SearchMode::Root, SearchMode::Prefix, SearchMode::Suffix,
-                                SearchMode::Exact}) {
+        for (SearchMode mode :
+             {SearchMode::Root, SearchMode::Prefix, SearchMode::Suffix, SearchMode::Exact}) {
             const SearchOptions options{text, mode, {true, true, true}, 1};
             for (bool indexed : {false, true}) {
-                const SearchPlan a = SearchWithShakhes(options, groups({QStringLiteral("1 OR 1=1")}), indexed);
-                const SearchPlan b = SearchWithoutShakhes(options, groups({QStringLiteral("1")}), indexed);
+                const SearchPlan a =
+                    SearchWithShakhes(options, groups({QStringLiteral("1 OR 1=1")}), indexed);
+                const SearchPlan b =
+                    SearchWithoutShakhes(options, groups({QStringLiteral("1")}), indexed);
                 QVERIFY(!a.statement.sql.contains(text));
                 QVERIFY(!b.statement.sql.contains(text));
                 QVERIFY(runPlan(indexed ? m_indexed : m_plain, a).empty());
@@ -318,8 +318,8 @@ private Q_SLOTS:
     void occurrences()
     {
         const SearchOptions options{QStringLiteral("سفر"), SearchMode::Root, {true, true, true}, 1};
-        const OccurrenceRows rows =
-            runOccurrenceStatement(m_plain, occurrenceStatement(options, QStringLiteral(" 0000000007 ")));
+        const OccurrenceRows rows = runOccurrenceStatement(
+            m_plain, occurrenceStatement(options, QStringLiteral(" 0000000007 ")));
         QCOMPARE(int(rows.size()), 2);
         QStringList contexts;
         for (const OccurrenceRow &r : rows)
@@ -327,8 +327,10 @@ private Q_SLOTS:
         contexts.sort();
         QCOMPARE(contexts, QStringList({QStringLiteral("... سفر .../") + kTitle,
                                         QStringLiteral("...از سفر تا.../") + kText}));
-        const SearchOptions textsOnly{QStringLiteral("سفر"), SearchMode::Root, {false, true, false}, 1};
-        QCOMPARE(int(runOccurrenceStatement(m_plain, occurrenceStatement(textsOnly, QStringLiteral("0000000007")))
+        const SearchOptions textsOnly{
+            QStringLiteral("سفر"), SearchMode::Root, {false, true, false}, 1};
+        QCOMPARE(int(runOccurrenceStatement(
+                         m_plain, occurrenceStatement(textsOnly, QStringLiteral("0000000007")))
                          .size()),
                  1);
     }
@@ -338,7 +340,8 @@ private Q_SLOTS:
         const vd::db::Database book =
             vd::db::openBookDatabase(m_fixture.bookPath(), m_fixture.password);
         const SearchGroups g = FillSrchGroupArray(book);
-        QCOMPARE(g.codes, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(g.codes,
+                 QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         QCOMPARE(g.names.first(), QStringLiteral("ادبیات"));
     }
 
@@ -352,9 +355,11 @@ private Q_SLOTS:
         vd::db::Database::open(m_fixture.userPath(), vd::db::Database::Mode::ReadWrite)
             .execute(QStringLiteral("UPDATE Setting SET SerialCod = 'XXwrongXX'"));
         QVERIFY_THROWS_EXCEPTION(vd::db::DbError, openSearchLibrary(m_fixture.dir.path()));
-        vd::db::Statement s = vd::db::Database::open(m_fixture.userPath(), vd::db::Database::Mode::ReadWrite)
-                                  .prepare(QStringLiteral("UPDATE Setting SET SerialCod = ?1"));
-        s.bind(1, vd::reader::serialCodForPassword(m_fixture.password, vd::reader::passwordShift())).exec();
+        vd::db::Statement s =
+            vd::db::Database::open(m_fixture.userPath(), vd::db::Database::Mode::ReadWrite)
+                .prepare(QStringLiteral("UPDATE Setting SET SerialCod = ?1"));
+        s.bind(1, vd::reader::serialCodForPassword(m_fixture.password, vd::reader::passwordShift()))
+            .exec();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "reader/search/SearchIndex.h"
 #include "reader/search/SearchIndexService.h"
 #include "reader/search/SearchRunner.h"
+#include "reader/search/SearchSession.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -35,15 +36,17 @@ private Q_SLOTS:
 
         // A new page with the word: the old index must not be trusted.
         vd::db::Database::open(fixture.bookPath(), vd::db::Database::Mode::ReadWrite)
-            .execute(QString::fromUtf8("INSERT INTO BookTree (Cod, LevelId, Name, LangCod, BookCod, Dsc)"
-                                       " VALUES ('0000000012', 2, 'New', 0, '0000000002', 'سفر')"));
+            .execute(
+                QString::fromUtf8("INSERT INTO BookTree (Cod, LevelId, Name, LangCod, BookCod, Dsc)"
+                                  " VALUES ('0000000012', 2, 'New', 0, '0000000002', 'سفر')"));
         QCOMPARE(checkSearchIndex(path, bookKeyOf(fixture.bookPath())), IndexState::Stale);
         QCOMPARE(ensureSearchIndex(fixture.bookPath(), cache.path()), path);
         QCOMPARE(checkSearchIndex(path, bookKeyOf(fixture.bookPath()), true), IndexState::Ready);
         const vd::db::Database db = openSearchConnection(fixture.bookPath(), path);
         const ResultRows rows = runPlan(db, SearchWithoutShakhes(travel(), {}, true));
-        QVERIFY(std::any_of(rows.begin(), rows.end(),
-                            [](const ResultRow &r) { return r.Cod == QLatin1String("0000000012"); }));
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [](const ResultRow &r) {
+            return r.Cod == QLatin1String("0000000012");
+        }));
     }
 
     void damagedIndexIsRebuilt()
@@ -89,7 +92,8 @@ private Q_SLOTS:
         const vd::db::Database plainDb = openSearchConnection(fixture.bookPath(), QString());
         const SearchPlan plan = SearchWithShakhes(travel(), {}, true);
         bool indexFailed = false;
-        QCOMPARE(runPlan(db, plan, &indexFailed), runPlan(plainDb, SearchWithShakhes(travel(), {})));
+        QCOMPARE(runPlan(db, plan, &indexFailed),
+                 runPlan(plainDb, SearchWithShakhes(travel(), {})));
         QVERIFY(indexFailed);
 
         SearchRunner runner;
@@ -158,9 +162,9 @@ private Q_SLOTS:
         QSignalSpy failed(&runner, &SearchRunner::failed);
         // A statement that would run for a very long time.
         SearchPlan endless;
-        endless.plain.sql = QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
-            " SELECT '', 0, '', '', '', count(*), '' FROM n");
+        endless.plain.sql =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                           " SELECT '', 0, '', '', '', count(*), '' FROM n");
         endless.statement = endless.plain;
         runner.start(endless);
         runner.cancel();
@@ -182,6 +186,57 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(1).toString(), bad.plain.sql);
         QVERIFY(failed.at(0).at(2).toString().contains(QLatin1String("NoSuchTable")));
+    }
+
+    void startingASearch()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QStringList events;
+        ResultRows shown;
+        SearchSession session(
+            runner, {[&] { events << QStringLiteral("loading"); },
+                     [&] { events << QStringLiteral("closed"); },
+                     [&](const ResultRows &rows) {
+                         events << QStringLiteral("results");
+                         shown = rows;
+                     },
+                     [&](const QString &, const QString &) { events << QStringLiteral("failure"); },
+                     [&] { events << QStringLiteral("button"); }});
+        QVERIFY(!session.imgSearchClick({QStringLiteral("  "), SearchMode::Root, {}, 1},
+                                        SearchEngine::IndexTerms, {}));
+        QVERIFY(events.isEmpty());
+
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::IndexTerms, {}));
+        QVERIFY(session.isSearching());
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events, QStringList({QStringLiteral("loading"), QStringLiteral("closed"),
+                                      QStringLiteral("button"), QStringLiteral("results")}));
+        QCOMPARE(shown.size(), size_t(1));
+
+        // The full-text search with nothing ticked in the domain shows no window.
+        events.clear();
+        SearchScope nothing;
+        nothing.domainOn = true;
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::FullText, nothing));
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events, QStringList({QStringLiteral("loading"), QStringLiteral("closed"),
+                                      QStringLiteral("button")}));
+        // The index-term search shows the window with no rows.
+        events.clear();
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::IndexTerms, nothing));
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events.last(), QStringLiteral("results"));
+        QVERIFY(shown.empty());
+
+        // A failing statement: the failure box, no results window.
+        events.clear();
+        runner.setBookPath(fixture.dir.path() + QStringLiteral("/missing.vdb"));
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::IndexTerms, {}));
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events, QStringList({QStringLiteral("loading"), QStringLiteral("closed"),
+                                      QStringLiteral("button"), QStringLiteral("failure")}));
     }
 
     void fullTextWithNothingTickedReportsNoRows()

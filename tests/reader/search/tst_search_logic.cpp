@@ -6,6 +6,7 @@
 #include "reader/search/HitHighlighter.h"
 #include "reader/search/LetterFolding.h"
 #include "reader/search/ResultModels.h"
+#include "reader/search/SearchPanels.h"
 #include "reader/search/SearchScope.h"
 #include "reader/search/SearchStatements.h"
 
@@ -71,8 +72,8 @@ private Q_SLOTS:
         const vd::db::Database db = vd::db::Database::open(dir.filePath(QStringLiteral("f.db")),
                                                            vd::db::Database::Mode::Create);
         registerFoldFunction(db);
-        vd::db::Statement s = db.prepare(
-            QStringLiteral("SELECT vd_fold(?1), vd_fold(NULL) IS NULL, vd_fold(12), vd_fold(?1) = vd_fold(?2)"));
+        vd::db::Statement s = db.prepare(QStringLiteral(
+            "SELECT vd_fold(?1), vd_fold(NULL) IS NULL, vd_fold(12), vd_fold(?1) = vd_fold(?2)"));
         s.bind(1, QStringLiteral("كتاب")).bind(2, QStringLiteral("کتاب"));
         QVERIFY(s.next());
         QCOMPARE(s.value(0).toString(), QStringLiteral("کتاب"));
@@ -108,9 +109,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("S");
         QTest::addColumn<QString>("W");
         QTest::newRow("root") << SearchMode::Root << false << QStringLiteral("سفر") << QString();
-        QTest::newRow("exact") << SearchMode::Exact << false << QStringLiteral(" سفر ") << QString();
-        QTest::newRow("prefix") << SearchMode::Prefix << false << QStringLiteral(" سفر") << QString();
-        QTest::newRow("suffix") << SearchMode::Suffix << false << QStringLiteral("سفر ") << QString();
+        QTest::newRow("exact") << SearchMode::Exact << false << QStringLiteral(" سفر ")
+                               << QString();
+        QTest::newRow("prefix") << SearchMode::Prefix << false << QStringLiteral(" سفر")
+                                << QString();
+        QTest::newRow("suffix") << SearchMode::Suffix << false << QStringLiteral("سفر ")
+                                << QString();
         QTest::newRow("occurrence context")
             << SearchMode::Prefix << true << QStringLiteral("از سفر تا") << QStringLiteral(" سفر");
     }
@@ -121,8 +125,8 @@ private Q_SLOTS:
         QFETCH(bool, listed);
         QFETCH(QString, S);
         QFETCH(QString, W);
-        const HighlightStrings h =
-            prepareHighlight(QStringLiteral("  سفر "), mode, listed, QStringLiteral(" ...از سفر تا... "));
+        const HighlightStrings h = prepareHighlight(QStringLiteral("  سفر "), mode, listed,
+                                                    QStringLiteral(" ...از سفر تا... "));
         QCOMPARE(h.S, S);
         QCOMPARE(h.W, W);
     }
@@ -236,6 +240,28 @@ private Q_SLOTS:
         QVERIFY(!s.groupsOn);
         QVERIFY(s.groupCodes.isEmpty());
         QVERIFY(s.domainNothingChecked());
+    }
+
+    void optionPanels()
+    {
+        SearchPanels panels;
+        panels.setShown(2, false); // PanelSrch3Show = 0
+        panels.startUp();
+        for (int i = 0; i < SearchPanels::kCount; ++i)
+            QVERIFY(!panels.isExpanded(i));
+        QCOMPARE(panels.panel(1).top, 34);
+        QCOMPARE(panels.panel(3).top, 68); // the hidden third panel takes no room
+        QCOMPARE(panels.panel(4).top, 102);
+
+        QVERIFY(panels.toggle(1));
+        QCOMPARE(panels.panel(1).height, 145);
+        QCOMPARE(panels.panel(3).top, 34 + 145 + 10);
+        QCOMPARE(panels.panel(4).top, 34 + 145 + 10 + 34);
+        QVERIFY(panels.toggle(4));
+        QCOMPARE(panels.panel(4).height, 220);
+        QVERIFY(!panels.toggle(1));
+        QCOMPARE(panels.panel(4).top, 102);
+        QCOMPARE(SearchPanels::containerTop(5), -50);
     }
 
     void trigrams()

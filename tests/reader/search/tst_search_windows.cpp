@@ -40,7 +40,10 @@ public:
             throw vd::db::DbError(QStringLiteral("no such table: Shakhes"));
         return runOccurrenceStatement(*book, statement);
     }
-    void showPage(const QString &title, const QString &cod) override { shown << cod + QLatin1Char(' ') + title; }
+    void showPage(const QString &title, const QString &cod) override
+    {
+        shown << cod + QLatin1Char(' ') + title;
+    }
     void highlightHits(const HighlightStrings &strings) override { highlights.push_back(strings); }
     void showError(const QString &message) override { errors << message; }
 };
@@ -96,11 +99,13 @@ private Q_SLOTS:
         QCOMPARE(window.countLine(), QStringLiteral("تعداد 2 مورد در 1 صفحه پيدا شد"));
         auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
         QVERIFY(!grid->isColumnHidden(ResultRowsModel::CountSrch));
-        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("نام کتاب يا ماخذ"));
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("نام کتاب يا ماخذ"));
 
         reader.fullText = true;
-        window.setResults(search({QStringLiteral("سفر"), SearchMode::Root, {false, true, false}, 99},
-                                 SearchEngine::FullText));
+        window.setResults(
+            search({QStringLiteral("سفر"), SearchMode::Root, {false, true, false}, 99},
+                   SearchEngine::FullText));
         window.FormPrepare(look());
         QCOMPARE(window.countLine(), QStringLiteral("تعداد 6 صفحه پيدا شد"));
         QVERIFY(grid->isColumnHidden(ResultRowsModel::CountSrch));
@@ -161,8 +166,9 @@ private Q_SLOTS:
         reader.book = &m_book;
         reader.fullText = true;
         TfrmSrchResult window(reader);
-        window.setResults(search({QStringLiteral("سفر"), SearchMode::Exact, {true, false, false}, 1},
-                                 SearchEngine::FullText));
+        window.setResults(
+            search({QStringLiteral("سفر"), SearchMode::Exact, {true, false, false}, 1},
+                   SearchEngine::FullText));
         window.FormPrepare(look());
         window.DBGrid1DblClick();
         QVERIFY(!window.occurrenceListVisible());
@@ -250,7 +256,8 @@ private Q_SLOTS:
         view.Select(second);
         view.setFocus();
         QTest::keyClick(&view, Qt::Key_Space);
-        QCOMPARE(mergeCodeRanges(domain.checkedCodes()), std::vector<CodeRange>({{2, 7}, {10, 11}}));
+        QCOMPARE(mergeCodeRanges(domain.checkedCodes()),
+                 std::vector<CodeRange>({{2, 7}, {10, 11}}));
 
         // A click on a caption changes nothing.
         view.expandAll();
@@ -275,7 +282,8 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(QStringLiteral("2.XML"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"(<tree2xml><item text="a" TagString="1"><item text="b" TagString="2"/></item></tree2xml>)");
+        f.write(
+            R"(<tree2xml><item text="a" TagString="1"><item text="b" TagString="2"/></item></tree2xml>)");
         f.close();
         QCOMPARE(domain.build(file), QString());
         view.show();

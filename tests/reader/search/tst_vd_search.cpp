@@ -30,7 +30,8 @@ class VdSearchTest : public QObject
         [&] { QVERIFY(process.waitForFinished(120000)); }();
         Run r;
         r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        r.lines = QString::fromUtf8(process.readAllStandardOutput())
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         r.errors = QString::fromUtf8(process.readAllStandardError());
         return r;
     }
@@ -38,28 +39,40 @@ class VdSearchTest : public QObject
 private Q_SLOTS:
     void indexTermsRows()
     {
-        const Run r = run({m_fixture.dir.path(), QStringLiteral("سفر"), QStringLiteral("--engine"),
-                           QStringLiteral("index"), QStringLiteral("--kinds"), QStringLiteral("1,2,3")});
+        const Run r =
+            run({m_fixture.dir.path(), QStringLiteral("سفر"), QStringLiteral("--engine"),
+                 QStringLiteral("index"), QStringLiteral("--kinds"), QStringLiteral("1,2,3")});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines, QStringList{QStringLiteral("0000000007\t2\tکتاب اول\tسفر\t... سفر ...\t2\tعنوان")});
+        QCOMPARE(r.lines, QStringList{QStringLiteral(
+                              "0000000007\t2\tکتاب اول\tسفر\t... سفر ...\t2\tعنوان")});
         // The index was built in the user's cache folder.
-        QVERIFY(QDir(m_cache.path() + QStringLiteral("/VellaDex/search")).entryList(QDir::Files).size() == 1);
+        QVERIFY(QDir(m_cache.path() + QStringLiteral("/VellaDex/search"))
+                    .entryList(QDir::Files)
+                    .size() == 1);
     }
 
     void defaultEngineAndLanguageFromTheLibrary()
     {
         // Full text (SrchNoShakhes 1), language 1 (stored), titles only: page 7's title.
-        const Run r = run({m_fixture.dir.path(), QStringLiteral("سفر"), QStringLiteral("--mode=exact")});
+        const Run r =
+            run({m_fixture.dir.path(), QStringLiteral("سفر"), QStringLiteral("--mode=exact")});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines, QStringList{QStringLiteral("0000000007\t2\tکتاب اول\tسفر\t......\t1\tعنوان")});
+        QCOMPARE(r.lines,
+                 QStringList{QStringLiteral("0000000007\t2\tکتاب اول\tسفر\t......\t1\tعنوان")});
     }
 
     void plainAndIndexedAgree_data()
     {
         QTest::addColumn<QStringList>("options");
-        QTest::newRow("texts, all languages") << QStringList{QStringLiteral("--kinds"), QStringLiteral("2"), QStringLiteral("--lang"), QStringLiteral("99")};
-        QTest::newRow("prefix, language 2") << QStringList{QStringLiteral("--kinds"), QStringLiteral("1,2"), QStringLiteral("--lang"), QStringLiteral("2"), QStringLiteral("--mode"), QStringLiteral("prefix")};
-        QTest::newRow("index terms") << QStringList{QStringLiteral("--engine"), QStringLiteral("index"), QStringLiteral("--kinds"), QStringLiteral("1,2,3")};
+        QTest::newRow("texts, all languages")
+            << QStringList{QStringLiteral("--kinds"), QStringLiteral("2"), QStringLiteral("--lang"),
+                           QStringLiteral("99")};
+        QTest::newRow("prefix, language 2") << QStringList{
+            QStringLiteral("--kinds"), QStringLiteral("1,2"),    QStringLiteral("--lang"),
+            QStringLiteral("2"),       QStringLiteral("--mode"), QStringLiteral("prefix")};
+        QTest::newRow("index terms")
+            << QStringList{QStringLiteral("--engine"), QStringLiteral("index"),
+                           QStringLiteral("--kinds"), QStringLiteral("1,2,3")};
     }
 
     void plainAndIndexedAgree()
@@ -82,11 +95,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::newRow("no text") << QStringList{m_fixture.dir.path()} << 2;
         QTest::newRow("blank text") << QStringList{m_fixture.dir.path(), QStringLiteral("  ")} << 2;
-        QTest::newRow("unknown option") << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--fast")} << 2;
-        QTest::newRow("bad mode") << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--mode"), QStringLiteral("fuzzy")} << 2;
-        QTest::newRow("bad kinds") << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--kinds"), QStringLiteral("1,4")} << 2;
-        QTest::newRow("missing value") << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--lang")} << 2;
-        QTest::newRow("no library") << QStringList{m_fixture.dir.path() + QStringLiteral("/none"), QStringLiteral("x")} << 1;
+        QTest::newRow("unknown option")
+            << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--fast")}
+            << 2;
+        QTest::newRow("bad mode") << QStringList{m_fixture.dir.path(), QStringLiteral("x"),
+                                                 QStringLiteral("--mode"), QStringLiteral("fuzzy")}
+                                  << 2;
+        QTest::newRow("bad kinds") << QStringList{m_fixture.dir.path(), QStringLiteral("x"),
+                                                  QStringLiteral("--kinds"), QStringLiteral("1,4")}
+                                   << 2;
+        QTest::newRow("missing value")
+            << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--lang")}
+            << 2;
+        QTest::newRow("no library")
+            << QStringList{m_fixture.dir.path() + QStringLiteral("/none"), QStringLiteral("x")}
+            << 1;
     }
 
     void failures()

@@ -170,7 +170,8 @@ void TfrmSrchResult::cmdShowPageClick()
     const SearchOptions panel = m_host.searchPanel();
     const bool listed = occurrenceListVisible();
     const int occurrence = listed ? currentRow(DBGrid2) : -1;
-    const QString context = occurrence >= 0 ? Query2.rows()[size_t(occurrence)].ShortDsc : QString();
+    const QString context =
+        occurrence >= 0 ? Query2.rows()[size_t(occurrence)].ShortDsc : QString();
     const HighlightStrings strings = prepareHighlight(panel.text, panel.mode, listed, context);
     const ResultRow &result = Query1.rows()[size_t(row)];
     m_host.showPage(result.TitleName, result.Cod);
