@@ -1,8 +1,21 @@
 #include "reader/search/SearchSession.h"
 
+#include "reader/search/SearchIndexService.h"
 #include "reader/search/SearchStatements.h"
 
 namespace vd::reader::search {
+
+void keepSearchIndex(SearchIndexService &service, SearchRunner &runner)
+{
+    QObject::connect(&service, &SearchIndexService::ready, &runner,
+                     [&runner](const QString &path) { runner.setIndexPath(path); });
+    QObject::connect(&runner, &SearchRunner::indexFailed, &service, [&service, &runner] {
+        runner.setIndexPath(QString());
+        service.rebuild();
+    });
+    if (!service.readyPath().isEmpty())
+        runner.setIndexPath(service.readyPath());
+}
 
 SearchSession::SearchSession(SearchRunner &runner, Hooks hooks, QObject *parent)
     : QObject(parent), m_runner(runner), m_hooks(std::move(hooks))

@@ -9,6 +9,12 @@
 
 namespace vd::reader::search {
 
+class SearchIndexService;
+
+// Lets the runner search through the index once the service has it ready, and has the
+// service build it anew (the runner searching plain meanwhile) when it failed a search.
+void keepSearchIndex(SearchIndexService &service, SearchRunner &runner);
+
 // What starting a search (imgSearchClick, Enter in txtSearch) does around the worker:
 // the loading window and wait cursor while it runs, then the results window, or the
 // failure box whose text is the statement; and the toolbar's search-results button

@@ -36,6 +36,7 @@ INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 1), (2, 1);
 INSERT INTO BookTreeBookName (Cod, LevelId, Nam) VALUES
   ('0000000002', 1, 'کتاب اول'), ('0000000010', 1, 'Second book');
 -- Cod, LevelId, Name, Type, LinkCod, LangCod, BookCod, Dsc, SubDsc, SearchKey
+-- (LIKE reads a text up to a NUL character: page 12's text ends, for it, after its first word)
 INSERT INTO BookTree (Cod, LevelId, Name, Type, LinkCod, LangCod, BookCod, Dsc, SubDsc, SearchKey) VALUES
   ('0000000001', 0, 'کتابخانه', 3, '', 0, '0000000001', NULL, NULL, NULL),
   ('0000000002', 1, 'کتاب اول', 1, '', 0, '0000000002', NULL, NULL, NULL),
@@ -47,7 +48,8 @@ INSERT INTO BookTree (Cod, LevelId, Name, Type, LinkCod, LangCod, BookCod, Dsc, 
   ('0000000008', 2, 'Trip', 2, '', 2, '0000000002', 'سفر', NULL, NULL),
   ('0000000009', 2, 'عمومی', 2, '', 0, '0000000010', 'سفر همگانی', NULL, 'axb'),
   ('0000000010', 1, 'Second book', 1, '', 0, '0000000010', NULL, NULL, NULL),
-  ('0000000011', 2, 'Journey', 2, '0000000007', 2, '0000000010', 'nothing', NULL, NULL);
+  ('0000000011', 2, 'Journey', 2, '0000000007', 2, '0000000010', 'nothing', NULL, NULL),
+  ('0000000012', 2, 'صفر', 2, '', 1, '0000000002', 'قبل' || char(0) || ' بعد ', NULL, NULL);
 -- Cod, LevelId, Name, NameBefore, NameAfter, Kind
 INSERT INTO Shakhes (Cod, LevelId, Name, NameBefore, NameAfter, Kind) VALUES
   ('0000000003', 2, 'کتاب', 'این', 'درباره', 2),

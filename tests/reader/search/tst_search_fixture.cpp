@@ -237,6 +237,14 @@ private Q_SLOTS:
                                                 << texts << 99 << groups({}) << ResultRows{};
         QTest::newRow("group 2") << QStringLiteral("سفر") << SearchMode::Root << texts << 99
                                  << groups({QStringLiteral("2")}) << ResultRows{r7, r11};
+        QTest::newRow("text after a NUL is not seen")
+            << QStringLiteral("بعد") << SearchMode::Root << texts << 1 << SearchScope{}
+            << ResultRows{};
+        QTest::newRow("nor the blank after it") << QStringLiteral("قبل") << SearchMode::Exact
+                                                << texts << 1 << SearchScope{} << ResultRows{};
+        QTest::newRow("the text before a NUL")
+            << QStringLiteral("قبل") << SearchMode::Prefix << texts << 1 << SearchScope{}
+            << ResultRows{fullTextRow(12, kBook1, QStringLiteral("صفر"))};
         // The scope tests the matching page: page 11 stays through page 7.
         QTest::newRow("domain 5..7 and 10")
             << QStringLiteral("سفر") << SearchMode::Root << texts << 99 << domain({5, 6, 7, 10})

@@ -101,10 +101,20 @@ private Q_SLOTS:
         runner.setIndexPath(broken);
         QSignalSpy finished(&runner, &SearchRunner::finished);
         QSignalSpy indexSpy(&runner, &SearchRunner::indexFailed);
+        SearchIndexService service(cache.path());
+        QSignalSpy ready(&service, &SearchIndexService::ready);
+        service.open(fixture.bookPath());
+        QTRY_COMPARE(ready.count(), 1);
+        keepSearchIndex(service, runner);
+        QCOMPARE(runner.indexPath(), service.readyPath());
+        runner.setIndexPath(broken);
         runner.start(plan);
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(indexSpy.count(), 1);
         QCOMPARE(finished.at(0).at(1).value<ResultRows>().size(), size_t(1));
+        // The failure started a new build, which the runner then uses.
+        QTRY_COMPARE(ready.count(), 2);
+        QCOMPARE(runner.indexPath(), service.readyPath());
     }
 
     void serviceBuildsInTheBackground()
