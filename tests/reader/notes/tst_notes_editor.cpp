@@ -27,8 +27,9 @@ private Q_SLOTS:
         TfrmWordEditor editor;
         editor.memo()->setPlainText(QStringLiteral("x word and word\nnothing here\nthe word"));
         std::vector<QString> boxes;
-        vd::ui::setMessageObserver(
-            [&](QMessageBox::Icon, const QString &, const QString &text) { boxes.push_back(text); });
+        vd::ui::setMessageObserver([&](QMessageBox::Icon, const QString &, const QString &text) {
+            boxes.push_back(text);
+        });
         editor.findText()->setText(QStringLiteral("word"));
 
         QVERIFY(editor.FindDialog1Find());
@@ -73,8 +74,8 @@ private Q_SLOTS:
         QTest::newRow("kind in parentheses")
             << QStringLiteral("Times New Roman (TrueType)") << QStringLiteral("Times New Roman");
         QTest::newRow("no parentheses") << QStringLiteral("Tahoma") << QStringLiteral("Tahoma");
-        QTest::newRow("last parenthesis") << QStringLiteral("A (b) (OpenType)")
-                                          << QStringLiteral("A (b)");
+        QTest::newRow("last parenthesis")
+            << QStringLiteral("A (b) (OpenType)") << QStringLiteral("A (b)");
     }
     void fontEntries()
     {
@@ -110,8 +111,9 @@ private Q_SLOTS:
         editor.SizeComboChange();
         QCOMPARE(editor.memo()->font().pointSize(), 18);
         std::vector<QString> boxes;
-        vd::ui::setMessageObserver(
-            [&](QMessageBox::Icon, const QString &, const QString &text) { boxes.push_back(text); });
+        vd::ui::setMessageObserver([&](QMessageBox::Icon, const QString &, const QString &text) {
+            boxes.push_back(text);
+        });
         editor.sizeCombo()->setCurrentText(QStringLiteral("big"));
         editor.SizeComboChange();
         vd::ui::setMessageObserver({});

@@ -59,8 +59,9 @@ struct Panel
     {
         QObject::connect(&panel, &TPanelUtility::fontsApplied, [this] { ++applied; });
         QObject::connect(&panel, &TPanelUtility::pageRebuildRequested, [this] { ++rebuilt; });
-        vd::ui::setMessageObserver(
-            [this](QMessageBox::Icon, const QString &, const QString &text) { errors.push_back(text); });
+        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &, const QString &text) {
+            errors.push_back(text);
+        });
     }
     ~Panel() { vd::ui::setMessageObserver({}); }
     QVariantList stored()
