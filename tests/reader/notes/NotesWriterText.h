@@ -4,6 +4,7 @@
 
 #include "reader/notes/NotesRepository.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace vd::reader {
