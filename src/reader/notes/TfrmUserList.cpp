@@ -120,7 +120,7 @@ TfrmUserList::TfrmUserList(UserRecordKind kind, UserNotes &notes, QWidget *paren
     ImageForm = new controls::TQXImageForm(this);
     ImageForm->setObjectName(QStringLiteral("ImageForm"));
     ImageForm->setTransparentColor(kTeal);
-    ImageForm->setAutoRender(controls::TAutoRender::arNone);
+    ImageForm->setAutoRender(controls::TAutoRender::arColor);
     ImageForm->setSolidControls(false);
     ImageForm->setGeometry(0, 0, kClientWidth, kClientHeight);
 
@@ -159,7 +159,6 @@ TfrmUserList::TfrmUserList(UserRecordKind kind, UserNotes &notes, QWidget *paren
     const std::vector<UserGridColumn> columns = userGridColumns(kind, UserGridPlace::ListWindow);
     for (int c = 0; c < int(columns.size()); ++c)
         DBGrid1->setColumnWidth(c, columns[size_t(c)].width);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     cmdDelete = new QPushButton(QStringLiteral("حذف از ليست"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
@@ -191,7 +190,7 @@ void TfrmUserList::prepare()
         ui::showError(this, e.message());
     }
     if (m_model->rowCount() > 0)
-        DBGrid1->selectRow(0);
+        DBGrid1->setCurrentIndex(m_model->index(0, 0));
 }
 
 void TfrmUserList::FormPrepare()
@@ -237,7 +236,7 @@ void TfrmUserList::cmdDeleteClick()
         ui::showError(this, e.message());
     }
     if (m_model->rowCount() > 0)
-        DBGrid1->selectRow(qMin(row, m_model->rowCount() - 1));
+        DBGrid1->setCurrentIndex(m_model->index(qMin(row, m_model->rowCount() - 1), 0));
 }
 
 TfrmFavorite::TfrmFavorite(UserNotes &notes, QWidget *parent)
