@@ -129,6 +129,10 @@ TPanelUtility::TPanelUtility(const db::Database &user, const FontTable &fontTabl
         list->addItems(fontTable.untrimmedNames);
     for (QLineEdit *e : {txtDscFontSize, txtDscTitleFontSize, txtSubDscFontSize})
         e->setMaximumWidth(48);
+    // Until a choice is stored the boxes show the backgrounds in use, so a first "تائيد"
+    // does not paint the page black.
+    cboDscColor->select(m_preferences.defaults().dscBack);
+    cboSubDscColor->select(m_preferences.defaults().subDscBack);
 
     auto *grid = new QVBoxLayout(this);
     const auto row = [grid](QWidget *a, QWidget *b, QWidget *c = nullptr) {

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +43,10 @@ TfrmWordEditor::TfrmWordEditor(QWidget *parent) : QDialog(parent)
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(editor, 1);
+    // The memo reads right to left, whatever the first letter of a line is.
+    QTextOption option = editor->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    editor->document()->setDefaultTextOption(option);
 
     cmdSave = toolButton(bar, "cmdSave", QStringLiteral("Save as..."), QStringLiteral("💾"));
     bar->addSeparator();

@@ -238,6 +238,19 @@ private Q_SLOTS:
         QCOMPARE(sizeAfterFontChosen(QStringLiteral("8")), QStringLiteral("8"));
     }
 
+    // Before anything is stored the colour boxes show the backgrounds in use.
+    void colourBoxesStartWithTheDefaults()
+    {
+        Panel p;
+        QCOMPARE(p.panel.cboDscColor->selected(), defaults().dscBack);
+        QCOMPARE(p.panel.cboSubDscColor->selected(), defaults().subDscBack);
+        p.panel.cboDscColor->setChooseCustom([](const QColor &) { return QColor(1, 2, 3); });
+        p.panel.cboDscColor->activated(p.panel.cboDscColor->count() - 1);
+        QCOMPARE(p.panel.cboDscColor->selected(), QColor(1, 2, 3));
+        p.panel.cboDscColor->select(QColor(Qt::blue)); // a standard colour by its name
+        QCOMPARE(p.panel.cboDscColor->currentText(), QStringLiteral("Blue"));
+    }
+
     // A list with nothing selected stores, and uses, the book's default font.
     void listWithoutSelection()
     {
