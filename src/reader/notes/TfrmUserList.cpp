@@ -185,7 +185,7 @@ void TfrmUserList::prepare()
     if (m_loadLanguageItems)
         m_loadLanguageItems(objectName());
     try {
-        m_model->open(m_notes.repository(), m_language ? m_language() : 0);
+        m_model->open(m_notes.repository(), m_language ? m_language() : m_notes.languageCode());
     } catch (const NotesError &e) {
         ui::showError(this, e.message());
     }
@@ -231,7 +231,7 @@ void TfrmUserList::cmdDeleteClick()
     const int row = DBGrid1->currentIndex().row();
     m_notes.deleteRecord(kind(), current->SerialNo);
     try {
-        m_model->open(m_notes.repository(), m_language ? m_language() : 0);
+        m_model->open(m_notes.repository(), m_language ? m_language() : m_notes.languageCode());
     } catch (const NotesError &e) {
         ui::showError(this, e.message());
     }

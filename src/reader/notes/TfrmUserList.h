@@ -67,6 +67,7 @@ public:
     {
         m_loadLanguageItems = std::move(load);
     }
+    // The language the list follows; the page display's unless replaced.
     void setLanguageCode(std::function<qint64()> language) { m_language = std::move(language); }
 
     // Loads the texts, opens the list; FormPrepare then shows the window modally.

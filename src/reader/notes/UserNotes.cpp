@@ -66,6 +66,11 @@ void UserNotes::error(const NotesError &e) const
     ui::showError(m_page.window(), e.message());
 }
 
+qint64 UserNotes::languageCode() const
+{
+    return m_page.languageCode();
+}
+
 bool UserNotes::markersShown() const
 {
     return chkYaddashtOn->isChecked();
@@ -125,7 +130,8 @@ void UserNotes::cmdInsYaddashtClick()
         return;
     const Passage p = currentPassage();
     QString text = p.text.trimmed() + QLatin1Char('\n');
-    if (m_editor.edit(text)) {
+    const bool confirmed = m_editor.edit(text);
+    if (confirmed) {
         try {
             m_repository.addYaddasht(m_page.currentCod(), m_page.currentLevelId(),
                                      m_page.currentTitle(), text.trimmed(), p.text, p.start,
@@ -147,7 +153,8 @@ void UserNotes::cmdInsYaddashtClick()
         pane->setTextCursor(cursor);
         pane->ensureCursorVisible();
     }
-    Q_EMIT recordsChanged(UserRecordKind::Yaddasht);
+    if (confirmed)
+        Q_EMIT recordsChanged(UserRecordKind::Yaddasht);
 }
 
 void UserNotes::chkYaddashtOnClick()

@@ -31,6 +31,8 @@ public:
     NotesRepository &repository() { return m_repository; }
     const NoteMarks &marks() const { return m_marks; }
     TfrmWordEditor &editor() const { return m_editor; }
+    // The content language the lists follow (the page display's DefaultLangCod).
+    qint64 languageCode() const;
 
     // Texts of the language items (the messages after adding); without them the
     // messages are empty, as an unloaded language would give.

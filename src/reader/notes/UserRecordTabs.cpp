@@ -66,7 +66,7 @@ void UserRecordTabs::reopen(UserRecordKind kind)
     const TabControls &c = m_controls[size_t(kind)];
     const int row = c.grid ? c.grid->currentIndex().row() : -1;
     try {
-        model->open(m_notes.repository(), m_language ? m_language() : 0);
+        model->open(m_notes.repository(), m_language ? m_language() : m_notes.languageCode());
     } catch (const NotesError &e) {
         ui::showError(c.grid ? c.grid->window() : nullptr, e.message());
         return;

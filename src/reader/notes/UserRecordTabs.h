@@ -30,7 +30,9 @@ public:
         QAbstractButton *remove = nullptr;
     };
 
-    UserRecordTabs(UserNotes &notes, std::function<qint64()> language, QObject *parent = nullptr);
+    // `language` gives the content language the lists follow; empty: the page display's.
+    UserRecordTabs(UserNotes &notes, std::function<qint64()> language = {},
+                   QObject *parent = nullptr);
 
     // Gives a tab's grid its model (column titles the grid was given are kept) and
     // connects its buttons.
