@@ -80,26 +80,34 @@ QString listColumns(UserRecordKind kind, bool trimmed)
     return columns;
 }
 
+QString rawAt(const db::Statement &s, int column)
+{
+    const QVariant v = s.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+// Columns by position, in the order listColumns gives them: lists of thousands of rows
+// would spend most of their time looking names up.
 UserRecord recordOf(UserRecordKind kind, const db::Statement &s)
 {
     UserRecord r;
     r.SerialNo = s.integer(0);
-    r.Cod = s.rawText(u"Cod");
+    r.Cod = rawAt(s, 1);
     r.LevelId = s.integer(2);
-    r.Name = s.rawText(u"Name");
+    r.Name = rawAt(s, 3);
     switch (kind) {
     case UserRecordKind::Favorite:
         break;
     case UserRecordKind::Fish:
-        r.Text = s.rawText(u"FishDsc");
-        r.StartPos = s.integer(u"StartPos");
-        r.LenFish = s.integer(u"LenFish");
+        r.Text = rawAt(s, 4);
+        r.StartPos = s.integer(5);
+        r.LenFish = s.integer(6);
         break;
     case UserRecordKind::Yaddasht:
-        r.Text = s.rawText(u"YaddashtDsc");
-        r.DscFish = s.rawText(u"DscFish");
-        r.StartPos = s.integer(u"StartPos");
-        r.LenFish = s.integer(u"LenFish");
+        r.Text = rawAt(s, 4);
+        r.DscFish = rawAt(s, 5);
+        r.StartPos = s.integer(6);
+        r.LenFish = s.integer(7);
         break;
     }
     return r;
