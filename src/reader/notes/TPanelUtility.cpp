@@ -276,6 +276,12 @@ void TPanelUtility::cboSubDscFontClick()
     txtSubDscFontSize->setText(sizeAfterFontChosen(txtSubDscFontSize->text()));
 }
 
+void TPanelUtility::SetinitPreferences()
+{
+    LoadUserColorFont();
+    txtDscFontSize->clear();
+}
+
 void TPanelUtility::tabShown()
 {
     if (txtDscFontSize->text().trimmed().isEmpty())

@@ -67,6 +67,9 @@ public:
     void cboDscFontClick();
     void cboDscTitleFontClick();
     void cboSubDscFontClick();
+    // At start-up: the stored choice applied, and the body size box emptied so that the
+    // controls are filled again the first time the tab is shown.
+    void SetinitPreferences();
     // The tab was shown: the controls are filled the first time.
     void tabShown();
 

@@ -269,6 +269,10 @@ private Q_SLOTS:
                                       "DscTitleFontCod = 7, DscFontSize = 13, SubDscFontSize = 8, "
                                       "DscTitleFontSize = 15, DscColor = 255, SubDscColor = 0, "
                                       "DefaultColor = 0"));
+        p.panel.SetinitPreferences(); // applied at start, the tab filled later
+        QCOMPARE(p.fonts.Dsc.size, 13);
+        QCOMPARE(p.fonts.DscBackColor, QColor(Qt::red));
+        QCOMPARE(p.panel.txtDscFontSize->text(), QString());
         p.panel.tabShown();
         QCOMPARE(p.panel.cboDscFont->currentIndex(), 2);
         QCOMPARE(p.panel.cboDscTitleFont->currentIndex(), 1);
