@@ -276,8 +276,7 @@ private Q_SLOTS:
                     {QStringLiteral("--output"), QStringLiteral("cd-relative"),
                      QStringLiteral("--build"),
                      QDir(m_dir.path()).relativeFilePath(QStringLiteral(VD_BINARY_DIR)),
-                     QStringLiteral("--library"),
-                     QDir(m_dir.path()).relativeFilePath(m_library)});
+                     QStringLiteral("--library"), QDir(m_dir.path()).relativeFilePath(m_library)});
         QVERIFY(image.waitForFinished(120000));
         QVERIFY2(image.exitStatus() == QProcess::NormalExit && image.exitCode() == 0,
                  image.readAllStandardError().constData());
@@ -286,7 +285,8 @@ private Q_SLOTS:
             vd::archive::listCabinet(cd + QStringLiteral("/SetupData/VellaDex.cab"));
         QVERIFY(entries.contains(QStringLiteral("VellaDexRead")));
         QVERIFY(entries.contains(QStringLiteral("ruffle\\ruffle.js")));
-        for (const QString &file : QDir(QStringLiteral(VD_BINARY_DIR "/bin/ruffle")).entryList(QDir::Files))
+        for (const QString &file :
+             QDir(QStringLiteral(VD_BINARY_DIR "/bin/ruffle")).entryList(QDir::Files))
             QVERIFY2(entries.contains(QStringLiteral("ruffle\\") + file), qPrintable(file));
 
         // Setup, as an administrator starts it; a wrong use is said and fails.
@@ -317,7 +317,8 @@ private Q_SLOTS:
                  QStringLiteral("English")); // the second offered language
 
         // The installed reader, from its desktop entry, on the installed library.
-        const QString desktopFile = vd::shell::desktopShortcutPath(QStringLiteral("VellaDex Encyclopaedia"));
+        const QString desktopFile =
+            vd::shell::desktopShortcutPath(QStringLiteral("VellaDex Encyclopaedia"));
         const auto desktop = vd::shell::readDesktopEntry(desktopFile);
         QCOMPARE(desktop.command.value(0), installDir + QStringLiteral("/VellaDexRead"));
         QCOMPARE(desktop.command.value(4), QStringLiteral("2"));

@@ -116,9 +116,9 @@ class TestSetupInstall : public QObject
         vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
         for (const QString &key :
              {productKey(QStringLiteral("testprod")), uninstallKey(QStringLiteral("testprod"))}) {
-            for (const char *value : {"InstallLocation", "InstallParam", "InstallPath", "Language",
-                                      "DisplayName", "DisplayIcon", "UnInstallString", "NoModify",
-                                      "NoRepair"})
+            for (const char *value :
+                 {"InstallLocation", "InstallParam", "InstallPath", "Language", "DisplayName",
+                  "DisplayIcon", "UnInstallString", "NoModify", "NoRepair"})
                 settings.deleteValue(key, QString::fromLatin1(value));
             settings.deleteKey(key);
         }
@@ -304,7 +304,7 @@ private Q_SLOTS:
         c->state.FullInstall = true;
         QCOMPARE(install(*c), Installer::Outcome::Installed);
         const auto again = InstallManifest::read(c->target);
-        QVERIFY(again->files.contains(QStringLiteral("Data/1.XML")));      // kept from before
+        QVERIFY(again->files.contains(QStringLiteral("Data/1.XML")));         // kept from before
         QVERIFY(again->files.contains(QStringLiteral("DataCD/Voice/1.wav"))); // new
         QVERIFY(!again->files.contains(QStringLiteral("notes.txt")));
         QCOMPARE(again->files.count(QStringLiteral("Setup.ini")), 1);
@@ -322,9 +322,11 @@ private Q_SLOTS:
         QTest::newRow("two entries cannot be written")
             << "blocked"
             << QStringList{QStringLiteral("VellaDexRead.ico"), QStringLiteral("Help\\page.htm")};
-        QTest::newRow("no reader in it") << "noreader" << QStringList{QStringLiteral("VellaDexRead")};
+        QTest::newRow("no reader in it")
+            << "noreader" << QStringList{QStringLiteral("VellaDexRead")};
         QTest::newRow("a damaged block")
-            << "damaged" << QStringList{QStringLiteral("Big\\data.bin"), QStringLiteral("Z\\after.txt")};
+            << "damaged"
+            << QStringList{QStringLiteral("Big\\data.bin"), QStringLiteral("Z\\after.txt")};
     }
     void brokenCabinetFailsTheInstallation()
     {
@@ -417,8 +419,10 @@ private Q_SLOTS:
         QVERIFY(writeBytes(outside + QStringLiteral("/voice.txt"), "voice"));
         QVERIFY(writeBytes(outside + QStringLiteral("/entry.txt"), "entry"));
         QVERIFY(QDir().mkpath(c->target));
-        QVERIFY(QFile::link(outside + QStringLiteral("/data"), c->target + QStringLiteral("/Data")));
-        QVERIFY(QFile::link(outside + QStringLiteral("/help"), c->target + QStringLiteral("/Help")));
+        QVERIFY(
+            QFile::link(outside + QStringLiteral("/data"), c->target + QStringLiteral("/Data")));
+        QVERIFY(
+            QFile::link(outside + QStringLiteral("/help"), c->target + QStringLiteral("/Help")));
         QVERIFY(QFile::link(outside + QStringLiteral("/voice.txt"),
                             c->target + QStringLiteral("/voice.ini")));
         const QString desktopEntry = vd::shell::desktopShortcutPath(QStringLiteral("کتاب"));

@@ -341,8 +341,7 @@ private Q_SLOTS:
         const RemovalReport report = uninstaller.run();
         QVERIFY(!report.refused);
         QVERIFY(report.byManifest);
-        QCOMPARE(everythingBelow(outside),
-                 (QStringList{"Deep", "Deep/victim.txt", "victim.txt"}));
+        QCOMPARE(everythingBelow(outside), (QStringList{"Deep", "Deep/victim.txt", "victim.txt"}));
         QCOMPARE(everythingBelow(install), (QStringList{"Out", "mine.txt"}));
         QCOMPARE(report.left, (QStringList{"Out", "mine.txt"}));
         QVERIFY(leftBehindMessage(install, report).contains(QStringLiteral("mine.txt")));

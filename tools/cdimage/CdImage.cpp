@@ -125,9 +125,9 @@ CdImageResult buildCdImage(const CdImageOptions &given)
     // Every part by its absolute path: the tree copies and the cabinet's entry names are
     // made relative to the folders again.
     CdImageOptions options = given;
-    for (QString *path : {&options.output, &options.reader, &options.player, &options.setup,
-                          &options.uninstaller, &options.library, &options.samples,
-                          &options.launcher, &options.about})
+    for (QString *path :
+         {&options.output, &options.reader, &options.player, &options.setup, &options.uninstaller,
+          &options.library, &options.samples, &options.launcher, &options.about})
         *path = absolute(*path);
     CdImageResult result;
     QString &error = result.error;
@@ -211,10 +211,10 @@ CdImageResult buildCdImage(const CdImageOptions &given)
             QList<archive::CabinetInput> files;
             while (it.hasNext()) {
                 const QString path = it.next();
-                files.append({QStringLiteral("ruffle\\") +
-                                  QString(player.relativeFilePath(path))
-                                      .replace(QLatin1Char('/'), QLatin1Char('\\')),
-                              path});
+                files.append(
+                    {QStringLiteral("ruffle\\") + QString(player.relativeFilePath(path))
+                                                      .replace(QLatin1Char('/'), QLatin1Char('\\')),
+                     path});
             }
             std::sort(files.begin(), files.end(),
                       [](const auto &a, const auto &b) { return a.name < b.name; });

@@ -94,8 +94,8 @@ struct PassContext
 {
     const QSet<GCabFile *> *wanted = nullptr; // entries still to try
     const QHash<GCabFile *, QString> *paths = nullptr;
-    GCabFile *current = nullptr;              // the entry being written
-    QSet<GCabFile *> chosen;                  // entries this pass began
+    GCabFile *current = nullptr; // the entry being written
+    QSet<GCabFile *> chosen;     // entries this pass began
 };
 
 gboolean chooseEntry(GCabFile *file, gpointer data)
@@ -241,7 +241,8 @@ ExtractResult extractCabinet(const QString &cabinetPath, const QString &destinat
     QSet<GCabFile *> wanted;
     GPtrArray *folders = gcab_cabinet_get_folders(cabinet.get());
     for (guint i = 0; folders && i < folders->len; ++i) {
-        GSList *files = gcab_folder_get_files(static_cast<GCabFolder *>(g_ptr_array_index(folders, i)));
+        GSList *files =
+            gcab_folder_get_files(static_cast<GCabFolder *>(g_ptr_array_index(folders, i)));
         for (GSList *item = files; item; item = item->next) {
             auto *file = static_cast<GCabFile *>(item->data);
             const QString name = nameOf(file);

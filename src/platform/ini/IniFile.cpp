@@ -57,8 +57,7 @@ IniFile IniFile::fromBytes(const QByteArray &bytes, int codePage)
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
-            const QString name =
-                line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
             const QString key = folded(name);
             if (file.m_byName.contains(key)) {
                 current = nullptr; // a later duplicate is ignored

@@ -47,8 +47,8 @@ private:
     struct Section
     {
         QString name;
-        QList<Entry> entries;              // file order
-        QHash<QString, qsizetype> byKey;   // case-folded key -> position in entries
+        QList<Entry> entries;            // file order
+        QHash<QString, qsizetype> byKey; // case-folded key -> position in entries
     };
 
     const Section *findSection(const QString &name) const;

@@ -328,8 +328,7 @@ QString menuCategory(const QString &formCaption, const QString &nameAll)
 #endif
 }
 
-QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll,
-                                MenuScope scope)
+QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll, MenuScope scope)
 {
     const bool system = scope == MenuScope::Current ? isSystemScope() : scope == MenuScope::System;
     const QString key = menuKey(formCaption, nameAll);

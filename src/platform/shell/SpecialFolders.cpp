@@ -110,8 +110,7 @@ QString fitFileName(const QString &name, qsizetype reserve)
     qsizetype i = 0;
     while (i < name.size()) {
         // A surrogate pair is one character and is kept or dropped whole.
-        const qsizetype step =
-            name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const qsizetype step = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
         const QString next = cut + name.mid(i, step);
         if (size(next) + size(mark) + reserve > kLimit)
             break;

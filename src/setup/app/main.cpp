@@ -18,13 +18,12 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         if (!request.error.isEmpty()) {
             vd::setup::reportLine(stderr, "Setup",
-                                  request.error +
-                                      QStringLiteral("\nusage: Setup --unattended DIR "
-                                                     "[--language N] [--full]"));
+                                  request.error + QStringLiteral("\nusage: Setup --unattended DIR "
+                                                                 "[--language N] [--full]"));
             return 1;
         }
-        const QString sourceDir = vd::setup::findSourceDir(
-            QDir::currentPath(), QCoreApplication::applicationDirPath());
+        const QString sourceDir =
+            vd::setup::findSourceDir(QDir::currentPath(), QCoreApplication::applicationDirPath());
         return vd::setup::runUnattendedSetup(sourceDir, request.options,
                                              vd::setup::SystemFreeSpace(),
                                              vd::sysconfig::SystemSettings::machine());

@@ -196,7 +196,6 @@ bool ProtectedFolders::covers(const QString &path, QString *which) const
     return false;
 }
 
-
 bool isProtectedFolder(const QString &path, const ProtectedFolders &protectedFolders,
                        QString *which)
 {

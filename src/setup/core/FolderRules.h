@@ -42,11 +42,11 @@ struct TargetCheck
 {
     enum class Kind {
         Accepted,
-        NotAbsolute,   // empty or relative
-        BadCharacter,  // `detail` is the character
-        Protected,     // `detail` is the protected folder
-        SymbolicLink,  // the folder itself is a link (`detail` is its target)
-        NotAFolder     // a file stands there
+        NotAbsolute,  // empty or relative
+        BadCharacter, // `detail` is the character
+        Protected,    // `detail` is the protected folder
+        SymbolicLink, // the folder itself is a link (`detail` is its target)
+        NotAFolder    // a file stands there
     };
     Kind kind = Kind::NotAbsolute;
     QString detail;

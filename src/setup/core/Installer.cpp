@@ -296,12 +296,12 @@ Installer::Outcome Installer::start(QString &field)
             manifest.merge(*earlier);
         QString error;
         if (!manifest.write(installDir, &error))
-            return fail(QStringLiteral("The installation failed: the list of installed files "
-                                       "\"%1\" could not be written (%2). Nothing was "
-                                       "installed.")
-                            .arg(QDir::toNativeSeparators(installDir + QLatin1Char('/') +
-                                                          kManifestName),
-                                 error));
+            return fail(
+                QStringLiteral("The installation failed: the list of installed files "
+                               "\"%1\" could not be written (%2). Nothing was "
+                               "installed.")
+                    .arg(QDir::toNativeSeparators(installDir + QLatin1Char('/') + kManifestName),
+                         error));
     }
 
     // 13. Shortcuts.

@@ -133,9 +133,9 @@ int runUnattendedSetup(const QString &sourceDir, const UnattendedOptions &option
     Installer installer(state, host, freeSpace, std::move(settings));
     QString field = options.folder;
     if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(field.trimmed()))) {
-        reportLine(report, kProgram,
-                   QStringLiteral("the installation folder \"%1\" is not an absolute path")
-                       .arg(field));
+        reportLine(
+            report, kProgram,
+            QStringLiteral("the installation folder \"%1\" is not an absolute path").arg(field));
         return 1;
     }
     const Installer::Outcome outcome = installer.start(field);

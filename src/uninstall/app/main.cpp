@@ -12,9 +12,9 @@ int main(int argc, char **argv)
     // Without a window for administrators: UnInstall --unattended [DIR].
     if (arguments.removeAll(QStringLiteral("--unattended")) > 0) {
         QCoreApplication app(argc, argv);
-        return vd::uninstall::runUnattendedUninstall(
-            arguments.value(0), vd::sysconfig::SystemSettings::machine(),
-            {QCoreApplication::applicationDirPath()});
+        return vd::uninstall::runUnattendedUninstall(arguments.value(0),
+                                                     vd::sysconfig::SystemSettings::machine(),
+                                                     {QCoreApplication::applicationDirPath()});
     }
 
     QApplication app(argc, argv);

@@ -165,8 +165,8 @@ void Uninstaller::removeByManifest(const QString &folder, const setup::InstallMa
 
     // What stayed: the user's own files.
     if (QFileInfo(folder).isDir()) {
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                    QDir::NoDotAndDotDot,
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         const QDir root(folder);
         while (it.hasNext()) {
@@ -206,7 +206,8 @@ QString leftBehindMessage(const QString &installPath, const RemovalReport &repor
     QStringList names;
     for (const QString &name : report.left.mid(0, kShown))
         names.append(QDir::toNativeSeparators(name));
-    QString text = QStringLiteral("اين فايل‌ها را برنامه نصب نساخته بود و در پوشه «%1» "
+    QString text = QStringLiteral("اين فايل‌ها را برنامه نصب نساخته بود و در پوشه "
+                                  "«%1» "
                                   "ماندند:\n%2")
                        .arg(QDir::toNativeSeparators(installPath), names.join(QLatin1Char('\n')));
     if (report.left.size() > kShown)
@@ -222,8 +223,9 @@ int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSet
     if (folder.endsWith(QLatin1Char('"')))
         folder.chop(1);
     if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
-        setup::reportLine(report, kProgram,
-                          QStringLiteral("no such folder: %1").arg(QDir::toNativeSeparators(folder)));
+        setup::reportLine(
+            report, kProgram,
+            QStringLiteral("no such folder: %1").arg(QDir::toNativeSeparators(folder)));
         return 1;
     }
     UninstallState state;
@@ -259,7 +261,8 @@ int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSet
                           QStringLiteral("left in %1, not made by the installer:")
                               .arg(QDir::toNativeSeparators(state.InstallPath)));
         for (const QString &name : removal.left)
-            setup::reportLine(report, kProgram, QStringLiteral("  ") + QDir::toNativeSeparators(name));
+            setup::reportLine(report, kProgram,
+                              QStringLiteral("  ") + QDir::toNativeSeparators(name));
     }
     return 0;
 }

@@ -32,9 +32,9 @@ struct RemovalReport
 // The installation folder: when the installer left its list of what it made
 // (Setup.manifest), exactly those files are removed, with the files the reader writes
 // there itself and the folders left empty; anything else (a user's own notes) stays and
-// is named in the report. Without the list (an older installer) the whole tree goes. The installation folder is
-// checked first; when it is refused, nothing is removed (not even a shortcut or a
-// setting), so that nothing is lost to a changed setting.
+// is named in the report. Without the list (an older installer) the whole tree goes. The
+// installation folder is checked first; when it is refused, nothing is removed (not even a shortcut
+// or a setting), so that nothing is lost to a changed setting.
 class Uninstaller
 {
 public:

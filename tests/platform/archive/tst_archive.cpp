@@ -132,7 +132,7 @@ private Q_SLOTS:
     // Older cabinet tools wrote Persian names in code page 1256, without the UTF-8 flag.
     void namesWithoutTheUtf8FlagAreCodePage1256()
     {
-        const QString utf8Name = QStringLiteral("کتاب.txt");      // 12 bytes of UTF-8
+        const QString utf8Name = QStringLiteral("کتاب.txt");       // 12 bytes of UTF-8
         const QString legacyName = QStringLiteral("کتابخانه.txt"); // 12 bytes of code page 1256
         const QByteArray legacy = vd::text::encode(legacyName);
         QCOMPARE(legacy.size(), utf8Name.toUtf8().size());
@@ -161,13 +161,15 @@ private Q_SLOTS:
     void linksAtEntryNamesAreReplaced()
     {
         const QString cab = m_dir.filePath(QStringLiteral("links.cab"));
-        QVERIFY(writeCabinet(cab, {{QStringLiteral("voice.ini"), write(QStringLiteral("l/a"), "new")},
-                                   {QStringLiteral("Help\\page.htm"), write(QStringLiteral("l/b"), "<p>")}}));
+        QVERIFY(writeCabinet(
+            cab, {{QStringLiteral("voice.ini"), write(QStringLiteral("l/a"), "new")},
+                  {QStringLiteral("Help\\page.htm"), write(QStringLiteral("l/b"), "<p>")}}));
         const QString outside = m_dir.filePath(QStringLiteral("l/outside"));
         write(QStringLiteral("l/outside/file.txt"), "outside");
         const QString target = m_dir.filePath(QStringLiteral("l/target"));
         QDir().mkpath(target);
-        QVERIFY(QFile::link(outside + QStringLiteral("/file.txt"), target + QStringLiteral("/voice.ini")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/file.txt"),
+                            target + QStringLiteral("/voice.ini")));
         QVERIFY(QFile::link(outside, target + QStringLiteral("/Help")));
         const ExtractResult result = extractCabinet(cab, target);
         QVERIFY2(result.ok, qPrintable(result.failed.join('|')));
@@ -178,7 +180,9 @@ private Q_SLOTS:
         QCOMPARE(read(target + QStringLiteral("/Help/page.htm")), QByteArray("<p>"));
         QCOMPARE(result.folders, QStringList{QStringLiteral("Help")});
         // Nothing of the private unpacking folder is left.
-        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        QCOMPARE(
+            QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+            2);
     }
 
     void missingArchiveIsAnError()
