@@ -260,8 +260,9 @@ private Q_SLOTS:
     }
 
     // As an administrator would, from a CD made by the tool with relative paths: Setup
-    // without a window into a folder with a space and Persian letters, the installed
-    // reader on the installed library, then UnInstall without a window.
+    // without a window into a folder with spaces, quotes, a dollar, a per cent and Persian
+    // letters, the installed reader on the installed library, then UnInstall without a
+    // window.
     void installsRunsAndRemovesUnattended()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -291,7 +292,7 @@ private Q_SLOTS:
 
         // Setup, as an administrator starts it; a wrong use is said and fails.
         const QString installDir =
-            vd::shell::proposedInstallParent() + QStringLiteral("/کتابخانه dorva4");
+            vd::shell::proposedInstallParent() + QStringLiteral("/کتابخانه \"dorva4\" $HOME 100%");
         QProcess setup;
         setup.setProcessEnvironment(env);
         setup.setWorkingDirectory(cd);
