@@ -1,6 +1,7 @@
 #include "reader/search/LetterFolding.h"
 
 #include "platform/db/Sqlite.h"
+#include "platform/text/PersianLetters.h"
 
 #include <sqlite3.h>
 
@@ -9,11 +10,6 @@
 namespace vd::reader::search {
 
 namespace {
-
-constexpr char16_t kArabicYeh = 0x064A;
-constexpr char16_t kArabicKaf = 0x0643;
-constexpr char16_t kPersianYeh = 0x06CC;
-constexpr char16_t kKeheh = 0x06A9;
 
 void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -55,18 +51,12 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 void foldLettersInPlace(QString &text)
 {
-    for (QChar &c : text) {
-        if (c.unicode() == kArabicYeh)
-            c = QChar(kPersianYeh);
-        else if (c.unicode() == kArabicKaf)
-            c = QChar(kKeheh);
-    }
+    text = text::persianLetters(std::move(text));
 }
 
 QString foldLetters(QString text)
 {
-    foldLettersInPlace(text);
-    return text;
+    return text::persianLetters(std::move(text));
 }
 
 void foldUtf8(char *bytes, qsizetype size)
