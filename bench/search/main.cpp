@@ -4,7 +4,10 @@
 // them; and the index's build time and size. The library is generated on the first run
 // and kept in the build folder.
 //
-//   bench_search [--pages N] [--terms-per-page M] [--library folder] [benchmark flags]
+//   bench_search [--pages N] [--terms-per-page M] [--library folder] [--reuse-index]
+//                [benchmark flags]
+//
+// --reuse-index keeps an index that is still good instead of timing a new build.
 
 #include "BenchSupport.h"
 #include "SearchLibrary.h"
@@ -33,6 +36,7 @@ struct Setup
     int pages = 100000;
     int termsPerPage = 100;
     QString library;
+    bool reuseIndex = false;
 };
 
 Setup parse(int &argc, char **argv)
@@ -45,6 +49,8 @@ Setup parse(int &argc, char **argv)
             s.pages = QByteArray(argv[++i]).toInt();
         else if (a == "--terms-per-page" && i + 1 < argc)
             s.termsPerPage = QByteArray(argv[++i]).toInt();
+        else if (a == "--reuse-index")
+            s.reuseIndex = true;
         else if (a == "--library" && i + 1 < argc)
             s.library = QString::fromLocal8Bit(argv[++i]);
         else
@@ -113,21 +119,29 @@ int main(int argc, char **argv)
 
     const QString folder = setup.library + QStringLiteral("/cache");
     const QString indexPath = indexPathFor(folder, book);
-    QFile::remove(indexPath);
-    QElapsedTimer build;
-    build.start();
-    if (!buildSearchIndex(book, indexPath)) {
-        std::fprintf(stderr, "index build cancelled\n");
-        return 1;
+    double buildSeconds = -1;
+    if (!setup.reuseIndex || checkSearchIndex(indexPath, bookKeyOf(book)) != IndexState::Ready) {
+        QFile::remove(indexPath);
+        QElapsedTimer build;
+        build.start();
+        if (!buildSearchIndex(book, indexPath)) {
+            std::fprintf(stderr, "index build cancelled\n");
+            return 1;
+        }
+        buildSeconds = double(build.elapsed()) / 1000.0;
     }
-    const double buildSeconds = double(build.elapsed()) / 1000.0;
     const double bookMb = double(QFileInfo(book).size()) / 1048576.0;
     const double indexMb = double(QFileInfo(indexPath).size()) / 1048576.0;
 
     const vd::db::Database plainDb = openSearchConnection(book, QString());
     const vd::db::Database indexedDb = openSearchConnection(book, indexPath);
     const QString word = pickWord(indexedDb);
-    std::printf("book database %.0f MB; search word \"%s\"\n", bookMb, qPrintable(word));
+    // Prefix and suffix modes look for the word's first and last three letters, which
+    // begin and end other words: searches that find something in every mode.
+    const QString prefix = word.left(3);
+    const QString suffix = word.right(3);
+    std::printf("book database %.0f MB; search word \"%s\" (prefix \"%s\", suffix \"%s\")\n",
+                bookMb, qPrintable(word), qPrintable(prefix), qPrintable(suffix));
 
     const Case cases[] = {
         {SearchEngine::IndexTerms, SearchMode::Root, "index/root"},
@@ -140,7 +154,10 @@ int main(int argc, char **argv)
         {SearchEngine::FullText, SearchMode::Exact, "text/exact"},
     };
     for (const Case &c : cases) {
-        const SearchOptions options{word, c.mode, {true, true, true}, 99};
+        const QString text = c.mode == SearchMode::Prefix   ? prefix
+                             : c.mode == SearchMode::Suffix ? suffix
+                                                            : word;
+        const SearchOptions options{text, c.mode, {true, true, true}, 99};
         for (bool indexed : {true, false}) {
             const std::string name = std::string(c.name) + (indexed ? "/indexed" : "/plain");
             const SearchPlan plan = buildSearch(c.engine, options, {}, indexed);
@@ -167,8 +184,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nsearch index: built in %.1f s, %.0f MB (book database %.0f MB)\n", buildSeconds,
-                indexMb, bookMb);
+    if (buildSeconds >= 0)
+        std::printf("\nsearch index: built in %.1f s, %.0f MB (book database %.0f MB)\n",
+                    buildSeconds, indexMb, bookMb);
+    else
+        std::printf("\nsearch index: reused, %.0f MB (book database %.0f MB)\n", indexMb, bookMb);
     std::printf("%-14s %8s %12s %12s %8s\n", "search", "rows", "indexed ms", "plain ms", "ratio");
     for (const Case &c : cases) {
         const std::string in = std::string(c.name) + "/indexed";
