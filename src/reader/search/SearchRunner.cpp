@@ -57,6 +57,10 @@ quint64 SearchRunner::start(const SearchPlan &plan)
     job->plan = plan;
     job->bookPath = m_bookPath;
     job->indexPath = plan.indexed ? m_indexPath : QString();
+    // A plan made for an index that has gone meanwhile runs plain; that is no failure of
+    // the index.
+    if (job->indexPath.isEmpty())
+        job->plan.indexed = false;
     m_current = job->id;
     m_job = job;
     ++m_running;

@@ -249,6 +249,19 @@ private Q_SLOTS:
                                       QStringLiteral("button"), QStringLiteral("failure")}));
     }
 
+    void indexedPlanWithoutAnIndexRunsPlain()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        QSignalSpy indexSpy(&runner, &SearchRunner::indexFailed);
+        runner.start(SearchWithShakhes(travel(), {}, true));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(1).value<ResultRows>().size(), size_t(1));
+        QCOMPARE(indexSpy.count(), 0);
+    }
+
     void fullTextWithNothingTickedReportsNoRows()
     {
         SearchFixture fixture;
