@@ -63,6 +63,19 @@ std::vector<CommandOption> &searchCommandOptions()
              return {};
          },
          QStringLiteral("   search without the search index")},
+        {QStringLiteral("--subject-index"), true,
+         [](SearchCommand &c, const QString &v) -> QString {
+             using Match = reader::index::NamayeList::Match;
+             if (v == QLatin1String("begins"))
+                 c.subjectIndex = Match::BeginsWith;
+             else if (v == QLatin1String("contains"))
+                 c.subjectIndex = Match::Contains;
+             else
+                 return QStringLiteral("--subject-index takes begins or contains");
+             return {};
+         },
+         QStringLiteral("begins|contains   look the text up in the subject index of the language; "
+                        "prints each entry and its page code")},
     };
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/index/NamayeList.h"
 #include "reader/search/SearchTypes.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct SearchCommand
     reader::search::SearchKinds kinds; // titles only, as the check boxes start
     std::optional<int> language;       // default: the stored DefaultLangCod
     bool plain = false;
+    // Looks the text up in the subject index instead of searching the pages.
+    std::optional<reader::index::NamayeList::Match> subjectIndex;
 };
 
 // One option: its name, whether it takes a value, and what it sets. A new option is one
