@@ -1,5 +1,7 @@
 #include "reader/core/TfrmTree.h"
 
+#include "platform/db/access/AccessLibrary.h"
+
 #include "controls/clock/TLumoCTimer.h"
 #include "controls/clock/TimerMedia.h"
 #include "controls/tree/TLumoTreeView.h"
@@ -518,7 +520,24 @@ void TfrmTree::FormPrepare()
         throw StartupFailure{startupErrorMessage(),
                              QStringLiteral("language argument is not a number")};
 
-    // 3. User database and the book database's password.
+    // 3. User database and the book database's password. An Access user database is
+    // converted to SQLite once; the reader writes only SQLite.
+    db::access::ImportHelperOptions importOptions;
+    importOptions.progress = [this](qint64 done, qint64 total) {
+        if (ShowImportProgress)
+            ShowImportProgress(*this, done, qMax<qint64>(total, 1));
+    };
+    auto importFinished = [this] {
+        if (ShowImportProgress)
+            ShowImportProgress(*this, 0, -1);
+    };
+    try {
+        UserDbPath = db::access::prepareUserDatabase(UserDbPath, importOptions).path;
+    } catch (...) {
+        importFinished();
+        throw;
+    }
+    importFinished();
     ADOConnectionUser = db::openUserDatabase(UserDbPath);
     const UserSetting stored = readUserSetting(ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
@@ -535,7 +554,17 @@ void TfrmTree::FormPrepare()
     TreeHint->hide();
 
     // 5.
-    ADOConnection1 = db::openBookDatabase(BookDbPath, password);
+    // An Access book database is read through its SQLite mirror, built the first time.
+    {
+        db::access::JetMirrorImporter importer(importOptions);
+        try {
+            ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
+        } catch (...) {
+            importFinished();
+            throw;
+        }
+        importFinished();
+    }
 
     // 6, 7. Language and template.
     const LanguageChoice choice = chooseLanguageAndTemplate(ADOConnection1, stored, args.language);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/DatabaseFile.h"
+#include "platform/db/access/ImportHelper.h"
+#include "platform/db/access/MirrorCache.h"
+
+namespace vd::db::access {
+
+// Opens Access book databases as they are: the header's password is checked here, then
+// the file is mirrored into SQLite by the import helper, once per state of the file.
+class JetMirrorImporter : public AccessImporter
+{
+public:
+    explicit JetMirrorImporter(ImportHelperOptions options = {},
+                               MirrorCache cache = MirrorCache(QStringLiteral("access")));
+
+    QString mirrorOf(const QString &jetPath, const QString &password) override;
+
+    // Whether the last mirrorOf() found its mirror in the cache.
+    bool lastWasCached() const { return m_lastWasCached; }
+    const MirrorCache &cache() const { return m_cache; }
+
+private:
+    ImportHelperOptions m_options;
+    MirrorCache m_cache;
+    bool m_lastWasCached = false;
+};
+
+// Where a migrated user database lives when its library folder cannot be written:
+// a folder per library below the user's data folder (XDG_DATA_HOME, ~/.local/share).
+QString fallbackUserDatabasePath(const QString &jetUserPath, const QString &dataRoot = QString());
+
+// The name the original Access user database is kept under after its migration.
+QString migratedOriginalPath(const QString &jetUserPath);
+
+// Result of preparing the user database.
+struct UserDatabaseMigration
+{
+    QString path;          // the SQLite user database to open
+    QString keptOriginal;  // where the Access original now is (empty when it stayed)
+    bool migrated = false; // whether this call converted it
+};
+
+// Makes sure the reader has an SQLite user database for `userPath`. An SQLite file is used
+// as it is. An Access file is converted once, with every row and its SerialNo: into an
+// SQLite file that takes its place (the original kept as migratedOriginalPath), or, when
+// the folder cannot be written, into fallbackUserDatabasePath, where later starts find it.
+// Throws DbError when the file cannot be converted; nothing is changed then.
+UserDatabaseMigration prepareUserDatabase(const QString &userPath,
+                                          const ImportHelperOptions &options = {},
+                                          const QString &dataRoot = QString());
+
+// Whether a file can be created in `folder` (a read-only medium or folder says no).
+bool folderIsWritable(const QString &folder);
+
+} // namespace vd::db::access

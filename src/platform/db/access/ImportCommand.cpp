@@ -1,0 +1,43 @@
+#include "platform/db/LibrarySchema.h"
+#include "platform/db/Sqlite.h"
+#include "platform/db/access/ImportHelper.h"
+#include "platform/db/access/JetImport.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace vd::db::access {
+
+int importCommandMain(const QStringList &arguments)
+{
+    if (arguments.size() != 3 ||
+        (arguments[0] != QLatin1String("book") && arguments[0] != QLatin1String("user"))) {
+        std::fprintf(stderr, "usage: %s book|user <Access file> <SQLite file>\n", kImportArgument);
+        return 2;
+    }
+    const std::vector<TableDef> &tables =
+        arguments[0] == QLatin1String("book") ? bookTables() : userTables();
+    const QString &source = arguments[1];
+    const QString &target = arguments[2];
+    try {
+        // Whatever the caller left there (an empty temporary file) is replaced.
+        QFile::remove(target);
+        Database db = Database::open(target, Database::Mode::Create);
+        // The caller renames the file into place only after this process succeeded, so
+        // the file needs no journal of its own.
+        db.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+        importJetFile(source, db, tables, [](qint64 done, qint64 total) {
+            std::fprintf(stdout, "progress %lld %lld\n", static_cast<long long>(done),
+                         static_cast<long long>(total));
+            std::fflush(stdout);
+        });
+        db.close();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "error: %s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace vd::db::access
