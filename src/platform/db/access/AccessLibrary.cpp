@@ -123,7 +123,8 @@ bool folderIsWritable(const QString &folder)
 
 UserDatabaseMigration prepareUserDatabase(const QString &userPath,
                                           const ImportHelperOptions &options,
-                                          const QString &dataRoot)
+                                          const QString &dataRoot,
+                                          const std::function<bool(const QString &)> &canWrite)
 {
     UserDatabaseMigration result;
     result.path = userPath;
@@ -145,7 +146,7 @@ UserDatabaseMigration prepareUserDatabase(const QString &userPath,
 
     const QString folder = QFileInfo(userPath).absolutePath();
     result.migrated = true;
-    if (folderIsWritable(folder)) {
+    if (canWrite(folder)) {
         // The original is copied under its new name first and then replaced in one rename,
         // so an interruption at any point leaves a user database at the usual name.
         const QString kept = migratedOriginalPath(userPath);

@@ -46,11 +46,12 @@ struct UserDatabaseMigration
 // SQLite file that takes its place (the original kept as migratedOriginalPath), or, when
 // the folder cannot be written, into fallbackUserDatabasePath, where later starts find it.
 // Throws DbError when the file cannot be converted; nothing is changed then.
-UserDatabaseMigration prepareUserDatabase(const QString &userPath,
-                                          const ImportHelperOptions &options = {},
-                                          const QString &dataRoot = QString());
-
 // Whether a file can be created in `folder` (a read-only medium or folder says no).
 bool folderIsWritable(const QString &folder);
+
+UserDatabaseMigration
+prepareUserDatabase(const QString &userPath, const ImportHelperOptions &options = {},
+                    const QString &dataRoot = QString(),
+                    const std::function<bool(const QString &)> &canWrite = folderIsWritable);
 
 } // namespace vd::db::access

@@ -211,11 +211,19 @@ public:
             break;
         }
         case MDB_TEXT:
-            v = text(p, len);
-            break;
         case MDB_MEMO: {
-            const QByteArray bytes = longValue(p, len);
-            v = text(reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
+            QString t;
+            if (type == MDB_TEXT) {
+                t = text(p, len);
+            } else {
+                const QByteArray bytes = longValue(p, len);
+                t = text(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                         int(bytes.size()));
+            }
+            // An empty text reads as no text, as libmdb reports an empty field.
+            if (t.isEmpty())
+                return QVariant();
+            v = t;
             break;
         }
         case MDB_OLE:
@@ -361,7 +369,8 @@ void importJetFile(const QString &jetPath, const Database &target,
         throw DbError(QStringLiteral("%1 cannot be opened as an Access database").arg(jetPath));
     GPtrArray *catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
     if (!catalog)
-        throw DbError(QStringLiteral("%1: the list of tables cannot be read").arg(jetPath));
+        throw DbError(QStringLiteral("%1 is damaged: its list of tables is unreadable")
+                          .arg(QFileInfo(jetPath).fileName()));
 
     const qint64 byteCap = QFileInfo(jetPath).size();
     struct Source
@@ -377,9 +386,10 @@ void importJetFile(const QString &jetPath, const Database &target,
         if (!mdb_is_user_table(entry))
             continue;
         Table table(mdb_read_table(entry));
-        if (!table || !mdb_read_columns(table.get()))
-            throw DbError(QStringLiteral("%1: the table %2 cannot be read")
-                              .arg(jetPath, QString::fromUtf8(entry->object_name)));
+        if (!table || !mdb_read_columns(table.get()) || table->num_cols == 0)
+            throw DbError(
+                QStringLiteral("%1 is damaged: the table %2 cannot be read")
+                    .arg(QFileInfo(jetPath).fileName(), QString::fromUtf8(entry->object_name)));
         Source s;
         s.name = QString::fromUtf8(entry->object_name);
         s.declared = findDeclared(declared, s.name);
@@ -387,6 +397,11 @@ void importJetFile(const QString &jetPath, const Database &target,
         s.table = std::move(table);
         sources.push_back(std::move(s));
     }
+
+    // Every Access file lists its own system tables; a list without them was not read.
+    if (catalog->len == 0)
+        throw DbError(QStringLiteral("%1 is damaged: its list of tables is unreadable")
+                          .arg(QFileInfo(jetPath).fileName()));
 
     Transaction tx(target);
     qint64 done = 0;
@@ -454,13 +469,22 @@ void importJetFile(const QString &jetPath, const Database &target,
                                .arg(quoted(tableName), names.join(QStringLiteral(", ")),
                                     marks.join(QStringLiteral(", "))));
         mdb_rewind_table(table);
+        qint64 rows = 0;
         while (mdb_fetch_row(table)) {
             for (std::size_t i = 0; i < plans.size(); ++i)
                 insert.bind(int(i + 1), copier.value(plans[i]));
             insert.exec();
+            ++rows;
             ++done;
             report(false);
         }
+        // libmdb skips pages it cannot make sense of; the table's own count tells.
+        if (rows < qint64(table->num_rows))
+            throw DbError(QStringLiteral("%1 is damaged: the table %2 holds %3 rows, of which "
+                                         "only %4 can be read")
+                              .arg(QFileInfo(jetPath).fileName(), s.name)
+                              .arg(table->num_rows)
+                              .arg(rows));
     }
     tx.commit();
     done = qMax(done, total);
