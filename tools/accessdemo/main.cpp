@@ -98,10 +98,9 @@ int main(int argc, char **argv)
         drawTemplate(QDir(out.filePath(QStringLiteral("Template"))));
 
         const QString userPath = out.filePath(QStringLiteral("VellaDexUser.vdb"));
-        QFile::remove(userPath);
-        const auto user = vd::db::Database::open(userPath, vd::db::Database::Mode::Create);
-        vd::db::access::importJetFile(fixtures.filePath(QStringLiteral("user-small.vdb")), user,
+        vd::db::access::importJetFile(fixtures.filePath(QStringLiteral("user-small.vdb")), userPath,
                                       vd::db::userTables());
+        const auto user = vd::db::openUserDatabase(userPath);
         vd::db::Statement s = user.prepare(QStringLiteral("UPDATE Setting SET SerialCod=?1"));
         s.bind(1, vd::reader::serialCodForPassword(password, vd::reader::passwordShift()));
         s.exec();

@@ -86,7 +86,7 @@ class TestAccess : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo::exists(defaultImportProgram()), "the reader program is the helper");
+        QVERIFY2(QFileInfo::exists(defaultImportProgram()), "the import helper is built");
     }
 
     // ---- header and password ---------------------------------------------------------
@@ -231,11 +231,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("book.vdb"));
         QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), source));
-        const Database mirror =
-            Database::open(dir.filePath(QStringLiteral("m.sqlite")), Database::Mode::Create);
+        const QString mirrorPath = dir.filePath(QStringLiteral("m.sqlite"));
         qint64 lastDone = -1, lastTotal = 0;
         bool monotonic = true;
-        importJetFile(source, mirror, bookTables(), [&](qint64 done, qint64 total) {
+        importJetFile(source, mirrorPath, bookTables(), [&](qint64 done, qint64 total) {
             monotonic = monotonic && done >= lastDone;
             lastDone = done;
             lastTotal = total;
@@ -243,6 +242,7 @@ private Q_SLOTS:
         QVERIFY(monotonic);
         QVERIFY(lastTotal > 0);
         QCOMPARE(lastDone, lastTotal);
+        const Database mirror = Database::open(mirrorPath, Database::Mode::ReadOnly);
 
         int tablesWithRows = 0;
         for (const TableDef &table : bookTables()) {
@@ -300,9 +300,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("book.vdb"));
         QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), source));
-        const Database m =
-            Database::open(dir.filePath(QStringLiteral("m.sqlite")), Database::Mode::Create);
-        importJetFile(source, m, bookTables());
+        const QString mPath = dir.filePath(QStringLiteral("m.sqlite"));
+        importJetFile(source, mPath, bookTables());
+        const Database m = Database::open(mPath, Database::Mode::ReadOnly);
 
         Statement page = m.prepare(QStringLiteral("SELECT Name, Dsc FROM BookTree WHERE Cod=?1"));
         page.bind(1, QStringLiteral("0000000004"));
@@ -369,14 +369,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("book.vdb"));
         QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), source));
-        const Database m =
-            Database::open(dir.filePath(QStringLiteral("m.sqlite")), Database::Mode::Create);
+        const QString mPath = dir.filePath(QStringLiteral("m.sqlite"));
         const std::vector<TableDef> declared{{"Namaye",
                                               {{"NamayeCod", ColumnType::Serial},
                                                {"Cod", ColumnType::Code},
                                                {"LevelId", ColumnType::Integer},
                                                {"Name", ColumnType::Text}}}};
-        importJetFile(source, m, declared);
+        importJetFile(source, mPath, declared);
+        const Database m = Database::open(mPath, Database::Mode::ReadWrite);
         QList<qint64> kept;
         Statement s = m.prepare(QStringLiteral("SELECT NamayeCod FROM Namaye ORDER BY rowid"));
         while (s.next())

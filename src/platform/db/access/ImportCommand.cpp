@@ -21,18 +21,13 @@ int importCommandMain(const QStringList &arguments)
     const QString &source = arguments[1];
     const QString &target = arguments[2];
     try {
-        // Whatever the caller left there (an empty temporary file) is replaced.
-        QFile::remove(target);
-        Database db = Database::open(target, Database::Mode::Create);
-        // The caller renames the file into place only after this process succeeded, so
-        // the file needs no journal of its own.
-        db.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
-        importJetFile(source, db, tables, [](qint64 done, qint64 total) {
+        // Whatever the caller left there (an empty temporary file) is replaced. The caller
+        // renames the file into place only after this process succeeded.
+        importJetFile(source, target, tables, [](qint64 done, qint64 total) {
             std::fprintf(stdout, "progress %lld %lld\n", static_cast<long long>(done),
                          static_cast<long long>(total));
             std::fflush(stdout);
         });
-        db.close();
     } catch (const DbError &e) {
         std::fprintf(stderr, "error: %s\n", e.message().toUtf8().constData());
         return 1;

@@ -13,11 +13,16 @@ namespace vd::db::access {
 QString defaultImportProgram()
 {
 #ifdef Q_OS_WIN
-    const QString name = QStringLiteral("VellaDexRead.exe");
+    const QString ending = QStringLiteral(".exe");
 #else
-    const QString name = QStringLiteral("VellaDexRead");
+    const QString ending;
 #endif
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    // The small helper starts fastest; where it was not installed the reader stands in.
+    const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString helper = dir + QStringLiteral("vd_access_import") + ending;
+    if (QFileInfo(helper).isExecutable())
+        return helper;
+    return dir + QStringLiteral("VellaDexRead") + ending;
 }
 
 void runImportHelper(const QString &kind, const QString &source, const QString &target,

@@ -7,15 +7,16 @@
 
 namespace vd::db::access {
 
-// libmdb reads Access files in a helper process: the reader program started with this
-// first argument, then "book" or "user", the Access file and the SQLite file to write.
+// libmdb reads Access files in a helper process: vd_access_import, or the reader program
+// itself, started with this first argument, then "book" or "user", the Access file and
+// the SQLite file to write.
 inline constexpr char kImportArgument[] = "--access-import";
 
 // How the reader runs the helper.
 struct ImportHelperOptions
 {
-    // The program to start; empty means the reader itself (VellaDexRead beside the
-    // running program).
+    // The program to start; empty means vd_access_import beside the running program, or
+    // the reader (VellaDexRead) there when the helper is missing.
     QString program;
     // Arguments placed before the import's own (lets a test run a stand-in).
     QStringList leadingArguments;

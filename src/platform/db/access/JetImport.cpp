@@ -10,7 +10,9 @@
 #include <QtEndian>
 
 #include <mdbtools.h>
+#include <sqlite3.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -143,15 +145,20 @@ public:
         return out.left(qsizetype(length));
     }
 
-    QVariant value(const ColumnPlan &plan)
+    // Binds the current row's value of one column, converted to the declared type.
+    void bind(sqlite3_stmt *stmt, int position, const ColumnPlan &plan)
     {
         MdbColumn *col = plan.source;
         const int type = col->col_type;
-        if (type == MDB_BOOL) // kept in the null mask: "null" is no
-            return convert(plan, QVariant(qint64(col->cur_value_len == 0 ? 1 : 0)));
+        if (type == MDB_BOOL) { // kept in the null mask: "null" is no
+            bindInteger(stmt, position, plan, col->cur_value_len == 0 ? 1 : 0);
+            return;
+        }
         const int len = col->cur_value_len;
-        if (len == 0)
-            return QVariant();
+        if (len == 0) {
+            check(sqlite3_bind_null(stmt, position));
+            return;
+        }
         const int start = col->cur_value_start;
         if (start < 0 || start + len > m_pageSize)
             throw DbError(QStringLiteral("a row reaches past the end of its page"));
@@ -160,122 +167,160 @@ public:
             if (len < n)
                 throw DbError(QStringLiteral("a value is shorter than its type"));
         };
-        QVariant v;
         switch (type) {
         case MDB_BYTE:
-            v = qint64(p[0]);
-            break;
+            bindInteger(stmt, position, plan, p[0]);
+            return;
         case MDB_INT:
             need(2);
-            v = qint64(qFromLittleEndian<qint16>(p));
-            break;
+            bindInteger(stmt, position, plan, qFromLittleEndian<qint16>(p));
+            return;
         case MDB_LONGINT:
         case MDB_COMPLEX:
             need(4);
-            v = qint64(qFromLittleEndian<qint32>(p));
-            break;
+            bindInteger(stmt, position, plan, qFromLittleEndian<qint32>(p));
+            return;
         case MDB_FLOAT:
             need(4);
-            v = double(qFromLittleEndian<float>(p));
-            break;
+            bindReal(stmt, position, plan, double(qFromLittleEndian<float>(p)));
+            return;
         case MDB_DOUBLE:
             need(8);
-            v = qFromLittleEndian<double>(p);
-            break;
+            bindReal(stmt, position, plan, qFromLittleEndian<double>(p));
+            return;
+        case MDB_MONEY:
+            need(8);
+            // A fixed-point number with four decimals.
+            bindReal(stmt, position, plan, double(qFromLittleEndian<qint64>(p)) / 10000.0);
+            return;
         case MDB_DATETIME: {
             need(8);
             const double days = qFromLittleEndian<double>(p);
             const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-            v = epoch.addMSecs(qint64(days * 86400000.0 + (days < 0 ? -0.5 : 0.5)))
-                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            break;
-        }
-        case MDB_MONEY: {
-            need(8);
-            // A fixed-point number with four decimals.
-            const qint64 raw = qFromLittleEndian<qint64>(p);
-            v = double(raw) / 10000.0;
-            break;
+            bindText(stmt, position, plan,
+                     epoch.addMSecs(qint64(days * 86400000.0 + (days < 0 ? -0.5 : 0.5)))
+                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return;
         }
         case MDB_NUMERIC: {
-            char *s = mdb_numeric_to_string(m_mdb, start, col->col_scale, col->col_prec);
-            v = QString::fromUtf8(s);
-            g_free(s);
-            break;
+            char *text = mdb_numeric_to_string(m_mdb, start, col->col_scale, col->col_prec);
+            bindText(stmt, position, plan, QString::fromUtf8(text));
+            g_free(text);
+            return;
         }
         case MDB_REPID: {
             need(16);
-            char *s = mdb_uuid_to_string(m_mdb->pg_buf, start);
-            v = QString::fromUtf8(s);
-            g_free(s);
-            break;
+            char *text = mdb_uuid_to_string(m_mdb->pg_buf, start);
+            bindText(stmt, position, plan, QString::fromUtf8(text));
+            g_free(text);
+            return;
         }
         case MDB_TEXT:
+            bindStoredText(stmt, position, plan, p, len);
+            return;
         case MDB_MEMO: {
-            QString t;
-            if (type == MDB_TEXT) {
-                t = text(p, len);
-            } else {
-                const QByteArray bytes = longValue(p, len);
-                t = text(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                         int(bytes.size()));
-            }
-            // An empty text reads as no text, as libmdb reports an empty field.
-            if (t.isEmpty())
-                return QVariant();
-            v = t;
-            break;
+            const QByteArray bytes = longValue(p, len);
+            bindStoredText(stmt, position, plan,
+                           reinterpret_cast<const unsigned char *>(bytes.constData()),
+                           int(bytes.size()));
+            return;
         }
         case MDB_OLE:
-            v = longValue(p, len);
-            break;
-        case MDB_BINARY:
-            v = QByteArray(reinterpret_cast<const char *>(p), len);
-            break;
-        default:
-            return QVariant();
+        case MDB_BINARY: {
+            QByteArray bytes = type == MDB_OLE ? longValue(p, len)
+                                               : QByteArray(reinterpret_cast<const char *>(p), len);
+            if (plan.declared && plan.target == ColumnType::Picture)
+                bytes = unwrapOlePicture(bytes);
+            check(sqlite3_bind_blob64(stmt, position, bytes.constData(),
+                                      sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
+            return;
         }
-        return convert(plan, std::move(v));
+        default:
+            check(sqlite3_bind_null(stmt, position));
+            return;
+        }
     }
 
 private:
-    // The declared type wins: codes are ten-digit texts, integers whole numbers.
-    static QVariant convert(const ColumnPlan &plan, QVariant v)
+    void check(int rc) const
     {
-        if (!plan.declared || v.isNull())
-            return v;
-        const bool number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-        switch (plan.target) {
-        case ColumnType::Integer:
-        case ColumnType::Serial:
-            if (v.typeId() == QMetaType::Double) {
-                const double d = v.toDouble();
-                if (d == double(qint64(d)))
-                    return qint64(d);
-                return v;
-            }
-            if (v.typeId() == QMetaType::QString) {
-                bool ok = false;
-                const qint64 n = v.toString().trimmed().toLongLong(&ok);
-                if (ok)
-                    return n;
-            }
-            return v;
-        case ColumnType::Code:
-            if (number)
-                return QString::number(v.toLongLong()).rightJustified(10, QLatin1Char('0'));
-            return v;
-        case ColumnType::Text:
-        case ColumnType::Memo:
-            if (number)
-                return v.toString();
-            return v;
-        case ColumnType::Picture:
-            if (v.typeId() == QMetaType::QByteArray)
-                return unwrapOlePicture(v.toByteArray());
-            return v;
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("a value cannot be stored (SQLite error %1)").arg(rc));
+    }
+
+    // The declared type wins: codes are ten-digit texts, texts hold numbers as digits.
+    void bindInteger(sqlite3_stmt *stmt, int position, const ColumnPlan &plan, qint64 n)
+    {
+        if (plan.declared && plan.target == ColumnType::Code) {
+            bindUtf8(stmt, position, QByteArray::number(n).rightJustified(10, '0'));
+        } else if (plan.declared &&
+                   (plan.target == ColumnType::Text || plan.target == ColumnType::Memo)) {
+            bindUtf8(stmt, position, QByteArray::number(n));
+        } else {
+            check(sqlite3_bind_int64(stmt, position, n));
         }
-        return v;
+    }
+
+    void bindReal(sqlite3_stmt *stmt, int position, const ColumnPlan &plan, double d)
+    {
+        const bool whole = std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e18;
+        if (plan.declared && whole &&
+            (plan.target == ColumnType::Integer || plan.target == ColumnType::Serial ||
+             plan.target == ColumnType::Code))
+            bindInteger(stmt, position, plan, qint64(d));
+        else if (plan.declared &&
+                 (plan.target == ColumnType::Text || plan.target == ColumnType::Memo))
+            bindUtf8(stmt, position, QByteArray::number(d, 'g', 15));
+        else
+            check(sqlite3_bind_double(stmt, position, d));
+    }
+
+    // A text for a column declared as a number keeps the number when it is one.
+    void bindText(sqlite3_stmt *stmt, int position, const ColumnPlan &plan, const QString &text)
+    {
+        if (text.isEmpty()) {
+            // An empty text reads as no text, as libmdb reports an empty field.
+            check(sqlite3_bind_null(stmt, position));
+            return;
+        }
+        if (plan.declared &&
+            (plan.target == ColumnType::Integer || plan.target == ColumnType::Serial)) {
+            bool ok = false;
+            const qint64 n = text.trimmed().toLongLong(&ok);
+            if (ok) {
+                check(sqlite3_bind_int64(stmt, position, n));
+                return;
+            }
+        }
+        check(sqlite3_bind_text16(stmt, position, text.utf16(), int(text.size() * 2),
+                                  SQLITE_TRANSIENT));
+    }
+
+    void bindUtf8(sqlite3_stmt *stmt, int position, const QByteArray &utf8)
+    {
+        check(sqlite3_bind_text64(stmt, position, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+    }
+
+    // Text as the file stores it. Jet 4 text that needs no conversion goes to SQLite as
+    // the UTF-16 it is; the rest is decoded first.
+    void bindStoredText(sqlite3_stmt *stmt, int position, const ColumnPlan &plan,
+                        const unsigned char *p, int len)
+    {
+        const bool numeric = plan.declared && (plan.target == ColumnType::Integer ||
+                                               plan.target == ColumnType::Serial);
+        const bool compressed = len >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+        if (!m_jet3 && !compressed && !numeric) {
+            const int bytes = len & ~1;
+            if (bytes == 0) {
+                check(sqlite3_bind_null(stmt, position));
+                return;
+            }
+            check(sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(p),
+                                      sqlite3_uint64(bytes), SQLITE_TRANSIENT, SQLITE_UTF16LE));
+            return;
+        }
+        bindText(stmt, position, plan, text(p, len));
     }
 
     MdbHandle *m_mdb;
@@ -314,6 +359,74 @@ const TableDef *findDeclared(const std::vector<TableDef> &declared, const QStrin
     return nullptr;
 }
 
+// The mirror being written, through SQLite's own interface: the import binds every value
+// of every row, and the wrapper's conversions would cost more than the copy.
+class Writer
+{
+public:
+    struct Finalize
+    {
+        void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+    };
+    using Insert = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+    explicit Writer(const QString &path)
+    {
+        QFile::remove(path);
+        const int rc = sqlite3_open_v2(
+            QFile::encodeName(path).constData(), &m_db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            fail("open");
+    }
+    ~Writer()
+    {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void exec(const QByteArray &sql)
+    {
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("write");
+    }
+    Insert prepare(const QByteArray &sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
+            fail("prepare");
+        return Insert(s);
+    }
+    void step(sqlite3_stmt *s)
+    {
+        if (sqlite3_step(s) != SQLITE_DONE)
+            fail("insert");
+        sqlite3_reset(s);
+    }
+    void close()
+    {
+        if (m_db && sqlite3_close(m_db) != SQLITE_OK)
+            fail("close");
+        m_db = nullptr;
+    }
+
+private:
+    [[noreturn]] void fail(const char *what)
+    {
+        const QString message =
+            QStringLiteral("the mirror cannot be written (%1): %2")
+                .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(message);
+    }
+
+    sqlite3 *m_db = nullptr;
+};
+
 } // namespace
 
 QByteArray unwrapOlePicture(const QByteArray &stored)
@@ -350,7 +463,7 @@ QByteArray unwrapOlePicture(const QByteArray &stored)
     return best >= 0 ? stored.mid(best) : stored;
 }
 
-void importJetFile(const QString &jetPath, const Database &target,
+void importJetFile(const QString &jetPath, const QString &targetPath,
                    const std::vector<TableDef> &declared, const ImportProgress &progress)
 {
     // Jet 3 files carry no code page of their own; this library's are Arabic Windows.
@@ -403,7 +516,8 @@ void importJetFile(const QString &jetPath, const Database &target,
         throw DbError(QStringLiteral("%1 is damaged: its list of tables is unreadable")
                           .arg(QFileInfo(jetPath).fileName()));
 
-    Transaction tx(target);
+    Writer out(targetPath);
+    out.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
     qint64 done = 0;
     qint64 reported = -1;
     const qint64 step = qMax<qint64>(1, total / 200);
@@ -420,8 +534,16 @@ void importJetFile(const QString &jetPath, const Database &target,
         bool present = false;
         for (const Source &s : sources)
             present = present || s.declared == &t;
-        if (!present)
-            createTables(target, {t});
+        if (!present) {
+            QStringList columns;
+            for (const ColumnDef &c : t.columns)
+                columns << quoted(QString::fromLatin1(c.name)) + QLatin1Char(' ') +
+                               sqliteType(c.type);
+            out.exec(
+                QStringLiteral("CREATE TABLE %1 (%2)")
+                    .arg(quoted(QString::fromLatin1(t.name)), columns.join(QStringLiteral(", ")))
+                    .toUtf8());
+        }
     }
 
     TableCopier copier(mdb.get(), byteCap);
@@ -457,23 +579,23 @@ void importJetFile(const QString &jetPath, const Database &target,
             plans.push_back({col, ColumnType::Text, false});
             names << quoted(name);
         }
-        target.execute(QStringLiteral("CREATE TABLE %1 (%2)")
-                           .arg(quoted(tableName), columnSql.join(QStringLiteral(", "))));
-        if (plans.empty())
-            continue;
+        out.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                     .arg(quoted(tableName), columnSql.join(QStringLiteral(", ")))
+                     .toUtf8());
         QStringList marks;
         for (std::size_t i = 0; i < plans.size(); ++i)
             marks << QStringLiteral("?%1").arg(i + 1);
-        Statement insert =
-            target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoted(tableName), names.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", "))));
+        Writer::Insert insert =
+            out.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoted(tableName), names.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")))
+                            .toUtf8());
         mdb_rewind_table(table);
         qint64 rows = 0;
         while (mdb_fetch_row(table)) {
             for (std::size_t i = 0; i < plans.size(); ++i)
-                insert.bind(int(i + 1), copier.value(plans[i]));
-            insert.exec();
+                copier.bind(insert.get(), int(i + 1), plans[i]);
+            out.step(insert.get());
             ++rows;
             ++done;
             report(false);
@@ -486,7 +608,8 @@ void importJetFile(const QString &jetPath, const Database &target,
                               .arg(table->num_rows)
                               .arg(rows));
     }
-    tx.commit();
+    out.exec("COMMIT");
+    out.close();
     done = qMax(done, total);
     report(true);
 }
