@@ -457,6 +457,22 @@ private Q_SLOTS:
         QCOMPARE(leftovers(importer.cache().folder()), QStringList());
     }
 
+    // Where the small helper was not installed, the reader program does its work.
+    void readerStandsInForTheHelper()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("VellaDex.vdb"));
+        QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), source));
+        ImportHelperOptions options;
+        options.program = QCoreApplication::applicationDirPath() + QStringLiteral("/VellaDexRead");
+        JetMirrorImporter importer(
+            options, MirrorCache(QStringLiteral("access"), dir.filePath(QStringLiteral("cache"))));
+        const Database m = openBookDatabase(source, kJetPassword, &importer);
+        Statement s = m.prepare(QStringLiteral("SELECT count(*) FROM Shakhes"));
+        QVERIFY(s.next());
+        QCOMPARE(s.integer(0), 91);
+    }
+
     void helperFailures_data()
     {
         QTest::addColumn<QString>("script");

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 namespace vd::db::access {
@@ -20,6 +22,10 @@ int importCommandMain(const QStringList &arguments)
         arguments[0] == QLatin1String("book") ? bookTables() : userTables();
     const QString &source = arguments[1];
     const QString &target = arguments[2];
+    // This process only writes the one file: SQLite's locks and memory statistics
+    // are of no use here.
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     try {
         // Whatever the caller left there (an empty temporary file) is replaced. The caller
         // renames the file into place only after this process succeeded.

@@ -84,7 +84,10 @@ struct ColumnPlan
 class TableCopier
 {
 public:
-    TableCopier(MdbHandle *mdb, qint64 byteCap) : m_mdb(mdb), m_byteCap(byteCap)
+    // `file` is the whole file when it is mapped (long values are then read from it
+    // directly), else null.
+    TableCopier(MdbHandle *mdb, const uchar *file, qint64 byteCap)
+        : m_mdb(mdb), m_file(file), m_byteCap(byteCap)
     {
         m_jet3 = mdb->f->jet_version == MDB_VER_JET3;
         m_pageSize = int(mdb->fmt->pg_size);
@@ -101,6 +104,33 @@ public:
         const int n = mdb_unicode2ascii(m_mdb, reinterpret_cast<const char *>(p), std::size_t(len),
                                         m_scratch.data(), m_scratch.size() - 1);
         return QString::fromUtf8(m_scratch.data(), qBound(0, n, int(m_scratch.size()) - 1));
+    }
+
+    // The row `pgRow` (page number times 256 plus row number) of a long-value page. From
+    // the mapping this is a look-up; libmdb would copy the page in and out of its buffers.
+    bool findRow(quint32 pgRow, void **buf, int *off, size_t *len)
+    {
+        if (!m_file)
+            return mdb_find_pg_row(m_mdb, int(pgRow), buf, off, len) == 0;
+        const qint64 page = pgRow >> 8;
+        const int row = int(pgRow & 0xFF);
+        if (page <= 0 || (page + 1) * m_pageSize > m_byteCap)
+            return false;
+        const uchar *p = m_file + page * m_pageSize;
+        const int rco = m_mdb->fmt->row_count_offset;
+        const int rows = qFromLittleEndian<quint16>(p + rco);
+        if (row >= rows || rco + 2 + row * 2 + 2 > m_pageSize)
+            return false;
+        // Row offsets carry flags in their top bits.
+        const int start = qFromLittleEndian<quint16>(p + rco + 2 + row * 2) & 0x1FFF;
+        const int end =
+            row == 0 ? m_pageSize : qFromLittleEndian<quint16>(p + rco + row * 2) & 0x1FFF;
+        if (start > end || end > m_pageSize)
+            return false;
+        *buf = const_cast<uchar *>(p);
+        *off = start;
+        *len = size_t(end - start);
+        return true;
     }
 
     // A memo or OLE value: inline, on one other page, or a chain of pages.
@@ -122,7 +152,7 @@ public:
         int off = 0;
         size_t len = 0;
         if (head & 0x40000000u) {
-            if (mdb_find_pg_row(m_mdb, int(pgRow), &buf, &off, &len) != 0)
+            if (!findRow(pgRow, &buf, &off, &len))
                 throw DbError(QStringLiteral("a long value points outside the file"));
             out = QByteArray(static_cast<const char *>(buf) + off, qsizetype(len));
             return out.left(qsizetype(length));
@@ -136,7 +166,7 @@ public:
         while (next != 0 && out.size() < length) {
             if (--guard < 0)
                 throw DbError(QStringLiteral("a long value's page chain loops"));
-            if (mdb_find_pg_row(m_mdb, int(next), &buf, &off, &len) != 0 || len < 4)
+            if (!findRow(next, &buf, &off, &len) || len < 4)
                 throw DbError(QStringLiteral("a long value's page chain is broken"));
             const auto *row = static_cast<const unsigned char *>(buf) + off;
             out.append(reinterpret_cast<const char *>(row) + 4, qsizetype(len) - 4);
@@ -292,8 +322,7 @@ private:
                 return;
             }
         }
-        check(sqlite3_bind_text16(stmt, position, text.utf16(), int(text.size() * 2),
-                                  SQLITE_TRANSIENT));
+        bindUtf8(stmt, position, text.toUtf8());
     }
 
     void bindUtf8(sqlite3_stmt *stmt, int position, const QByteArray &utf8)
@@ -316,14 +345,22 @@ private:
                 check(sqlite3_bind_null(stmt, position));
                 return;
             }
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            // Qt's converter is many times faster than SQLite's own.
+            const QByteArray utf8 =
+                QStringView(reinterpret_cast<const char16_t *>(p), bytes / 2).toUtf8();
+            bindUtf8(stmt, position, utf8);
+#else
             check(sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(p),
                                       sqlite3_uint64(bytes), SQLITE_TRANSIENT, SQLITE_UTF16LE));
+#endif
             return;
         }
         bindText(stmt, position, plan, text(p, len));
     }
 
     MdbHandle *m_mdb;
+    const uchar *m_file;
     qint64 m_byteCap;
     bool m_jet3 = false;
     int m_pageSize = 4096;
@@ -546,7 +583,7 @@ void importJetFile(const QString &jetPath, const QString &targetPath,
         }
     }
 
-    TableCopier copier(mdb.get(), byteCap);
+    TableCopier copier(mdb.get(), mapped, byteCap);
     for (Source &s : sources) {
         MdbTableDef *table = s.table.get();
         std::vector<ColumnPlan> plans;
