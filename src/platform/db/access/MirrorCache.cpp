@@ -98,6 +98,13 @@ QString MirrorCache::build(const QString &source, const SourceStamp &stamp, cons
     if (!QDir().mkpath(m_folder))
         throw DbError(QStringLiteral("the cache folder %1 cannot be created").arg(m_folder));
     const QString path = mirrorPath(source);
+    // Temporary files of builds that never finished (the reader was killed). A build
+    // that runs now in another reader is younger than this and stays.
+    const QDir folder(m_folder);
+    for (const QFileInfo &stale : folder.entryInfoList(
+             {QFileInfo(path).fileName() + QStringLiteral("-*.part")}, QDir::Files | QDir::Hidden))
+        if (stale.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+            QFile::remove(stale.absoluteFilePath());
     QTemporaryFile temp(path + QStringLiteral("-XXXXXX.part"));
     temp.setAutoRemove(true);
     if (!temp.open())
