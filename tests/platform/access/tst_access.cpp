@@ -457,6 +457,31 @@ private Q_SLOTS:
         QCOMPARE(leftovers(importer.cache().folder()), QStringList());
     }
 
+    // A build that a killed reader left behind is cleared by the next build; one that
+    // may still be running in another reader is not.
+    void staleTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("VellaDex.vdb"));
+        QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), source));
+        JetMirrorImporter importer(
+            {}, MirrorCache(QStringLiteral("access"), dir.filePath(QStringLiteral("cache"))));
+        QDir().mkpath(importer.cache().folder());
+        const QString stale = importer.cache().mirrorPath(source) + QStringLiteral("-old.part");
+        const QString running = importer.cache().mirrorPath(source) + QStringLiteral("-new.part");
+        for (const QString &p : {stale, running})
+            writeAll(p, "x");
+        {
+            QFile f(stale);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                  QFileDevice::FileModificationTime));
+        }
+        importer.mirrorOf(source, kJetPassword);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(running));
+    }
+
     // Where the small helper was not installed, the reader program does its work.
     void readerStandsInForTheHelper()
     {
