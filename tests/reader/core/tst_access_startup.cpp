@@ -10,6 +10,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/LibraryOpener.h"
 #include "reader/core/Messages.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/windows/StartupWindows.h"
@@ -203,6 +204,45 @@ private Q_SLOTS:
         QCOMPARE(w.UserDbPath, lib.user());
         QCOMPARE(QDir(lib.dir.path()).entryList({QStringLiteral("*.vdb")}, QDir::Files),
                  (QStringList{"VellaDex.vdb", "VellaDexUser.access.vdb", "VellaDexUser.vdb"}));
+    }
+
+    // The command-line tools open the library as the reader does, and one that only reads
+    // leaves an Access user database as it is.
+    void toolsOpenAnAccessLibrary()
+    {
+        AccessLibrary lib;
+        {
+            OpenedLibrary opened =
+                openLibrary(lib.dir.path(), std::nullopt, UserDatabaseAccess::ReadOnly);
+            vd::db::Statement s =
+                opened.book.prepare(QStringLiteral("SELECT count(*) FROM BookTree"));
+            QVERIFY(s.next());
+            QCOMPARE(s.integer(0), 105);
+            QCOMPARE(opened.choice.DefaultLangCod, 1);
+        }
+        QVERIFY(copyJetFixture(QStringLiteral("user-small.vdb"), lib.user()));
+        // Its SerialCod is empty: no password, so the book database refuses.
+        QVERIFY_THROWS_EXCEPTION(vd::db::DbError, openLibrary(lib.dir.path(), std::nullopt,
+                                                              UserDatabaseAccess::ReadOnly));
+        QCOMPARE(vd::db::detectFileKind(lib.user()), vd::db::FileKind::Jet4);
+        QVERIFY(!QFileInfo::exists(lib.path(QStringLiteral("VellaDexUser.access.vdb"))));
+        QVERIFY_THROWS_EXCEPTION(vd::db::DbError, openLibrary(lib.dir.path(), std::nullopt,
+                                                              UserDatabaseAccess::ReadWrite));
+        QCOMPARE(vd::db::detectFileKind(lib.user()), vd::db::FileKind::Sqlite);
+    }
+
+    void printToolOnAnAccessLibrary()
+    {
+        AccessLibrary lib;
+        const QString pdf = lib.path(QStringLiteral("page.pdf"));
+        QProcess tool;
+        tool.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_print"),
+                   {lib.dir.path(), QStringLiteral("0000000004"), pdf});
+        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
     }
 
     // The program as a user starts it. The fixture's home page ends the program by its own

@@ -115,6 +115,22 @@ QString migratedOriginalPath(const QString &jetUserPath)
     return candidate;
 }
 
+QString readOnlyUserDatabase(const QString &jetUserPath, const ImportHelperOptions &options,
+                             const QString &dataRoot, const MirrorCache &cache)
+{
+    const QString fallback = fallbackUserDatabasePath(jetUserPath, dataRoot);
+    if (detectFileKind(fallback) == FileKind::Sqlite)
+        return fallback;
+    const JetHeader header = readJetHeader(jetUserPath);
+    checkJetAccess(jetUserPath, header, header.password);
+    const SourceStamp stamp = stampOf(jetUserPath, 4 * qint64(header.pageSize));
+    if (const QString cached = cache.find(jetUserPath, stamp); !cached.isEmpty())
+        return cached;
+    return cache.build(jetUserPath, stamp, [&](const QString &temporaryPath) {
+        runImportHelper(QStringLiteral("user"), jetUserPath, temporaryPath, options);
+    });
+}
+
 bool folderIsWritable(const QString &folder)
 {
     QTemporaryFile probe(folder + QStringLiteral("/.vd-write-test-XXXXXX"));

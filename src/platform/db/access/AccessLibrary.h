@@ -46,6 +46,14 @@ struct UserDatabaseMigration
 // SQLite file that takes its place (the original kept as migratedOriginalPath), or, when
 // the folder cannot be written, into fallbackUserDatabasePath, where later starts find it.
 // Throws DbError when the file cannot be converted; nothing is changed then.
+// For readers that must not change the library (the command-line tools): an SQLite file
+// to read an Access user database from, without converting it in place. That is the
+// converted file when the reader made one in the user's data folder, else a mirror in
+// the cache. Throws DbError when the file cannot be read.
+QString readOnlyUserDatabase(const QString &jetUserPath, const ImportHelperOptions &options = {},
+                             const QString &dataRoot = QString(),
+                             const MirrorCache &cache = MirrorCache(QStringLiteral("user")));
+
 // Whether a file can be created in `folder` (a read-only medium or folder says no).
 bool folderIsWritable(const QString &folder);
 
