@@ -1,13 +1,12 @@
 #include "reader/core/TfrmTree.h"
 
-#include "platform/db/access/AccessLibrary.h"
-
 #include "controls/clock/TLumoCTimer.h"
 #include "controls/clock/TimerMedia.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "controls/volume/TVolumeControl.h"
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/access/AccessLibrary.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
@@ -32,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -520,8 +520,10 @@ void TfrmTree::FormPrepare()
         throw StartupFailure{startupErrorMessage(),
                              QStringLiteral("language argument is not a number")};
 
-    // 3. User database and the book database's password. An Access user database is
-    // converted to SQLite once; the reader writes only SQLite.
+    // 3. User database and the book database's password.
+    // Access databases are read by a helper process whose progress the loading window
+    // shows; an Access user database is converted to SQLite once, as the reader writes
+    // only SQLite.
     db::access::ImportHelperOptions importOptions;
     importOptions.progress = [this](qint64 done, qint64 total) {
         if (ShowImportProgress)
@@ -531,13 +533,10 @@ void TfrmTree::FormPrepare()
         if (ShowImportProgress)
             ShowImportProgress(*this, 0, -1);
     };
-    try {
+    {
+        const auto closeProgress = qScopeGuard(importFinished);
         UserDbPath = db::access::prepareUserDatabase(UserDbPath, importOptions).path;
-    } catch (...) {
-        importFinished();
-        throw;
     }
-    importFinished();
     ADOConnectionUser = db::openUserDatabase(UserDbPath);
     const UserSetting stored = readUserSetting(ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
@@ -556,14 +555,9 @@ void TfrmTree::FormPrepare()
     // 5.
     // An Access book database is read through its SQLite mirror, built the first time.
     {
+        const auto closeProgress = qScopeGuard(importFinished);
         db::access::JetMirrorImporter importer(importOptions);
-        try {
-            ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
-        } catch (...) {
-            importFinished();
-            throw;
-        }
-        importFinished();
+        ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
     }
 
     // 6, 7. Language and template.
