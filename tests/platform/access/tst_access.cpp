@@ -507,10 +507,18 @@ private Q_SLOTS:
         QTest::newRow("hang") << "exec sleep 60" << 300 << "stopped making progress";
         QTest::newRow("fails") << "echo 'error: the disk is full' >&2; exit 1" << 60000
                                << "the disk is full";
+        QTest::newRow("fails after many warnings")
+            << "i=0; while [ $i -lt 5000 ]; do echo 'warning: page 14 from map does not match' "
+               ">&2; "
+               "i=$((i+1)); done; echo 'error: the file is damaged' >&2; exit 1"
+            << 60000 << "the file is damaged";
         QTest::newRow("missing program") << "" << 60000 << "cannot be started";
     }
     void helperFailures()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the stand-in helpers are POSIX shell scripts");
+#endif
         QFETCH(QString, script);
         QFETCH(int, stallMs);
         QFETCH(QString, reason);

@@ -49,6 +49,15 @@ void runImportHelper(const QString &kind, const QString &source, const QString &
         hung = true;
         helper.kill();
     });
+    // libmdb reports every page it cannot make sense of; of a damaged file's many
+    // warnings only the last few, where the helper states its reason, are kept.
+    QByteArray errors;
+    constexpr qsizetype kErrorTail = 16 * 1024;
+    QObject::connect(&helper, &QProcess::readyReadStandardError, &loop, [&] {
+        errors += helper.readAllStandardError();
+        if (errors.size() > 2 * kErrorTail)
+            errors = errors.right(kErrorTail);
+    });
     QObject::connect(&helper, &QProcess::readyReadStandardOutput, &loop, [&] {
         stall.start();
         pending += helper.readAllStandardOutput();
@@ -91,7 +100,8 @@ void runImportHelper(const QString &kind, const QString &source, const QString &
     if (helper.exitCode() != 0) {
         // The helper's own reason is its last "error: " line; libmdb may print more.
         QString reason;
-        const QStringList lines = QString::fromUtf8(helper.readAllStandardError()).split('\n');
+        errors += helper.readAllStandardError();
+        const QStringList lines = QString::fromUtf8(errors).split('\n');
         for (const QString &line : lines)
             if (line.startsWith(QLatin1String("error: ")))
                 reason = line.mid(7).trimmed();
