@@ -47,6 +47,17 @@ void renameReplacing(const QString &from, const QString &to)
                           .arg(from, to, QString::fromStdString(error.message())));
 }
 
+// A user database has no password; only encryption keeps the reader out.
+JetHeader readUserHeader(const QString &path)
+{
+    const JetHeader header = readJetHeader(path);
+    if (header.isEncrypted())
+        throw DbError(QStringLiteral("%1 is an encrypted Access database; only password "
+                                     "protection is supported, not encryption")
+                          .arg(path));
+    return header;
+}
+
 // Converts `source` into a new SQLite file at `target` through a temporary file beside it.
 void convertUserDatabase(const QString &source, const QString &target,
                          const ImportHelperOptions &options)
@@ -121,8 +132,7 @@ QString readOnlyUserDatabase(const QString &jetUserPath, const ImportHelperOptio
     const QString fallback = fallbackUserDatabasePath(jetUserPath, dataRoot);
     if (detectFileKind(fallback) == FileKind::Sqlite)
         return fallback;
-    const JetHeader header = readJetHeader(jetUserPath);
-    checkJetAccess(jetUserPath, header, header.password);
+    const JetHeader header = readUserHeader(jetUserPath);
     const SourceStamp stamp = stampOf(jetUserPath, 4 * qint64(header.pageSize));
     if (const QString cached = cache.find(jetUserPath, stamp); !cached.isEmpty())
         return cached;
@@ -154,12 +164,7 @@ UserDatabaseMigration prepareUserDatabase(const QString &userPath,
         return result;
     }
 
-    const JetHeader header = readJetHeader(userPath);
-    if (header.isEncrypted())
-        throw DbError(QStringLiteral("%1 is an encrypted Access database; only password "
-                                     "protection is supported, not encryption")
-                          .arg(userPath));
-
+    readUserHeader(userPath);
     const QString folder = QFileInfo(userPath).absolutePath();
     result.migrated = true;
     if (canWrite(folder)) {
