@@ -611,16 +611,45 @@ private Q_SLOTS:
         QCOMPARE(s.integer(0), 1); // what the reader wrote is still there
     }
 
+    void userDatabaseThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pages destroyed") << "scramble"
+                                         << "damaged";
+        QTest::newRow("encrypted") << "encrypt"
+                                   << "encrypted";
+        QTest::newRow("truncated") << "cut"
+                                   << "truncated";
+    }
     void userDatabaseThatCannotBeRead()
     {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString user = dir.filePath(QStringLiteral("VellaDexUser.vdb"));
         QVERIFY(copyJetFixture(QStringLiteral("user-small.vdb"), user));
         QByteArray bytes = readAll(user);
-        bytes.replace(4096, bytes.size() - 4096, QByteArray(bytes.size() - 4096, '\x5A'));
+        if (damage == QLatin1String("scramble"))
+            bytes.replace(4096, bytes.size() - 4096, QByteArray(bytes.size() - 4096, '\x5A'));
+        else if (damage == QLatin1String("encrypt"))
+            bytes[0x3E] = char(bytes[0x3E] ^ 0x01);
+        else
+            bytes.truncate(8192);
         writeAll(user, bytes);
-        QVERIFY_THROWS_EXCEPTION(DbError,
-                                 prepareUserDatabase(user, {}, dir.filePath(QStringLiteral("d"))));
+        for (const bool readOnly : {false, true}) {
+            try {
+                if (readOnly)
+                    readOnlyUserDatabase(
+                        user, {}, dir.filePath(QStringLiteral("d")),
+                        MirrorCache(QStringLiteral("user"), dir.filePath(QStringLiteral("cache"))));
+                else
+                    prepareUserDatabase(user, {}, dir.filePath(QStringLiteral("d")));
+                QFAIL("a bad user database was converted");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            }
+        }
         QCOMPARE(readAll(user), bytes);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"VellaDexUser.vdb"});
