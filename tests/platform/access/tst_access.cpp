@@ -391,6 +391,43 @@ private Q_SLOTS:
         QCOMPARE(m.lastInsertId(), *std::max_element(kept.begin(), kept.end()) + 1);
     }
 
+    // Bytes changed at random all over the data pages: the import ends with a mirror or
+    // with the reason, and neither libmdb nor this program's reading of its rows crashes
+    // or hangs on them.
+    void randomDamage_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 24; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void randomDamage()
+    {
+        QFETCH(quint32, seed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("VellaDex.vdb"));
+        QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), path));
+        QByteArray bytes = readAll(path);
+        quint32 x = seed;
+        auto next = [&x] {
+            x = x * 1664525u + 1013904223u;
+            return x >> 8;
+        };
+        for (int i = 0; i < 300; ++i)
+            bytes[4096 + qsizetype(next() % quint32(bytes.size() - 4096))] = char(next());
+        writeAll(path, bytes);
+        ImportHelperOptions options;
+        options.stallTimeout = std::chrono::seconds(20);
+        JetMirrorImporter importer(
+            options, MirrorCache(QStringLiteral("access"), dir.filePath(QStringLiteral("cache"))));
+        try {
+            const Database m = openBookDatabase(path, kJetPassword, &importer);
+            QVERIFY(m.hasTable(QStringLiteral("BookTree")));
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("damaged")), qPrintable(e.message()));
+        }
+        QCOMPARE(leftovers(importer.cache().folder()), QStringList());
+    }
+
     // ---- the mirror ------------------------------------------------------------------
 
     void mirrorIsCachedAndRebuilt()
@@ -505,12 +542,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("crash") << "kill -SEGV $$" << 60000 << "crashed";
         QTest::newRow("hang") << "exec sleep 60" << 300 << "stopped making progress";
-        QTest::newRow("fails") << "echo 'error: the disk is full' >&2; exit 1" << 60000
+        QTest::newRow("fails") << "echo 'import failed: the disk is full' >&2; exit 1" << 60000
                                << "the disk is full";
         QTest::newRow("fails after many warnings")
-            << "i=0; while [ $i -lt 5000 ]; do echo 'warning: page 14 from map does not match' "
-               ">&2; "
-               "i=$((i+1)); done; echo 'error: the file is damaged' >&2; exit 1"
+            << "i=0; while [ $i -lt 5000 ]; do echo 'error: reading page 14 failed.' >&2; "
+               "i=$((i+1)); done; echo 'import failed: the file is damaged' >&2; "
+               "echo 'error: reading page 15 failed.' >&2; exit 1"
             << 60000 << "the file is damaged";
         QTest::newRow("missing program") << "" << 60000 << "cannot be started";
     }

@@ -35,7 +35,7 @@ int importCommandMain(const QStringList &arguments)
             std::fflush(stdout);
         });
     } catch (const DbError &e) {
-        std::fprintf(stderr, "error: %s\n", e.message().toUtf8().constData());
+        std::fprintf(stderr, "%s%s\n", kImportFailed, e.message().toUtf8().constData());
         return 1;
     }
     return 0;

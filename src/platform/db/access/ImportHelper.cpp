@@ -98,13 +98,13 @@ void runImportHelper(const QString &kind, const QString &source, const QString &
                                      "probably damaged")
                           .arg(name));
     if (helper.exitCode() != 0) {
-        // The helper's own reason is its last "error: " line; libmdb may print more.
+        // The helper's own reason has its own prefix; libmdb prints "error: " lines too.
         QString reason;
         errors += helper.readAllStandardError();
         const QStringList lines = QString::fromUtf8(errors).split('\n');
         for (const QString &line : lines)
-            if (line.startsWith(QLatin1String("error: ")))
-                reason = line.mid(7).trimmed();
+            if (line.startsWith(QLatin1String(kImportFailed)))
+                reason = line.mid(qsizetype(qstrlen(kImportFailed))).trimmed();
         if (reason.isEmpty())
             reason = QStringLiteral("the importer ended with status %1").arg(helper.exitCode());
         throw DbError(reason);

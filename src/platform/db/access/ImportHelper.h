@@ -12,6 +12,9 @@ namespace vd::db::access {
 // the SQLite file to write.
 inline constexpr char kImportArgument[] = "--access-import";
 
+// The helper's last line on its error output, before the reason it failed.
+inline constexpr char kImportFailed[] = "import failed: ";
+
 // How the reader runs the helper.
 struct ImportHelperOptions
 {

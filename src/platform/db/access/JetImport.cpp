@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -190,7 +191,7 @@ public:
             return;
         }
         const int start = col->cur_value_start;
-        if (start < 0 || start + len > m_pageSize)
+        if (len < 0 || start < 0 || start > m_pageSize - len)
             throw DbError(QStringLiteral("a row reaches past the end of its page"));
         const unsigned char *p = m_mdb->pg_buf + start;
         auto need = [&](int n) {
@@ -523,6 +524,11 @@ void importJetFile(const QString &jetPath, const QString &targetPath,
                           .arg(QFileInfo(jetPath).fileName()));
 
     const qint64 byteCap = QFileInfo(jetPath).size();
+    const QString fileName = QFileInfo(jetPath).fileName();
+    auto damaged = [&](const QString &what) {
+        return DbError(QStringLiteral("%1 is damaged: %2").arg(fileName, what));
+    };
+    QSet<QString> tableNames;
     struct Source
     {
         Table table;
@@ -543,6 +549,14 @@ void importJetFile(const QString &jetPath, const QString &targetPath,
         Source s;
         s.name = QString::fromUtf8(entry->object_name);
         s.declared = findDeclared(declared, s.name);
+        // Names come from the file's catalogue; a damaged one repeats or loses them.
+        const QString key =
+            s.declared ? QString::fromLatin1(s.declared->name).toLower() : s.name.toLower();
+        if (s.name.isEmpty())
+            throw damaged(QStringLiteral("its list of tables holds a table without a name"));
+        if (tableNames.contains(key))
+            throw damaged(QStringLiteral("its list of tables names %1 twice").arg(s.name));
+        tableNames.insert(key);
         total += table->num_rows;
         s.table = std::move(table);
         sources.push_back(std::move(s));
@@ -590,7 +604,14 @@ void importJetFile(const QString &jetPath, const QString &targetPath,
         QHash<QString, MdbColumn *> byName;
         for (guint c = 0; c < table->num_cols; ++c) {
             auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
-            byName.insert(QString::fromUtf8(col->name).toLower(), col);
+            const QString key = QString::fromUtf8(col->name).toLower();
+            if (key.isEmpty())
+                throw damaged(
+                    QStringLiteral("the table %1 has a column without a name").arg(s.name));
+            if (byName.contains(key))
+                throw damaged(QStringLiteral("the table %1 names the column %2 twice")
+                                  .arg(s.name, QString::fromUtf8(col->name)));
+            byName.insert(key, col);
         }
         QStringList columnSql;
         QStringList names;
@@ -630,8 +651,12 @@ void importJetFile(const QString &jetPath, const QString &targetPath,
         mdb_rewind_table(table);
         qint64 rows = 0;
         while (mdb_fetch_row(table)) {
-            for (std::size_t i = 0; i < plans.size(); ++i)
-                copier.bind(insert.get(), int(i + 1), plans[i]);
+            try {
+                for (std::size_t i = 0; i < plans.size(); ++i)
+                    copier.bind(insert.get(), int(i + 1), plans[i]);
+            } catch (const DbError &e) {
+                throw damaged(QStringLiteral("in the table %1, %2").arg(s.name, e.message()));
+            }
             out.step(insert.get());
             ++rows;
             ++done;
