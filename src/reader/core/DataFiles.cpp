@@ -4,6 +4,7 @@
 #include "platform/text/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #ifndef VELLADEX_PASSWORD_SHIFT
@@ -78,32 +79,62 @@ QString readDataCdRoot(const QString &appDir)
     return text.split(QLatin1Char('\n')).join(QString()).trimmed();
 }
 
+QString DataFileResolver::dataCdFolder(const QString &reference) const
+{
+    // The first component of a DATACD reference ("DATACD", "DataCd", "DATACDVOICE", ...)
+    // names the tree on the medium; voice.ini's text is put before it as it stands.
+    const QString relative = files::fromStoredReference(reference.trimmed());
+    const QString first = relative.section(QLatin1Char('/'), 0, 0);
+    if (first.left(6).toUpper() != QLatin1String("DATACD"))
+        return {};
+    const QString found = files::resolveExisting(m_dataCdRoot + first);
+    if (found.isEmpty() || !QFileInfo(found).isDir())
+        return {};
+    return QFileInfo(found).canonicalFilePath();
+}
+
+QString DataFileResolver::dataCdFolder() const
+{
+    return dataCdFolder(QStringLiteral("DATACD"));
+}
+
 QString DataFileResolver::FileExistsOnData(const QString &reference) const
 {
     const QString trimmed = reference.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || files::isRootedReference(trimmed))
         return {};
-    const QString inProgramFolder = files::resolveExistingFile(files::joinPath(m_appDir, trimmed));
-    if (!inProgramFolder.isEmpty())
+    if (const QString inProgramFolder = files::resolveFileInside(m_appDir, trimmed);
+        !inProgramFolder.isEmpty())
         return inProgramFolder;
     if (trimmed.left(6).toUpper() == QLatin1String("DATACD")) {
-        // voice.ini carries its own trailing separator: no separator is inserted.
-        const QString onMedium = files::resolveExistingFile(m_dataCdRoot + trimmed);
-        if (!onMedium.isEmpty())
-            return onMedium;
+        // Found on the medium only inside its DATACD tree, whatever ".." or links say.
+        const QString folder = dataCdFolder(trimmed);
+        if (folder.isEmpty())
+            return {};
+        const QString relative = files::fromStoredReference(trimmed);
+        const qsizetype slash = relative.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return {};
+        return files::resolveFileInside(folder, relative.mid(slash + 1));
     }
     return {};
 }
 
 QString DataFileResolver::ProgramExistsOnData(const QString &reference) const
 {
-    const QString found = FileExistsOnData(reference);
 #ifndef Q_OS_WIN
+    // A stored "x.exe" stands for the program "x" where programs carry no ending; that
+    // program wins over a Windows file of the full name that cannot run here.
     const QString trimmed = reference.trimmed();
-    if (found.isEmpty() && trimmed.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        return FileExistsOnData(trimmed.chopped(4));
+    if (trimmed.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        const QString counterpart = FileExistsOnData(trimmed.chopped(4));
+        if (!counterpart.isEmpty() && files::isProgramFile(counterpart))
+            return counterpart;
+        const QString found = FileExistsOnData(trimmed);
+        return found.isEmpty() ? counterpart : found;
+    }
 #endif
-    return found;
+    return FileExistsOnData(reference);
 }
 
 QString BookDbPassword(const QString &serialCod, int shift)

@@ -39,6 +39,9 @@ QString readDataCdRoot(const QString &appDir);
 
 // Resolves stored file references: the program folder first, then, for references under
 // DATACD, the folder that voice.ini names. Component names match without regard to case.
+// A library's references are outside input: a reference resolves only to a file inside
+// the program folder or inside the medium's DATACD tree, after ".." and links; a rooted
+// or drive reference, or one that leads out, is not found. Results are canonical paths.
 class DataFileResolver
 {
 public:
@@ -50,10 +53,13 @@ public:
     // As FileExistsOnData for a program: a stored name ending in ".exe" is also found
     // without the ending where programs have none.
     QString ProgramExistsOnData(const QString &reference) const;
+    // The medium's DATACD tree (canonical), empty when there is none.
+    QString dataCdFolder() const;
     const QString &appDir() const { return m_appDir; }
     const QString &dataCdRoot() const { return m_dataCdRoot; }
 
 private:
+    QString dataCdFolder(const QString &reference) const;
     QString m_appDir;
     QString m_dataCdRoot;
 };

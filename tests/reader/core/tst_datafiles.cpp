@@ -129,9 +129,64 @@ private Q_SLOTS:
         const QString saved = QDir::currentPath();
         QDir::setCurrent(cd.path());
         const DataFileResolver noIni(app.path(), readDataCdRoot(app.path()));
-        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"),
-                 QStringLiteral("DataCd/voice/3.wav"));
+        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"), cd.path() + "/DataCd/voice/3.wav");
+        // The current directory's other files are not the medium's.
+        QVERIFY(noIni.FileExistsOnData("DataCD\\..\\Data\\x.wav").isEmpty());
         QDir::setCurrent(saved);
+    }
+
+    // Stored references name files of the library or of the medium's DATACD tree, nothing
+    // else: what climbs out, roots itself or links out is "not found".
+    void referencesStayInTheLibrary_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("expected"); // "app:" or "cd:" and the file; empty: refused
+        QTest::newRow("page") << "Data\\page.htm"
+                              << "app:Data/page.htm";
+        QTest::newRow("medium") << "DATACD\\voice\\3.wav"
+                                << "cd:DataCd/voice/3.wav";
+        QTest::newRow("out of the library") << "..\\..\\..\\etc\\passwd"
+                                            << "";
+        QTest::newRow("out of the library to a sibling") << "..\\outside.sh"
+                                                         << "";
+        QTest::newRow("out of the medium") << "DATACD\\..\\..\\..\\etc\\passwd"
+                                           << "";
+        QTest::newRow("medium's other folders") << "DATACD\\..\\Setup\\setup.ini"
+                                                << "";
+        QTest::newRow("absolute") << "/bin/true"
+                                  << "";
+        QTest::newRow("absolute inside the library") << "%APP%/Data/page.htm"
+                                                     << "";
+        QTest::newRow("drive") << "C:\\Windows\\notepad.exe"
+                               << "";
+        QTest::newRow("link out") << "Data\\passwd"
+                                  << "";
+    }
+    void referencesStayInTheLibrary()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString app = root.path() + "/app", cd = root.path() + "/cd";
+        for (const QString &name : {app + "/Data/page.htm", cd + "/DataCd/voice/3.wav",
+                                    cd + "/Setup/setup.ini", root.path() + "/outside.sh"}) {
+            QDir().mkpath(QFileInfo(name).path());
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link("/etc/passwd", app + "/Data/passwd"));
+#endif
+        reference.replace("%APP%", app);
+        const DataFileResolver files(app, cd + "/");
+        const QString found = files.FileExistsOnData(reference);
+        if (expected.isEmpty()) {
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+            QVERIFY(files.ProgramExistsOnData(reference).isEmpty());
+        } else {
+            const QString folder = expected.startsWith("app:") ? app : cd;
+            QCOMPARE(found, folder + '/' + expected.mid(expected.indexOf(':') + 1));
+        }
     }
 
     void password_data()
