@@ -1,5 +1,6 @@
 #include "platform/web/WebEnvironment.h"
 
+#include "platform/web/LibraryFiles.h"
 #include "platform/web/PlayerFiles.h"
 
 #include <QBuffer>
@@ -22,7 +23,37 @@ namespace vd::web {
 
 namespace {
 
-// Serves the private scheme from PlayerFiles; everything it does not know is refused.
+// Sends what a files object resolved: a file or bytes with their type, or a refusal.
+template <typename Reply> void answer(QWebEngineUrlRequestJob *job, const Reply &r, QByteArray data)
+{
+    switch (r.status) {
+    case Reply::Denied:
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    case Reply::NotFound:
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    case Reply::Ok:
+        break;
+    }
+    QIODevice *device = nullptr;
+    if (!data.isEmpty()) {
+        auto *buffer = new QBuffer(job);
+        buffer->setData(std::move(data));
+        device = buffer;
+    } else {
+        auto *file = new QFile(r.filePath, job);
+        if (!file->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        device = file;
+    }
+    job->reply(r.mimeType, device);
+}
+
+// Serves the player's private scheme from PlayerFiles; everything it does not know is
+// refused.
 class PlayerSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
@@ -35,30 +66,54 @@ public:
             return;
         }
         const PlayerFiles::Reply r = PlayerFiles::instance().resolve(job->requestUrl());
-        switch (r.status) {
-        case PlayerFiles::Reply::Denied:
+        answer(job, r, r.data);
+    }
+};
+
+// Serves the library pages' scheme from LibraryFiles.
+class LibrarySchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (job->requestMethod() != "GET") {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
-        case PlayerFiles::Reply::NotFound:
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        }
+        answer(job, LibraryFiles::instance().resolve(job->requestUrl()), {});
+    }
+};
+
+// Library pages reach their own scheme and nothing else: no file, no network address.
+class LibraryNetworkGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme == QLatin1String(kLibraryScheme) || scheme == u"data" || scheme == u"blob")
             return;
-        case PlayerFiles::Reply::Ok:
-            break;
-        }
-        QIODevice *device = nullptr;
-        if (!r.data.isEmpty()) {
-            auto *buffer = new QBuffer(job);
-            buffer->setData(r.data);
-            device = buffer;
-        } else {
-            auto *file = new QFile(r.filePath, job);
-            if (!file->open(QIODevice::ReadOnly)) {
-                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-                return;
-            }
-            device = file;
-        }
-        job->reply(r.mimeType, device);
+        info.block(true);
+    }
+};
+
+// Pages from the web reach the web, never the disk or the reader's private schemes.
+class RemoteGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme == u"http" || scheme == u"https" || scheme == u"ws" || scheme == u"wss" ||
+            scheme == u"data" || scheme == u"blob")
+            return;
+        info.block(true);
     }
 };
 
@@ -115,6 +170,14 @@ void prepareEngine()
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 
+    // Library pages: a secure origin of their own per root, whose scripts may read their
+    // own files (CORS), and that no other scheme may load.
+    QWebEngineUrlScheme library(kLibraryScheme);
+    library.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    library.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                     QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(library);
+
     // Movies play their sound without waiting for a click. The player pages are one site:
     // one renderer process serves them all instead of one process per movie.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -157,19 +220,50 @@ QWebEngineProfile *playerProfile()
     return profile;
 }
 
+namespace {
+
+QWebEngineProfile *offTheRecordProfile()
+{
+    auto *profile = new QWebEngineProfile(QCoreApplication::instance()); // off the record
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->setSpellCheckEnabled(false);
+    QWebEngineSettings *s = profile->settings();
+    commonSettings(s);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    return profile;
+}
+
+} // namespace
+
+QWebEngineProfile *libraryProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        prepareEngine();
+        profile = offTheRecordProfile();
+        profile->installUrlSchemeHandler(kLibraryScheme, new LibrarySchemeHandler(profile));
+        profile->setUrlRequestInterceptor(new LibraryNetworkGuard(profile));
+        QWebEngineSettings *s = profile->settings();
+        s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    }
+    return profile;
+}
+
 QWebEngineProfile *browserProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         prepareEngine();
-        profile = new QWebEngineProfile(QCoreApplication::instance()); // off the record
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        commonSettings(profile->settings());
-        // A book's local page may show pictures and styles from the web, as it would in a
-        // browser; the engine refuses that to local files unless this is on.
-        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-                                          true);
+        profile = offTheRecordProfile();
+        profile->setUrlRequestInterceptor(new RemoteGuard(profile));
     }
     return profile;
 }
