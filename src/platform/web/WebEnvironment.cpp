@@ -171,11 +171,10 @@ void prepareEngine()
     QWebEngineUrlScheme::registerScheme(scheme);
 
     // Library pages: a secure origin of their own per root, whose scripts may read their
-    // own files (CORS), and that no other scheme may load.
+    // own files (CORS). Only the library profile has a handler for it.
     QWebEngineUrlScheme library(kLibraryScheme);
     library.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    library.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                     QWebEngineUrlScheme::LocalScheme);
+    library.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(library);
 
     // Movies play their sound without waiting for a click. The player pages are one site:
