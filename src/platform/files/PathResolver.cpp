@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 namespace vd::files {
 
@@ -147,8 +148,7 @@ bool canonicalInside(const QString &canonicalFolder, const QString &canonicalPat
     const QString prefix = canonicalFolder.endsWith(QLatin1Char('/'))
                                ? canonicalFolder
                                : canonicalFolder + QLatin1Char('/');
-    return canonicalPath.size() > prefix.size() &&
-           canonicalPath.startsWith(prefix, fileNameCase());
+    return canonicalPath.size() > prefix.size() && canonicalPath.startsWith(prefix, fileNameCase());
 }
 
 } // namespace
@@ -166,8 +166,8 @@ QString resolveFileInside(const QString &folder, const QString &reference)
         return {};
     // ".." is settled on the text first, so that no step of the lookup leaves the folder.
     const QString relative = QDir::cleanPath(fromStoredReference(text));
-    if (relative.isEmpty() || relative == QLatin1String(".") ||
-        relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..") ||
+        relative.startsWith(QLatin1String("../")))
         return {};
     const QString base = QFileInfo(folder).canonicalFilePath();
     if (base.isEmpty())
@@ -177,6 +177,16 @@ QString resolveFileInside(const QString &folder, const QString &reference)
         return {};
     const QString real = QFileInfo(found).canonicalFilePath();
     return canonicalInside(base, real) ? real : QString();
+}
+
+bool isWebAddress(const QString &reference)
+{
+    const QString text = reference.trimmed();
+    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
 }
 
 bool isProgramFile(const QString &path)
@@ -195,7 +205,9 @@ bool isProgramFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+    return head.startsWith("\x7f"
+                           "ELF") ||
+           head.startsWith("#!");
 #endif
 }
 

@@ -39,6 +39,9 @@ bool liesInside(const QString &folder, const QString &path);
 // reaches (links followed) lies outside the folder.
 QString resolveFileInside(const QString &folder, const QString &reference);
 
+// Whether a stored reference is an http or https address rather than a file.
+bool isWebAddress(const QString &reference);
+
 // Whether `path` is a program this system can start: on Windows by its ending (exe, com,
 // bat, cmd); elsewhere an executable file that begins with an ELF header or "#!".
 bool isProgramFile(const QString &path);

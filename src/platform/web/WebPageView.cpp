@@ -1,5 +1,6 @@
 #include "platform/web/WebPageView.h"
 
+#include "platform/files/PathResolver.h"
 #include "platform/web/LibraryFiles.h"
 #include "platform/web/WebEnvironment.h"
 
@@ -72,8 +73,8 @@ private:
                 const QUrl target = url;
                 QPointer<ViewerPage> owner = m_owner;
                 QTimer::singleShot(0, [owner, target] {
-                    if (owner && owner->acceptNavigationRequest(target, NavigationTypeLinkClicked,
-                                                                true))
+                    if (owner &&
+                        owner->acceptNavigationRequest(target, NavigationTypeLinkClicked, true))
                         owner->load(target);
                 });
             }
@@ -120,12 +121,7 @@ QWebEnginePage *WebPageView::webPage()
 
 bool WebPageView::isWebAddress(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (!trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return false;
-    const QUrl url(trimmed, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty();
+    return files::isWebAddress(text);
 }
 
 QUrl WebPageView::urlFor(const QString &fileOrAddress)

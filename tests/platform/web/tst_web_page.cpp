@@ -64,8 +64,8 @@ public:
                     const bool page = pages.contains(path);
                     const QByteArray content = page ? pages.value(path) : body;
                     s->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") +
-                             (page ? "text/html" : "image/png") + "\r\nContent-Length: " +
-                             QByteArray::number(content.size()) +
+                             (page ? "text/html" : "image/png") +
+                             "\r\nContent-Length: " + QByteArray::number(content.size()) +
                              "\r\nConnection: close\r\n\r\n" + content);
                     s->disconnectFromHost();
                 });
@@ -312,8 +312,8 @@ window.addEventListener('load', async () => {
   try { location.href = 'OUTaway'; } catch (e) {}
 });
 </script></body></html>)");
-    page.replace(QStringLiteral("OUT"), out).replace(QStringLiteral("PORT"),
-                                                     QString::number(server.serverPort()));
+    page.replace(QStringLiteral("OUT"), out)
+        .replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
     QVERIFY(writeLibraryFile("Data/hostile.html", page.toUtf8()));
 
     QVERIFY(open(m_library + "/Data/hostile.html"));

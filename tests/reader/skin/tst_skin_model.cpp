@@ -318,8 +318,8 @@ void TestSkinModel::templateFilesStayInTheProgramFolder()
     QTemporaryDir root;
     const QString app = root.filePath(QStringLiteral("app"));
     QVERIFY(QDir().mkpath(app + QStringLiteral("/Template")));
-    for (const QString &name : {app + QStringLiteral("/Template/a.png"),
-                                root.filePath(QStringLiteral("secret.png"))}) {
+    for (const QString &name :
+         {app + QStringLiteral("/Template/a.png"), root.filePath(QStringLiteral("secret.png"))}) {
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
