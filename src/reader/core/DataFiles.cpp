@@ -3,6 +3,7 @@
 #include "platform/files/PathResolver.h"
 #include "platform/text/CodePage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -21,6 +22,13 @@ QString PadLeft(const QString &text, int width, QChar fill)
     return QString(width - trimmed.size(), fill) + trimmed;
 }
 
+QString fixedFile(const QString &appDir, const QString &name)
+{
+    const QString joined = files::joinPath(appDir, name);
+    const QString found = files::resolveExisting(joined);
+    return found.isEmpty() ? joined : found;
+}
+
 ReaderArguments parseReaderArguments(const QStringList &arguments, const QString &currentDir)
 {
     auto argument = [&](int position) -> QString {
@@ -30,20 +38,24 @@ ReaderArguments parseReaderArguments(const QStringList &arguments, const QString
         return value.trimmed().isEmpty() ? QString() : value;
     };
 
+    // Paths become absolute here, once: nothing derived from them is ever read relative to
+    // another folder or taken for an address.
+    const QString current = QDir::cleanPath(files::fromStoredReference(currentDir));
+    auto absolute = [&](const QString &path) {
+        return QDir::cleanPath(QDir(current).absoluteFilePath(files::fromStoredReference(path)));
+    };
+
     ReaderArguments result;
-    QString appDir = currentDir;
-    if (appDir.endsWith(QLatin1Char('\\')) ||
-        (appDir.endsWith(QLatin1Char('/')) && appDir.size() > 1))
-        appDir.chop(1);
+    QString appDir = current;
     if (const QString a = argument(1); !a.isEmpty())
-        appDir = a;
+        appDir = absolute(a);
     result.AppDir = appDir;
-    result.BookDbPath = files::joinPath(appDir, QStringLiteral("VellaDex.vdb"));
-    result.UserDbPath = files::joinPath(appDir, QStringLiteral("VellaDexUser.vdb"));
+    result.BookDbPath = fixedFile(appDir, QStringLiteral("VellaDex.vdb"));
+    result.UserDbPath = fixedFile(appDir, QStringLiteral("VellaDexUser.vdb"));
     if (const QString a = argument(2); !a.isEmpty())
-        result.BookDbPath = a;
+        result.BookDbPath = absolute(a);
     if (const QString a = argument(3); !a.isEmpty())
-        result.UserDbPath = a;
+        result.UserDbPath = absolute(a);
     if (const QString a = argument(4); !a.isEmpty()) {
         bool ok = false;
         const int language = a.trimmed().toInt(&ok);
@@ -63,9 +75,8 @@ QStringList ReaderArgumentsFor(int languageCode)
 
 QString readDataCdRoot(const QString &appDir)
 {
-    const QString path =
-        files::resolveExistingFile(files::joinPath(appDir, QStringLiteral("voice.ini")));
-    if (path.isEmpty())
+    const QString path = fixedFile(appDir, QStringLiteral("voice.ini"));
+    if (!QFileInfo(path).isFile())
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

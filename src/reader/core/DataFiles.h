@@ -26,7 +26,13 @@ struct ReaderArguments
     bool languageInvalid = false; // a fourth argument that is not a number
 };
 
-// `arguments` excludes the program name.
+// A file of fixed name in the program folder (a database, a tree or index file,
+// voice.ini, "Data\\1.XML"), matched without regard to case as stored references are; the
+// name as given when nothing matches.
+QString fixedFile(const QString &appDir, const QString &name);
+
+// `arguments` excludes the program name. Every path comes out absolute, relative ones
+// taken from `currentDir`.
 ReaderArguments parseReaderArguments(const QStringList &arguments, const QString &currentDir);
 
 // The arguments the installer writes into the reader's shortcuts: three single spaces,

@@ -57,6 +57,18 @@ private Q_SLOTS:
         QTest::newRow("non-numeric language") << QStringList{"", "", "", "fa"} << "/cur"
                                               << "/cur/VellaDex.vdb"
                                               << "/cur/VellaDexUser.vdb" << -2;
+        // Nothing derived from the folder may be read as an address or depend on where the
+        // reader runs later: relative paths become absolute at once.
+        QTest::newRow("relative folder") << QStringList{"libs/files"} << "/cur/libs/files"
+                                         << "/cur/libs/files/VellaDex.vdb"
+                                         << "/cur/libs/files/VellaDexUser.vdb" << -1;
+        QTest::newRow("relative folder with dots")
+            << QStringList{"./libs/../books/"} << "/cur/books"
+            << "/cur/books/VellaDex.vdb"
+            << "/cur/books/VellaDexUser.vdb" << -1;
+        QTest::newRow("relative databases") << QStringList{"", "b/x.vdb", "c\\y.vdb"} << "/cur"
+                                            << "/cur/b/x.vdb"
+                                            << "/cur/c/y.vdb" << -1;
         QTest::newRow("empty fourth ignored") << QStringList{"", "", "", ""} << "/cur"
                                               << "/cur/VellaDex.vdb"
                                               << "/cur/VellaDexUser.vdb" << -1;
