@@ -148,6 +148,22 @@ QString DataFileResolver::ProgramExistsOnData(const QString &reference) const
     return FileExistsOnData(reference);
 }
 
+QUrl goUrlTarget(const QString &text, const DataFileResolver &files)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const bool mail = trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+    if (files::isWebAddress(trimmed) || mail) {
+        const QUrl url(trimmed, QUrl::StrictMode);
+        if (url.isValid() && (!mail || !url.path().isEmpty()))
+            return url;
+        return {};
+    }
+    const QString file = files.FileExistsOnData(trimmed);
+    return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
+}
+
 QString BookDbPassword(const QString &serialCod, int shift)
 {
     const QString trimmed = serialCod.trimmed();

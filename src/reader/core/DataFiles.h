@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace vd::reader {
@@ -69,6 +70,12 @@ private:
     QString m_appDir;
     QString m_dataCdRoot;
 };
+
+// What "GOURL" opens for a stored text: an http, https or mailto address as it stands (in
+// the desktop's browser), a relative reference to a file of the library, resolved as
+// FileExistsOnData, as a file address (with the desktop's program for it); nothing (an
+// empty address) for anything else. Nothing is guessed: a bare host name is no address.
+QUrl goUrlTarget(const QString &text, const DataFileResolver &files);
 
 // The book database password derived from the user database's SerialCod: trimmed, the
 // first two and last two characters dropped, every remaining byte raised by `shift`

@@ -201,6 +201,52 @@ private Q_SLOTS:
         }
     }
 
+    void goUrlTargets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "FILE" stands for the library's file
+        QTest::newRow("web address") << " http://example.org/a?b=1 "
+                                     << "http://example.org/a?b=1";
+        QTest::newRow("secure address") << "HTTPS://example.org/"
+                                        << "https://example.org/";
+        QTest::newRow("mail") << "mailto:books@example.org"
+                              << "mailto:books@example.org";
+        QTest::newRow("library file") << "Data\\DOCS\\guide.pdf"
+                                      << "FILE";
+        QTest::newRow("bare host is not guessed") << "www.example.org"
+                                                  << "";
+        QTest::newRow("host and folder are not guessed") << "libs/files"
+                                                         << "";
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "";
+        QTest::newRow("absolute path") << "/etc/passwd"
+                                       << "";
+        QTest::newRow("out of the library") << "..\\..\\etc\\passwd"
+                                            << "";
+        QTest::newRow("other scheme") << "javascript:alert(1)"
+                                      << "";
+        QTest::newRow("ftp") << "ftp://example.org/x"
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void goUrlTargets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir app;
+        QDir().mkpath(app.path() + "/Data/docs");
+        QFile f(app.path() + "/Data/docs/guide.pdf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const DataFileResolver files(app.path(), {});
+        const QUrl url = goUrlTarget(text, files);
+        if (expected == "FILE")
+            QCOMPARE(url, QUrl::fromLocalFile(app.path() + "/Data/docs/guide.pdf"));
+        else
+            QCOMPARE(url.toString(), expected);
+    }
+
     void password_data()
     {
         QTest::addColumn<QString>("serial");
