@@ -8,6 +8,7 @@
 #include "reader/core/TfrmTree.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTabBar>
@@ -124,6 +125,56 @@ private Q_SLOTS:
         TfrmTree w(argsFor(f, language), QStringLiteral("/nowhere"));
         QVERIFY(!w.FormCreate());
         QCOMPARE(shown.messages, QStringList{errorTitle() + QStringLiteral(": ") + message});
+    }
+
+    // The reader never writes the book database: whatever journal state the authoring tool
+    // left it in, it opens without touching the files beside it, as on a CD.
+    void bookDatabaseOpensAsOnReadOnlyMedia_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("write-ahead log") << "wal";
+        QTest::newRow("leftover hot journal") << "journal";
+    }
+    void bookDatabaseOpensAsOnReadOnlyMedia()
+    {
+        QFETCH(QString, state);
+        LibraryFixture f;
+        if (state == "wal") {
+            f.book("PRAGMA journal_mode=WAL");
+        } else {
+            // What a crash of the writer leaves: a journal that claims to hold pages.
+            QByteArray journal = QByteArray::fromHex("d9d505f920a163d7");
+            journal += QByteArray::fromHex("00000001") + QByteArray(4, '\x11') +
+                       QByteArray::fromHex("00000001") + QByteArray::fromHex("00000200") +
+                       QByteArray::fromHex("00001000");
+            journal += QByteArray(4096 + 8 - journal.size(), '\x5a');
+            f.write("VellaDex.vdb-journal", journal);
+        }
+        const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
+        Shown shown;
+        {
+            TfrmTree w(argsFor(f), {});
+            QVERIFY2(w.FormCreate(), qPrintable(shown.messages.join('\n')));
+            QCOMPARE(w.AppRec.AppName, QStringLiteral("Demo"));
+            const QStringList during = QDir(f.dir.path()).entryList(QDir::Files);
+            QCOMPARE(during.filter("VellaDex.vdb"), before.filter("VellaDex.vdb"));
+            w.close();
+        }
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void unreadableBookDatabaseIsNamedPlainly()
+    {
+        LibraryFixture f;
+        QFile::remove(f.bookPath());
+        QVERIFY(QDir().mkpath(f.bookPath())); // exists, and no file can be read from it
+        try {
+            vd::db::openBookDatabase(f.bookPath(), f.password);
+            QFAIL("opened");
+        } catch (const vd::db::DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("cannot be read")),
+                     qPrintable(e.message()));
+        }
     }
 
     void settingWithoutRow()
