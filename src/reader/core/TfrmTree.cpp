@@ -789,8 +789,10 @@ void TfrmTree::FormClose()
         try {
             writeUserSetting(ADOConnectionUser, ActiveInterfaceCod, DefaultLangCod);
         } catch (const db::DbError &error) {
-            // The close goes on; the previous setting stays intact in the file.
+            // The close goes on; the previous setting stays intact in the file. The user
+            // hears it once (the close runs once).
             qWarning("could not store the language and template: %s", qPrintable(error.message()));
+            ui::showError(this, settingNotSavedMessage());
         }
     }
     if (m_subsystems.ClosePlayers)

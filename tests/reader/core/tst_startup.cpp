@@ -177,6 +177,42 @@ private Q_SLOTS:
         }
     }
 
+    // The language and template cannot be stored at close: the user hears it, once, and
+    // the close goes on.
+    void failedCloseWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("locked") << "lock";
+        QTest::newRow("refused") << "trigger";
+    }
+    void failedCloseWriteIsReported()
+    {
+        QFETCH(QString, fault);
+        LibraryFixture f;
+        if (fault == "trigger")
+            f.user("CREATE TRIGGER full BEFORE UPDATE ON Setting "
+                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        Shown shown;
+        TfrmTree w(argsFor(f, "2"), {});
+        QVERIFY(w.FormCreate());
+        vd::db::Database other;
+        if (fault == "lock") {
+            other = vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadWrite);
+            other.execute("BEGIN EXCLUSIVE");
+        }
+        w.close();
+        w.FormClose(); // a second close does not ask again
+        QCOMPARE(shown.messages, QStringList{errorTitle() + ": " + settingNotSavedMessage()});
+        QVERIFY(w.ClosingFlag);
+        QVERIFY(!w.ADOConnectionUser.isOpen());
+        if (other.isOpen())
+            other.execute("ROLLBACK");
+        // The stored choice is the one from before.
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 1);
+    }
+
     void settingWithoutRow()
     {
         LibraryFixture f;
