@@ -356,6 +356,75 @@ private Q_SLOTS:
         QVERIFY(!w.LogoPlaying);
     }
 
+    // Told to end while a logo movie that never sends QUIT holds the start-up: the wait
+    // ends, the rest of the start-up is skipped, and the close runs as usual.
+    void terminationDuringTheLogoEndsTheStartupOrderly()
+    {
+        LibraryFixture f;
+        f.write("Data/logo.swf", "FWS");
+        f.book("UPDATE App SET LogoFile='Data\\logo.swf'");
+        Shown shown;
+        TfrmTree w(argsFor(f, "2"), {});
+        int freed = 0, loading = 0, steps = 0;
+        w.subsystems().BuildContentTree = [&](TfrmTree &) { ++steps; };
+        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        w.FreeLogoWindows = [&](TfrmTree &) { ++freed; };
+        w.ShowLogoMovie = [&](TfrmTree &t, const QString &) {
+            QTimer::singleShot(50, &t, [&t] { t.requestTermination(); });
+            return true;
+        };
+        QVERIFY(!w.FormCreate());
+        QVERIFY(w.terminated());
+        QVERIFY(!w.startupFailed());
+        QVERIFY(shown.messages.isEmpty());
+        QVERIFY(!w.LogoPlaying);
+        QVERIFY(freed >= 1);
+        QCOMPARE(loading, 0);
+        QCOMPARE(steps, 1); // the tree comes before the logo's wait
+        QVERIFY(w.ClosingFlag);
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 5);
+    }
+
+    // The program: SIGTERM while a logo program that never ends holds the start-up stops
+    // the program and ends the reader with status 0.
+    void sigtermDuringTheLogoProgram()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("signals are POSIX");
+#endif
+        LibraryFixture f;
+        const QString pidFile = f.path("logo.pid");
+        f.write("Data/logo", "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+        QFile::setPermissions(f.path("Data/logo"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.book("UPDATE App SET LogoFile='Data\\logo.exe'");
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
+                     {f.dir.path(), "", "", "2"});
+        QVERIFY(reader.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 30000);
+        QFile pf(pidFile);
+        QVERIFY(pf.open(QIODevice::ReadOnly));
+        const pid_t logo = pid_t(pf.readAll().trimmed().toInt());
+        QVERIFY(logo > 0);
+        ::kill(pid_t(reader.processId()), SIGTERM);
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(logo, 0) != 0, 10000); // the logo program is gone
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 5);
+    }
+
     // A reader killed in the middle of storing its setting leaves the file whole, with
     // both columns of one write.
     void killedWriterLeavesTheUserDatabaseWhole()
