@@ -154,6 +154,41 @@ private Q_SLOTS:
         QCOMPARE(vd::files::isRootedReference(reference), rooted);
     }
 
+    void programFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("program");
+        QTest::newRow("ELF") << QByteArray("\x7f"
+                                           "ELF\x02\x01")
+                             << true << true;
+        QTest::newRow("script") << QByteArray("#!/bin/sh\n") << true << true;
+        QTest::newRow("script without the right to run")
+            << QByteArray("#!/bin/sh\n") << false << false;
+        QTest::newRow("executable document") << QByteArray("%PDF-1.4") << true << false;
+        QTest::newRow("windows program") << QByteArray("MZ\x90\x00") << true << false;
+        QTest::newRow("empty") << QByteArray() << true << false;
+    }
+    void programFiles()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("programs are known by their ending on Windows");
+#endif
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QFETCH(bool, program);
+        const QString path = m_dir.path() + QStringLiteral("/candidate");
+        QFile::remove(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                        (executable ? QFile::ExeOwner : QFile::Permissions()));
+        QCOMPARE(vd::files::isProgramFile(path), program);
+        QVERIFY(!vd::files::isProgramFile(m_dir.path())); // a folder is no program
+    }
+
     void joins()
     {
         QCOMPARE(vd::files::joinPath("/a/", "\\b\\c"), QStringLiteral("/a/b/c"));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -333,6 +334,42 @@ private Q_SLOTS:
         QVERIFY(w.FormCreate());
         QVERIFY2(QFile::exists(mark), "the start-up ended before the logo program");
         QCOMPARE(loading, 1); // shown once the program ended
+    }
+
+    // A logo reference that leads out of the library names nothing: no program runs.
+    void logoOutsideTheLibraryIsNotRun_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::newRow("climbing out") << "..\\outside.exe";
+        QTest::newRow("absolute") << "%OUTSIDE%.exe";
+        QTest::newRow("system program") << "/bin/true.exe";
+    }
+    void logoOutsideTheLibraryIsNotRun()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("uses a shell script as the logo program");
+#endif
+        QFETCH(QString, logo);
+        LibraryFixture f;
+        QTemporaryDir outside;
+        const QString program = QDir(f.dir.path()).absoluteFilePath("../outside");
+        const QString mark = outside.filePath("ran");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n");
+        script.close();
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto removeProgram = qScopeGuard([&] { QFile::remove(program); });
+        logo.replace("%OUTSIDE%", program);
+        vd::db::Database book =
+            vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite);
+        vd::db::Statement s = book.prepare("UPDATE App SET LogoFile=?1");
+        s.bind(1, logo);
+        s.exec();
+        TfrmTree w(argsFor(f), {});
+        QVERIFY(w.FormCreate());
+        QVERIFY(w.ExeLogoPath.isEmpty());
+        QVERIFY(!QFile::exists(mark));
     }
 
     void swfLogoWaitsForQuit()
