@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  desktop-file-utils unrtf xvfb xauth
+  desktop-file-utils unrtf xvfb xauth poppler-utils
 )
 
 missing=()
