@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -252,6 +254,38 @@ QWebEngineProfile *libraryProfile()
         s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        // Peer connections open sockets of their own (a TURN server over TCP is any host and
+        // port), which no request interceptor sees: library pages have none.
+        QWebEngineScript noPeers;
+        noPeers.setName(QStringLiteral("vd-no-peer-connections"));
+        noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        noPeers.setWorldId(QWebEngineScript::MainWorld);
+        noPeers.setRunsOnSubFrames(true);
+        // A frame the page has just made has no document of its own yet when the page
+        // reaches into it, so the ways to a frame's window strip it too.
+        noPeers.setSourceCode(QStringLiteral(R"((() => {
+  const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCIceTransport', 'RTCDataChannel'];
+  const strip = w => {
+    if (w) for (const name of names) {
+      try { Object.defineProperty(w, name, {value: undefined, writable: false, configurable: false}); } catch (e) {}
+    }
+    return w;
+  };
+  strip(window);
+  for (const type of [window.HTMLIFrameElement, window.HTMLFrameElement, window.HTMLObjectElement]) {
+    if (!type) continue;
+    const proto = type.prototype;
+    const win = Object.getOwnPropertyDescriptor(proto, 'contentWindow');
+    const doc = Object.getOwnPropertyDescriptor(proto, 'contentDocument');
+    try {
+      if (win && win.get) Object.defineProperty(proto, 'contentWindow', {configurable: false,
+        get() { return strip(win.get.call(this)); }});
+      if (doc && doc.get) Object.defineProperty(proto, 'contentDocument', {configurable: false,
+        get() { const d = doc.get.call(this); if (d) strip(d.defaultView); return d; }});
+    } catch (e) {}
+  }
+})();)"));
+        profile->scripts()->insert(noPeers);
     }
     return profile;
 }

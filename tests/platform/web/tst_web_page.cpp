@@ -299,11 +299,18 @@ window.addEventListener('load', async () => {
     if (text) { found[id] = text.slice(0, 40); send(id, text); }
   }
   try { const ws = new WebSocket('OUTsocket'.replace('http', 'ws')); ws.onopen = () => ws.send('x'); } catch (e) {}
-  try {
-    const pc = new RTCPeerConnection({iceServers: [{urls: 'turn:127.0.0.1:PORT?transport=tcp', username: 'u', credential: 'c'}]});
-    pc.createDataChannel('d');
-    pc.createOffer().then(o => pc.setLocalDescription(o));
-  } catch (e) {}
+  // Peer connections, from the page and from a fresh frame of its own.
+  const blank = document.createElement('iframe');
+  document.body.appendChild(blank);
+  for (const [i, w] of [window, blank.contentWindow].entries()) {
+    if (typeof w.RTCPeerConnection === 'function' || typeof w.webkitRTCPeerConnection === 'function')
+      found['peer connection ' + i] = 'available';
+    try {
+      const pc = new w.RTCPeerConnection({iceServers: [{urls: 'turn:127.0.0.1:PORT?transport=tcp', username: 'u', credential: 'c'}]});
+      pc.createDataChannel('d');
+      pc.createOffer().then(o => pc.setLocalDescription(o));
+    } catch (e) {}
+  }
   try { window.open('OUTpopup'); } catch (e) {}
   try { const f = document.createElement('form'); f.action = 'OUTform'; f.target = 'f6'; document.body.appendChild(f); f.submit(); } catch (e) {}
   try { document.getElementById('f6').src = 'file:///etc/passwd'; } catch (e) {}
@@ -327,6 +334,8 @@ window.addEventListener('load', async () => {
     QCOMPARE(server.paths.first(), QStringLiteral("/sentinel"));
     QVERIFY2(server.paths.filter(QRegularExpression("^/(?!sentinel|favicon)")).isEmpty(),
              qPrintable(server.paths.join(' ')));
+    // Every connection carried one of those requests: nothing opened a silent one either.
+    QTRY_COMPARE_WITH_TIMEOUT(server.connections, int(server.paths.size()), 5000);
 }
 
 void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
