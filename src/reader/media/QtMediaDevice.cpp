@@ -51,8 +51,10 @@ void QtMediaDevice::setDisplay(QWidget *window)
         // The rectangle is worked out by the reader (fit or zoom); draw exactly into it.
         m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
         m_player->setVideoOutput(m_video.data());
+        // Queued: the sink announces a new size while it holds the lock that reading
+        // the size takes.
         connect(m_video->videoSink(), &QVideoSink::videoSizeChanged, this,
-                &QtMediaDevice::onVideoSize);
+                &QtMediaDevice::onVideoSize, Qt::QueuedConnection);
     } else {
         m_video->setParent(window);
     }

@@ -135,15 +135,11 @@ void TestMediaPlayback::modesFromQtsAnswers_data()
     QTest::addColumn<int>("mode");
     using P = QMediaPlayer;
     auto row = [](const char *name, bool open, P::PlaybackState st, P::MediaStatus ms,
-                  MediaMode m) {
-        QTest::newRow(name) << open << int(st) << int(ms) << int(m);
-    };
+                  MediaMode m) { QTest::newRow(name) << open << int(st) << int(ms) << int(m); };
     row("nothing open", false, P::StoppedState, P::NoMedia, MediaMode::NotReady);
-    row("closed, Qt still stopping", false, P::PlayingState, P::BufferedMedia,
-        MediaMode::NotReady);
+    row("closed, Qt still stopping", false, P::PlayingState, P::BufferedMedia, MediaMode::NotReady);
     row("loading", true, P::StoppedState, P::LoadingMedia, MediaMode::Open);
-    row("asked to play while loading", true, P::PlayingState, P::LoadingMedia,
-        MediaMode::Playing);
+    row("asked to play while loading", true, P::PlayingState, P::LoadingMedia, MediaMode::Playing);
     row("loaded", true, P::StoppedState, P::LoadedMedia, MediaMode::Stopped);
     row("playing", true, P::PlayingState, P::BufferedMedia, MediaMode::Playing);
     row("waiting for data", true, P::PlayingState, P::StalledMedia, MediaMode::Playing);
@@ -168,12 +164,14 @@ void TestMediaPlayback::formatsPlay_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("length");
     QTest::addColumn<bool>("optional");
-    QTest::newRow("WAV") << fixture("tone2s.wav") << qint64(2000) << false;
-    QTest::newRow("spoken WAV") << fixture("narration.wav") << qint64(0) << false;
-    QTest::newRow("MP3") << fixture("tone2s.mp3") << qint64(2000) << false;
-    QTest::newRow("WMA") << fixture("tone2s.wma") << qint64(2000) << true;
-    QTest::newRow("MPEG video") << fixture("film.mpg") << qint64(3000) << false;
-    QTest::newRow("AVI video") << fixture("film.avi") << qint64(3000) << false;
+    QTest::addColumn<qint64>("tolerance");
+    QTest::newRow("WAV") << fixture("tone2s.wav") << qint64(2000) << false << qint64(100);
+    QTest::newRow("spoken WAV") << fixture("narration.wav") << qint64(0) << false << qint64(0);
+    QTest::newRow("MP3") << fixture("tone2s.mp3") << qint64(2000) << false << qint64(150);
+    QTest::newRow("WMA") << fixture("tone2s.wma") << qint64(2000) << true << qint64(150);
+    // An MPEG program stream's length is estimated from its bit rate.
+    QTest::newRow("MPEG video") << fixture("film.mpg") << qint64(3000) << false << qint64(1000);
+    QTest::newRow("AVI video") << fixture("film.avi") << qint64(3000) << false << qint64(100);
 }
 
 void TestMediaPlayback::formatsPlay()
@@ -181,18 +179,23 @@ void TestMediaPlayback::formatsPlay()
     QFETCH(QString, file);
     QFETCH(qint64, length);
     QFETCH(bool, optional);
+    QFETCH(qint64, tolerance);
     RealRig r;
     QSignalSpy failures(&r.player1, &MediaDevice::failed);
     QVERIFY(r.playback.OpenFile(r.player1, file));
     r.playback.StartPlayback(r.player1);
-    QVERIFY(QTest::qWaitFor([&] { return r.player1.Position() > 0 || !failures.isEmpty(); },
-                            kPlayTimeout));
+    // Loaded (the length is known) and under way.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return (r.player1.Length() > 0 && r.player1.Position() > 100) || !failures.isEmpty();
+        },
+        kPlayTimeout));
     if (!failures.isEmpty() && optional)
         QSKIP("This machine's GStreamer has no decoder for the format");
     QVERIFY2(failures.isEmpty(), qPrintable(failures.value(0).value(1).toString()));
     QCOMPARE(r.player1.Mode(), MediaMode::Playing);
     if (length > 0)
-        QVERIFY2(qAbs(r.player1.Length() - length) < 150,
+        QVERIFY2(qAbs(r.player1.Length() - length) <= tolerance,
                  qPrintable(QString::number(r.player1.Length())));
     QVERIFY(r.page.errors.isEmpty());
 }
@@ -280,8 +283,8 @@ void TestMediaPlayback::sameNarrationGoesOn()
     const qint64 before = r.matn.Position();
     // The page again (a zoom), its reference spelt otherwise.
     r.playback.ResetRepeat();
-    r.playback.OpenPageNarration(QStringLiteral("  ") + file.toLower() + QStringLiteral(" "),
-                                 true, 1);
+    r.playback.OpenPageNarration(QStringLiteral("  ") + file.toLower() + QStringLiteral(" "), true,
+                                 1);
     QCOMPARE(modes.count(), 0);
     QCOMPARE(r.matn.Mode(), MediaMode::Playing);
     QVERIFY(r.matn.Position() >= before);
@@ -415,8 +418,7 @@ void TestMediaPlayback::videoPictureAtTheFittedSize()
     const QImage picture = frame.toImage();
     QCOMPARE(picture.size(), QSize(160, 120));
     const QColor c = picture.pixelColor(80, 60);
-    QVERIFY2(qAbs(c.red() - 0x20) < 24 && qAbs(c.green() - 0x80) < 24 &&
-                 qAbs(c.blue() - 0xE0) < 24,
+    QVERIFY2(qAbs(c.red() - 0x20) < 24 && qAbs(c.green() - 0x80) < 24 && qAbs(c.blue() - 0xE0) < 24,
              qPrintable(c.name()));
 }
 
@@ -689,13 +691,14 @@ void TestMediaPlayback::positionTrackClick_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("thumbLeft");
     QTest::addColumn<qint64>("seek");
-    // Bar at x 5; thumb 20 wide: left = 5 + cx - 10. Start 10, 200 px for 100,000 ms.
-    QTest::newRow("in the middle") << 115 << 110 << qint64(50000);
-    QTest::newRow("at the start") << 15 << 10 << qint64(-1);
-    QTest::newRow("just after the start") << 16 << 11 << qint64(500);
-    QTest::newRow("at the end") << 215 << 210 << qint64(-1);
-    QTest::newRow("past the end") << 230 << 225 << qint64(-1);
-    QTest::newRow("before the start") << 8 << 3 << qint64(-1);
+    // Bar at x 5, so the click's screen x is 5 + cx; thumb 20 wide: left = x - 10.
+    // Start 10, 200 px for 100,000 ms.
+    QTest::newRow("in the middle") << 120 << 110 << qint64(50000);
+    QTest::newRow("at the start") << 20 << 10 << qint64(-1);
+    QTest::newRow("just after the start") << 21 << 11 << qint64(500);
+    QTest::newRow("at the end") << 220 << 210 << qint64(-1);
+    QTest::newRow("past the end") << 235 << 225 << qint64(-1);
+    QTest::newRow("before the start") << 13 << 3 << qint64(-1);
 }
 
 void TestMediaPlayback::positionTrackClick()
