@@ -37,8 +37,7 @@ struct Rig
 
 // Waits, serving events, until the narration's position has moved on from its first
 // reported value. False when it does not within 10 s.
-template <class Predicate>
-bool waitFor(Predicate done, int timeout)
+template <class Predicate> bool waitFor(Predicate done, int timeout)
 {
     // A 1 ms tick keeps the loop turning, as a window's own events would.
     QTimer tick;
@@ -87,7 +86,10 @@ void BM_PageChangeToNarrationHeard(benchmark::State &state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_PageChangeToNarrationHeard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_PageChangeToNarrationHeard)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 
 // The longest time between two turns of the event loop, from the page change to the hour
 // of narration being heard; the open itself is counted in.

@@ -45,7 +45,8 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::NotFound:
         return QStringLiteral("پرونده «%1» پیدا نشد یا خواندنی نیست.").arg(name);
     case MediaFailure::NoDecoder:
-        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب این صدا یا "
+        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب این صدا "
+                              "یا "
                               "فیلم "
                               "را "
                               "بشناسد روی این رایانه نصب نیست.")
@@ -53,7 +54,8 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::Unplayable:
         break;
     }
-    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن نیست یا آسیب "
+    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن نیست یا "
+                          "آسیب "
                           "دیده "
                           "است.")
         .arg(name);

@@ -201,8 +201,6 @@ MediaSubsystem::MediaSubsystem(TfrmTree &window, PageDisplay &display, skin::Ski
 
 MediaSubsystem::~MediaSubsystem()
 {
-    if (m_window.PanelMediaPlayer)
-        m_window.PanelMediaPlayer->removeEventFilter(this);
     // The playback logic goes before the adapters it refers to.
     delete m_playback;
     m_playback = nullptr;
@@ -211,6 +209,7 @@ MediaSubsystem::~MediaSubsystem()
 void MediaSubsystem::applyNarration(const PageAdvanced &settings, bool play)
 {
     m_playback->ResetRepeat();
+    m_display.PageHasSound = false;
     if (!settings.SoundPath.isEmpty()) {
         const QString path = m_window.Files.FileExistsOnData(settings.SoundPath);
         if (!path.isEmpty()) {

@@ -58,8 +58,16 @@ void QtMediaDevice::setDisplay(QWidget *window)
     } else {
         m_video->setParent(window);
     }
+    // A widget says it goes before its children do: the player lets go of the picture
+    // while the picture widget and its sink still exist.
+    connect(window, &QObject::destroyed, this, &QtMediaDevice::detachDisplay, Qt::UniqueConnection);
     m_video->setGeometry(m_rect);
     m_video->show();
+}
+
+void QtMediaDevice::detachDisplay()
+{
+    m_player->setVideoOutput(nullptr);
 }
 
 QVideoWidget *QtMediaDevice::videoWidget() const

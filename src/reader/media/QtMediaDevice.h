@@ -52,6 +52,7 @@ public:
     static MediaFailure failureOf(QMediaPlayer::Error error, const QString &message);
 
 private:
+    void detachDisplay();
     void updateMode();
     void onStatus(QMediaPlayer::MediaStatus status);
     void onError(QMediaPlayer::Error error, const QString &message);
