@@ -16,7 +16,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   espeak-ng ffmpeg
-  desktop-file-utils unrtf xvfb xauth
+  desktop-file-utils unrtf xvfb xauth poppler-utils
 )
 
 missing=()
