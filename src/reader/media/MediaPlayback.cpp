@@ -45,7 +45,8 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::NotFound:
         return QStringLiteral("پرونده «%1» پیدا نشد یا خواندنی نیست.").arg(name);
     case MediaFailure::NoDecoder:
-        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب این صدا "
+        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب این "
+                              "صدا "
                               "یا "
                               "فیلم "
                               "را "
@@ -54,7 +55,8 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::Unplayable:
         break;
     }
-    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن نیست یا "
+    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن نیست "
+                          "یا "
                           "آسیب "
                           "دیده "
                           "است.")
@@ -243,7 +245,11 @@ void MediaPlayback::ClosePlayers()
 
 void MediaPlayback::SetMediaDisplay()
 {
-    m_page.setMediaPanelVisible(false);
+    // Showing the panel lays the page area out again, which may resize the panel and
+    // bring us back here; once is enough.
+    if (m_sizing)
+        return;
+    m_sizing = true;
     const bool fit = m_page.stretchVideo();
     // The picture is sized from the video's own size each time, so zoom steps and
     // panel resizes never compound their rounding.
@@ -253,6 +259,7 @@ void MediaPlayback::SetMediaDisplay()
         m_page.disableZoomCommands();
     MediaPlayer1.setDisplayRect(rect);
     m_page.setMediaPanelVisible(true);
+    m_sizing = false;
 }
 
 void MediaPlayback::PanelMediaPlayerResize()

@@ -113,6 +113,7 @@ private:
     bool m_awaitFirstPosition = false;
     // An attached file's picture is on display and follows size changes.
     bool m_mediaShown = false;
+    bool m_sizing = false;
 };
 
 // What the error box says when an attached file cannot be played.
