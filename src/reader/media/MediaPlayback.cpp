@@ -45,7 +45,8 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::NotFound:
         return QStringLiteral("پرونده «%1» پیدا نشد یا خواندنی نیست.").arg(name);
     case MediaFailure::NoDecoder:
-        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب این "
+        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب "
+                              "این "
                               "صدا "
                               "یا "
                               "فیلم "
@@ -55,7 +56,8 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::Unplayable:
         break;
     }
-    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن نیست "
+    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن "
+                          "نیست "
                           "یا "
                           "آسیب "
                           "دیده "

@@ -1,6 +1,7 @@
 #include "reader/media/QtMediaDevice.h"
 
 #include "platform/media/WaveVolume.h"
+#include "reader/media/LocalPlayback.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -12,6 +13,7 @@ namespace vd::reader::media {
 
 QtMediaDevice::QtMediaDevice(QObject *parent) : MediaDevice(parent)
 {
+    keepPlaybackLocal();
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);

@@ -13,6 +13,7 @@
 #include <QAudioOutput>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -99,6 +100,7 @@ private slots:
     void zoomedVideoFollowsThePanel();
     void unplayableFileIsReportedInWords_data();
     void unplayableFileIsReportedInWords();
+    void filesPointingAtTheNetworkStayUnplayed();
 
     void pauseTwicePausesAndResumes();
     void playWithoutNarrationScrolls();
@@ -485,6 +487,31 @@ void TestMediaPlayback::unplayableFileIsReportedInWords()
         QVERIFY2(!text.contains(QLatin1String(word), Qt::CaseInsensitive), qPrintable(text));
     QCOMPARE(r.player1.Mode(), MediaMode::NotReady);
     QVERIFY(!r.playback.MediaError);
+}
+
+void TestMediaPlayback::filesPointingAtTheNetworkStayUnplayed()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n"
+                                "#EXTINF:10.0,\nhttp://127.0.0.1:" +
+                                QByteArray::number(server.serverPort()) +
+                                "/seg0.ts\n#EXT-X-ENDLIST\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("narration.wav"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(playlist);
+    f.close();
+
+    RealRig r;
+    r.playback.OpenPageNarration(path, true, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(r.playback.MediaError, kPlayTimeout);
+    r.page.nodeType = 5;
+    r.playback.ShowMediaFile(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(r.page.errors.size(), 1, kPlayTimeout);
+    QVERIFY(!server.hasPendingConnections());
+    QVERIFY(!server.waitForNewConnection(0));
 }
 
 // ---- commands ---------------------------------------------------------------------------
