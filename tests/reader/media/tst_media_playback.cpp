@@ -174,6 +174,14 @@ void TestMediaPlayback::formatsPlay_data()
     // An MPEG program stream's length is estimated from its bit rate.
     QTest::newRow("MPEG video") << fixture("film.mpg") << qint64(3000) << false << qint64(1000);
     QTest::newRow("AVI video") << fixture("film.avi") << qint64(3000) << false << qint64(100);
+    // What the demo library ships: spoken pages, the MP3 background narration, its film.
+    const QString demo = QStringLiteral(VD_BINARY_DIR "/demo/Data/");
+    QTest::newRow("demo page narration")
+        << demo + QStringLiteral("sound/day1.wav") << qint64(0) << false << qint64(0);
+    QTest::newRow("demo background narration")
+        << demo + QStringLiteral("sound/welcome.mp3") << qint64(0) << false << qint64(0);
+    QTest::newRow("demo film") << demo + QStringLiteral("video/film.mpg") << qint64(4000) << false
+                               << qint64(1200);
 }
 
 void TestMediaPlayback::formatsPlay()
