@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libgstreamer1.0-dev
+  espeak-ng ffmpeg
   desktop-file-utils unrtf xvfb xauth poppler-utils
 )
 
