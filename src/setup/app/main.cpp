@@ -1,4 +1,4 @@
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/SetupConfig.h"
 #include "setup/core/Unattended.h"
 #include "setup/ui/SetupWizard.h"
 

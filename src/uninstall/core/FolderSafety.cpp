@@ -1,7 +1,7 @@
 #include "uninstall/core/FolderSafety.h"
 
 #include "platform/files/PathResolver.h"
-#include "setup/core/Installer.h"
+#include "wizard/core/InstallLayout.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "platform/files/PathResolver.h"
 #include "platform/shell/Shortcuts.h"
 #include "platform/shell/SpecialFolders.h"
-#include "setup/core/Installer.h"
+#include "wizard/core/InstallLayout.h"
 
 namespace vd::uninstall {
 

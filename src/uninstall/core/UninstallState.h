@@ -2,7 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/sysconfig/SystemSettings.h"
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "uninstall/core/Uninstaller.h"
 
+#include "platform/events/EventPump.h"
 #include "platform/shell/Shortcuts.h"
-#include "setup/core/Installer.h"
-#include "setup/core/Unattended.h"
+#include "wizard/core/InstallLayout.h"
+#include "wizard/core/ReportLine.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -112,14 +112,10 @@ void Uninstaller::removeByManifest(const QString &folder, const setup::InstallMa
         }
         return false;
     };
-    QElapsedTimer sincePump;
-    sincePump.start();
-    auto maybePump = [&] {
-        if (pump && sincePump.elapsed() >= 16) {
+    events::EventPump eventPump([this] {
+        if (pump)
             pump();
-            sincePump.restart();
-        }
-    };
+    });
 
     // The files: those listed, the reader's own, and the list itself.
     QStringList files = manifest.files;
@@ -144,7 +140,7 @@ void Uninstaller::removeByManifest(const QString &folder, const setup::InstallMa
             ++report.tree.filesDeleted;
         else
             ++report.tree.filesFailed;
-        maybePump();
+        eventPump.tick();
     }
 
     // The folders it made, deepest first, each while it is empty; then the folder itself.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sysconfig/SystemSettings.h"
-#include "setup/core/InstallManifest.h"
+#include "wizard/core/InstallManifest.h"
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"

@@ -1,6 +1,6 @@
-#include "setup/core/InstallManifest.h"
+#include "wizard/core/InstallManifest.h"
 
-#include "setup/core/FileTree.h"
+#include "wizard/core/FileTree.h"
 
 #include <QDir>
 #include <QFile>
