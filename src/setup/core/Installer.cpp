@@ -260,9 +260,8 @@ Installer::Outcome Installer::start(QString &field)
         QString error;
         if (!manifest.write(installDir, &error))
             return fail(
-                QStringLiteral("The installation failed: the list of installed files "
-                               "\"%1\" could not be written (%2). Nothing was "
-                               "installed.")
+                QStringLiteral("The installation failed: the list of installed files \"%1\" could "
+                               "not be written (%2). Nothing was installed.")
                     .arg(QDir::toNativeSeparators(installDir + QLatin1Char('/') + kManifestName),
                          error));
     }
@@ -391,10 +390,7 @@ QString Installer::extractCabinet()
         m_host.showNotice(
             QStringLiteral(
                 "این فایل‌های %1 نصب نشدند، چون مسیرشان به "
-                "بیرون "
-                "از "
-                "پوشه نصب "
-                "می‌رسد:\n%2")
+                "بیرون از پوشه نصب می‌رسد:\n%2")
                 .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));
     }
     return {};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/sysconfig/SystemSettings.h"
+#include "setup/core/FreeSpace.h"
 #include "wizard/core/FileTree.h"
 #include "wizard/core/FolderRules.h"
-#include "setup/core/FreeSpace.h"
 #include "wizard/core/InstallLayout.h"
 #include "wizard/core/InstallManifest.h"
 #include "wizard/core/SetupConfig.h"

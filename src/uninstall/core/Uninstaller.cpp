@@ -202,10 +202,11 @@ QString leftBehindMessage(const QString &installPath, const RemovalReport &repor
     QStringList names;
     for (const QString &name : report.left.mid(0, kShown))
         names.append(QDir::toNativeSeparators(name));
-    QString text = QStringLiteral("اين فايل‌ها را برنامه نصب نساخته بود و در پوشه "
-                                  "«%1» "
-                                  "ماندند:\n%2")
-                       .arg(QDir::toNativeSeparators(installPath), names.join(QLatin1Char('\n')));
+    QString text =
+        QStringLiteral(
+            "اين فايل‌ها را برنامه نصب نساخته بود و در پوشه "
+            "«%1» ماندند:\n%2")
+            .arg(QDir::toNativeSeparators(installPath), names.join(QLatin1Char('\n')));
     if (report.left.size() > kShown)
         text += QStringLiteral("\n… و %1 فايل ديگر").arg(report.left.size() - kShown);
     return text;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/sysconfig/SystemSettings.h"
-#include "wizard/core/InstallManifest.h"
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"
+#include "wizard/core/InstallManifest.h"
 
 #include <cstdio>
 #include <functional>
