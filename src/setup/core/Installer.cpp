@@ -126,7 +126,7 @@ Installer::Outcome Installer::start(QString &field)
     m_madeOutside.clear();
     m_madeInstallDir = false;
 
-    // 1. Space on the file system the folder will be on.
+    // Space on the file system the folder will be on.
     const QString typed = QDir::fromNativeSeparators(field.trimmed());
     if (typed.isEmpty() || !QDir::isAbsolutePath(typed))
         return Outcome::StayOnPage;
@@ -159,7 +159,7 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::StayOnPage;
     }
 
-    // 2. The uninstaller's folder U and the folders above it.
+    // The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
     // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
     // missing on a fresh system or below a test prefix; they are made as well.
@@ -177,7 +177,7 @@ Installer::Outcome Installer::start(QString &field)
     }
     m_uninstallerFolder = chain.constLast() + QLatin1Char('/');
 
-    // 3. The installation folder, trimmed and without a trailing separator.
+    // The installation folder, trimmed and without a trailing separator.
     const QString installDir = withoutTrailingSeparators(typed);
     field = QDir::toNativeSeparators(installDir);
     if (const QString failed = MakeAllDir(installDir); !failed.isEmpty()) {
@@ -186,7 +186,7 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::Stopped;
     }
 
-    // 4. An existing folder is only used after Yes.
+    // An existing folder is only used after Yes.
     const QFileInfo existing(installDir);
     if (existing.exists() && !existing.isDir()) {
         m_host.showError(QStringLiteral("\"%1\" is a file, not a folder.").arg(field));
@@ -204,12 +204,12 @@ Installer::Outcome Installer::start(QString &field)
     // What an earlier installation in this folder made stays the installer's own.
     const std::optional<InstallManifest> earlier = InstallManifest::read(installDir);
 
-    // 5. From here on there is no way back.
+    // From here on there is no way back.
     m_host.beginProgress();
     m_host.setProgressText(m_state.texts.InstallProgress);
     m_host.pumpEvents();
 
-    // 6. voice.ini: where the CD's data lies when the installation is not a full one.
+    // voice.ini: where the CD's data lies when the installation is not a full one.
     {
         const QString path = installDir + QStringLiteral("/voice.ini");
         removeLink(path); // written in place of a link, never through it
@@ -227,7 +227,7 @@ Installer::Outcome Installer::start(QString &field)
     }
     m_host.setOverall(0);
 
-    // 7 to 9. The trees.
+    // The trees.
     if (const QString error = copyTree(QStringLiteral("Template")); !error.isEmpty())
         return fail(error);
     m_host.setOverall(10);
@@ -240,14 +240,14 @@ Installer::Outcome Installer::start(QString &field)
     }
     m_host.setOverall(20);
 
-    // 10. Single files, and the uninstaller into U.
+    // Single files, and the uninstaller into U.
     copySingleFiles();
     m_host.setOverall(30);
 
-    // 11. Optional programs.
+    // Optional programs.
     runItems();
 
-    // 12. The program files from the cabinet; without them nothing is installed.
+    // The program files from the cabinet; without them nothing is installed.
     if (const QString error = extractCabinet(); !error.isEmpty())
         return fail(error);
     m_host.setOverall(90);
@@ -266,22 +266,22 @@ Installer::Outcome Installer::start(QString &field)
                          error));
     }
 
-    // 13. Shortcuts.
+    // Shortcuts.
     createShortcuts();
     m_host.setOverall(95);
 
-    // 14. The user database must be writable.
+    // The user database must be writable.
     if (const QString database =
             files::resolveExistingFile(files::joinPath(installDir, kUserDatabase));
         !database.isEmpty())
         setArchiveOnly(database);
     m_host.setOverall(99);
 
-    // 15. Settings for the reader's launcher and the uninstaller.
+    // Settings for the reader's launcher and the uninstaller.
     writeSettings();
     m_host.setOverall(100);
 
-    // 16.
+    // The completion text and buttons.
     m_host.endProgress();
     return Outcome::Installed;
 }

@@ -47,7 +47,8 @@ public:
         Stopped // the installation failed; the error was shown and what it had
                 // written was removed again, nothing was registered
     };
-    // Steps 1 to 16. `field` is the folder field's text; it is written back trimmed.
+    // The whole installation, from the free-space check to the settings (docs/installing.md
+    // lists its steps). `field` is the folder field's text; it is written back trimmed.
     Outcome start(QString &field);
 
     // The folder the installer reads from: SourceDir/SetupData.

@@ -27,7 +27,7 @@ FolderVerdict Uninstaller::check() const
 RemovalReport Uninstaller::run()
 {
     RemovalReport report;
-    // 1. The installation folder, if it is one the installer made.
+    // The installation folder, if it is one the installer made.
     report.verdict = check();
     if (report.verdict.refused()) {
         report.refused = true;
@@ -45,7 +45,7 @@ RemovalReport Uninstaller::run()
         }
     }
 
-    // 2. to 4. The shortcuts.
+    // The shortcuts.
     const ShortcutPlaces &places = m_state.places;
     QStringList shortcuts{places.desktopShortcut};
     shortcuts += places.menuShortcuts;
@@ -55,7 +55,7 @@ RemovalReport Uninstaller::run()
             report.shortcutsRemoved.append(shortcut);
     }
 
-    // 5. The menu folders, each only when nothing else is left in it.
+    // The menu folders, each only when nothing else is left in it.
     for (const QString &folder : {places.menuFolder, places.menuOuterFolder}) {
         const QFileInfo info(folder);
         if (info.isDir() && !info.isSymLink() && QDir().rmdir(folder))
@@ -65,7 +65,7 @@ RemovalReport Uninstaller::run()
     // The freedesktop menu's definition of that folder, in either scope.
     shell::unregisterMenuFolder(m_state.texts.FormCaption.trimmed(), m_state.NameAll.trimmed());
 
-    // 6. The settings entries.
+    // The settings entries.
     removeSettings(report);
     return report;
 }

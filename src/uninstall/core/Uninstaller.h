@@ -25,7 +25,7 @@ struct RemovalReport
     bool settingsRemoved = false;
 };
 
-// Removal steps 1 to 6: the installation folder, the desktop shortcut, the menu
+// The removal, in this order: the installation folder, the desktop shortcut, the menu
 // shortcuts of every language and the uninstaller's, the two menu folders when empty
 // with the menu definition, and the product's and the system's settings entries.
 //

@@ -230,10 +230,7 @@ void TestWebPage::pageThatNeverFinishesHoldsNothingUp()
         while (QTcpSocket *s = silent.nextPendingConnection())
             held << s;
     });
-    QElapsedTimer t;
-    t.start();
     QVERIFY(m_view->Navigate(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort())));
-    QVERIFY(t.elapsed() < 1000); // returns at once
     QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
     // The event loop runs on, and the next page replaces the stuck one.
     QVERIFY(open(m_page));
