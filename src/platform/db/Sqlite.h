@@ -106,6 +106,10 @@ public:
     bool hasTable(const QString &name) const;
     bool hasColumn(const QString &table, const QString &column) const;
 
+    // The engine's handle, for registering SQL functions and interrupting a running
+    // statement from another thread; the connection keeps owning it.
+    sqlite3 *handle() const { return m_db; }
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -1,14 +1,22 @@
 #include "reader/app/ReaderAssembly.h"
 #include "reader/app/TerminationSignals.h"
 
+#include "platform/db/access/ImportHelper.h"
 #include "platform/web/WebEnvironment.h"
 #include "reader/core/TfrmTree.h"
 
 #include <QApplication>
 #include <QDir>
 
+#include <cstring>
+
 int main(int argc, char **argv)
 {
+    // The reader started as its own Access import helper: no window, no web engine.
+    if (argc >= 2 && std::strcmp(argv[1], vd::db::access::kImportArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return vd::db::access::importCommandMain(app.arguments().mid(2));
+    }
     vd::web::prepareProcess();
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);

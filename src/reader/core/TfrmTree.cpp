@@ -6,6 +6,7 @@
 #include "controls/volume/TVolumeControl.h"
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/access/AccessLibrary.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -519,6 +521,22 @@ void TfrmTree::FormPrepare()
                              QStringLiteral("language argument is not a number")};
 
     // 3. User database and the book database's password.
+    // Access databases are read by a helper process whose progress the loading window
+    // shows; an Access user database is converted to SQLite once, as the reader writes
+    // only SQLite.
+    db::access::ImportHelperOptions importOptions;
+    importOptions.progress = [this](qint64 done, qint64 total) {
+        if (ShowImportProgress)
+            ShowImportProgress(*this, done, qMax<qint64>(total, 1));
+    };
+    auto importFinished = [this] {
+        if (ShowImportProgress)
+            ShowImportProgress(*this, 0, -1);
+    };
+    {
+        const auto closeProgress = qScopeGuard(importFinished);
+        UserDbPath = db::access::prepareUserDatabase(UserDbPath, importOptions).path;
+    }
     ADOConnectionUser = db::openUserDatabase(UserDbPath);
     const UserSetting stored = readUserSetting(ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
@@ -535,7 +553,12 @@ void TfrmTree::FormPrepare()
     TreeHint->hide();
 
     // 5.
-    ADOConnection1 = db::openBookDatabase(BookDbPath, password);
+    // An Access book database is read through its SQLite mirror, built the first time.
+    {
+        const auto closeProgress = qScopeGuard(importFinished);
+        db::access::JetMirrorImporter importer(importOptions);
+        ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
+    }
 
     // 6, 7. Language and template.
     const LanguageChoice choice = chooseLanguageAndTemplate(ADOConnection1, stored, args.language);

@@ -189,6 +189,9 @@ public:
     std::function<void(TfrmTree &)> ShowLoadingWindow;
     std::function<bool(TfrmTree &, const QString &movie)> ShowLogoMovie;
     std::function<void(TfrmTree &)> FreeLogoWindows;
+    // Progress of reading an Access database the first time (rows done of total); a
+    // negative total says the import is over.
+    std::function<void(TfrmTree &, qint64 done, qint64 total)> ShowImportProgress;
 
     const ReaderSubsystems &subsystems() const { return m_subsystems; }
     ReaderSubsystems &subsystems() { return m_subsystems; }
