@@ -25,11 +25,12 @@ int main(int argc, char **argv)
     arguments.removeFirst();
     vd::reader::TfrmTree frmTree(arguments, QDir::currentPath());
     vd::reader::ReaderParts &parts = vd::reader::assembleReader(frmTree);
+    // Before the start-up: a logo that never ends must not make the reader deaf to SIGTERM.
+    vd::reader::handleTerminationSignals([&frmTree] { frmTree.requestTermination(); });
     if (!frmTree.FormCreate())
-        return 1;
+        return frmTree.terminated() ? 0 : 1;
     vd::reader::createSecondaryWindows(parts);
 
-    vd::reader::handleTerminationSignals([&frmTree] { frmTree.close(); });
     frmTree.show();
     return app.exec();
 }

@@ -470,12 +470,48 @@ void TfrmTree::layoutDefault()
     TimerMedia->raise();
 }
 
+namespace {
+// Thrown at the next step of the start-up once the program is told to end.
+struct StartupTerminated
+{
+};
+} // namespace
+
+void TfrmTree::requestTermination()
+{
+    if (!m_inStartup) {
+        close();
+        return;
+    }
+    m_terminationRequested = true;
+    LogoPlaying = false;
+    if (TimerExeLogo)
+        TimerExeLogo->stop();
+    abortRunAndWait();
+}
+
+void TfrmTree::checkTermination() const
+{
+    if (m_terminationRequested)
+        throw StartupTerminated{};
+}
+
 bool TfrmTree::FormCreate()
 {
     // The mouse hook of the original is replaced by the web views' own context-menu
     // policy, so nothing is installed here.
+    m_inStartup = true;
+    auto leave = qScopeGuard([this] { m_inStartup = false; });
     try {
         FormPrepare();
+        checkTermination();
+    } catch (const StartupTerminated &) {
+        // An orderly end: what is open is closed as at a normal close.
+        m_terminated = true;
+        if (FreeLogoWindows)
+            FreeLogoWindows(*this);
+        FormClose();
+        return false;
     } catch (const StartupFailure &failure) {
         fail(failure.message, failure.detail);
     } catch (const db::DbError &error) {
@@ -499,6 +535,7 @@ void TfrmTree::fail(const QString &message, const QString &detail)
 void TfrmTree::FormPrepare()
 {
     auto run = [this](const std::function<void(TfrmTree &)> &step) {
+        checkTermination();
         if (step)
             step(*this);
     };
@@ -682,7 +719,9 @@ void TfrmTree::FormPrepare()
     // 29. The logo holds the window back until it is done. A logo program whose timer
     // has not fired yet counts as playing: a small library can reach this point within
     // the timer's 100 ms, and the window must still wait for the program.
-    waitWhile([this] { return LogoPlaying || TimerExeLogo->isActive(); });
+    waitWhile(
+        [this] { return (LogoPlaying || TimerExeLogo->isActive()) && !m_terminationRequested; });
+    checkTermination();
     if (FreeLogoWindows)
         FreeLogoWindows(*this);
 
@@ -762,7 +801,7 @@ void TfrmTree::TimerExeLogoTimer()
     LogoPlaying = true;
     TimerExeLogo->stop();
     RunAndWait(ExeLogoPath);
-    if (ShowLoadingWindow)
+    if (ShowLoadingWindow && !m_terminationRequested)
         ShowLoadingWindow(*this);
     LogoPlaying = false;
 }
@@ -812,8 +851,10 @@ void TfrmTree::FormClose()
         try {
             writeUserSetting(ADOConnectionUser, ActiveInterfaceCod, DefaultLangCod);
         } catch (const db::DbError &error) {
-            // The close goes on; the previous setting stays intact in the file.
+            // The close goes on; the previous setting stays intact in the file. The user
+            // hears it once (the close runs once).
             qWarning("could not store the language and template: %s", qPrintable(error.message()));
+            ui::showError(this, settingNotSavedMessage());
         }
     }
     if (m_subsystems.ClosePlayers)
