@@ -45,8 +45,8 @@ bool prepareBook()
     QProcess xz;
     xz.setStandardOutputFile(path(QStringLiteral("book-30k.vdb")));
     xz.start(QStringLiteral("xz"),
-             {QStringLiteral("-dc"), QStringLiteral(VD_SOURCE_DIR
-                                                    "/tests/fixtures/jet/book-30k-pw-Ab3x.vdb.xz")});
+             {QStringLiteral("-dc"),
+              QStringLiteral(VD_SOURCE_DIR "/tests/fixtures/jet/book-30k-pw-Ab3x.vdb.xz")});
     if (!xz.waitForFinished(60000) || xz.exitCode() != 0)
         return false;
     g_book = path(QStringLiteral("book-30k.vdb"));
@@ -135,11 +135,11 @@ public:
         for (const Run &r : runs) {
             if (r.error_occurred)
                 continue;
-            const double seconds = r.GetAdjustedRealTime()
-                                   * (r.time_unit == benchmark::kMillisecond   ? 1e-3
-                                      : r.time_unit == benchmark::kMicrosecond ? 1e-6
-                                      : r.time_unit == benchmark::kNanosecond  ? 1e-9
-                                                                               : 1.0);
+            const double seconds =
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e-3
+                                           : r.time_unit == benchmark::kMicrosecond ? 1e-6
+                                           : r.time_unit == benchmark::kNanosecond  ? 1e-9
+                                                                                    : 1.0);
             const std::string name = r.benchmark_name();
             if (r.aggregate_name.empty() || r.aggregate_name == "median")
                 ms[name.substr(0, name.find('/'))] = seconds * 1000.0;
