@@ -45,23 +45,14 @@ QString mediaFailureMessage(MediaFailure failure, const QString &path)
     case MediaFailure::NotFound:
         return QStringLiteral("پرونده «%1» پیدا نشد یا خواندنی نیست.").arg(name);
     case MediaFailure::NoDecoder:
-        return QStringLiteral("پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب "
-                              "این "
-                              "صدا "
-                              "یا "
-                              "فیلم "
-                              "را "
-                              "بشناسد روی این رایانه نصب نیست.")
+        return QStringLiteral(
+                   "پرونده «%1» پخش نمی‌شود: برنامه‌ای که قالب این صدا یا فیلم را بشناسد روی این رایانه نصب نیست.")
             .arg(name);
     case MediaFailure::Unplayable:
         break;
     }
-    return QStringLiteral("پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن "
-                          "نیست "
-                          "یا "
-                          "آسیب "
-                          "دیده "
-                          "است.")
+    return QStringLiteral(
+               "پرونده «%1» پخش نمی‌شود: صدا یا فیلمی در آن نیست یا آسیب دیده است.")
         .arg(name);
 }
 
