@@ -43,15 +43,12 @@ QString description()
     const QString sentences[] = {
         QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است و خواننده با "
                        "نام‌های بزرگ آشنا می‌شود."),
-        QStringLiteral("نویسنده در فصل دوم به شرح زندگی شاعران پرداخته و "
-                       "نمونه‌هایی "
-                       "از "
-                       "اشعار ایشان را آورده است."),
-        QStringLiteral("این بخش با یادداشت‌هایی درباره منابع و شیوه تصحیح متن "
-                       "به "
-                       "پایان "
-                       "می‌رسد و خواننده را به فصل بعد راهنمایی "
-                       "می‌کند."),
+        QStringLiteral("نویسنده در فصل دوم به شرح زندگی شاعران "
+                       "پرداخته و نمونه‌هایی از اشعار ایشان را "
+                       "آورده است."),
+        QStringLiteral("این بخش با یادداشت‌هایی درباره منابع و "
+                       "شیوه تصحیح متن به پایان می‌رسد و "
+                       "خواننده را به فصل بعد راهنمایی می‌کند."),
     };
     QString out;
     int paragraph = 0;
@@ -267,7 +264,8 @@ int main(int argc, char **argv)
             ours.push_back(pageToLaidOutPane());
             theirs.push_back(unrtfToLaidOutPane(dir));
         }
-        const double f = vd::bench::median(first), a = vd::bench::median(ours), b = vd::bench::median(theirs);
+        const double f = vd::bench::median(first), a = vd::bench::median(ours),
+                     b = vd::bench::median(theirs);
         std::printf("page of %lld characters of RTF: shown (first screen laid out) %.1f ms "
                     "(target < 30 ms); fully laid out %.1f ms; unrtf --html + setHtml, fully laid "
                     "out %.1f ms; ratio %.2f\n",

@@ -102,7 +102,8 @@ int main(int argc, char **argv)
     }
     std::printf("images per template: %d\n", skin.TemplateImageCount);
     std::printf("start-up with the first build: %.1f ms\n", startup);
-    std::printf("template switch (median of %d): %.1f ms\n", repetitions, vd::bench::median(switches));
+    std::printf("template switch (median of %d): %.1f ms\n", repetitions,
+                vd::bench::median(switches));
     std::printf("resize with re-tiling and anchors (median of %d): %.1f ms\n", repetitions,
                 vd::bench::median(resizes));
     return 0;

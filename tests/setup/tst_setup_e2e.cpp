@@ -285,6 +285,8 @@ private Q_SLOTS:
         const QStringList entries =
             vd::archive::listCabinet(cd + QStringLiteral("/SetupData/VellaDex.cab"));
         QVERIFY(entries.contains(QStringLiteral("VellaDexRead")));
+        // The Access import helper goes with the reader that starts it.
+        QVERIFY(entries.contains(QStringLiteral("vd_access_import")));
         QVERIFY(entries.contains(QStringLiteral("ruffle\\ruffle.js")));
         for (const QString &file :
              QDir(QStringLiteral(VD_BINARY_DIR "/bin/ruffle")).entryList(QDir::Files))

@@ -203,6 +203,12 @@ CdImageResult buildCdImage(const CdImageOptions &given)
     QList<archive::CabinetInput> inputs;
     if (QFileInfo(options.reader).isFile()) {
         inputs.append({QStringLiteral("VellaDexRead") + kExe, options.reader});
+        // The helper that reads Access databases for the reader, when it is built beside
+        // it (without it the reader imports in a second copy of itself, more slowly).
+        const QString importHelper =
+            QFileInfo(options.reader).dir().filePath(QStringLiteral("vd_access_import") + kExe);
+        if (QFileInfo(importHelper).isFile())
+            inputs.append({QStringLiteral("vd_access_import") + kExe, importHelper});
         // The reader's own files beside it: without the player it cannot start.
         if (!options.player.isEmpty() && QFileInfo(options.player).isDir()) {
             const QDir player(options.player);

@@ -10,6 +10,7 @@
 
 #include "platform/db/DatabaseFile.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/LibraryOpener.h"
 #include "reader/core/ReaderData.h"
 #include "reader/notes/NotesExchange.h"
 
@@ -49,8 +50,7 @@ int usage()
 PageExists pageLookup(const ReaderArguments &paths, const db::Database &user)
 {
     try {
-        const QString password = BookDbPassword(readUserSetting(user).SerialCod, passwordShift());
-        const db::Database book = db::openBookDatabase(paths.BookDbPath, password);
+        const db::Database book = openReaderBookDatabase(paths, readUserSetting(user));
         return bookPageLookup(book);
     } catch (const db::DbError &e) {
         err(QStringLiteral("cannot read the pages of %1 (%2); missing pages are not listed")
@@ -131,9 +131,13 @@ int main(int argc, char **argv)
     }
     // The reader's own rule: the first argument is the program folder, the databases
     // lie in it under their usual names.
-    const ReaderArguments paths = parseReaderArguments({library}, QDir::currentPath());
+    ReaderArguments paths = parseReaderArguments({library}, QDir::currentPath());
     try {
-        const db::Database user = db::openUserDatabase(paths.UserDbPath);
+        // An export only reads; an import writes, so an Access user database is first
+        // converted to SQLite, once, as the reader converts it.
+        const db::Database user = openReaderUserDatabase(
+            paths, args.at(0) == QLatin1String("export") ? UserDatabaseAccess::ReadOnly
+                                                         : UserDatabaseAccess::ReadWrite);
         if (args.at(0) == QLatin1String("export"))
             return exportTo(paths, user, args.at(2));
         return importFrom(paths, user, args.at(2));

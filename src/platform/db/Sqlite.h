@@ -92,6 +92,10 @@ public:
 
     // Opens an SQLite file. ReadOnly and ReadWrite require it to exist.
     static Database open(const QString &path, Mode mode);
+    // Opens a file that nothing writes while it is open (a book database, a mirror made
+    // from one) read-only and immutable: no journal is read or made, no -wal or -shm file
+    // is created beside it, so it opens on read-only media whatever its journal mode.
+    static Database openImmutable(const QString &path);
 
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -111,6 +115,7 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    static Database openWith(const QString &path, const QByteArray &name, int flags);
     sqlite3 *m_db = nullptr;
     QString m_path;
 };

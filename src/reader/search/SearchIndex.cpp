@@ -297,7 +297,7 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
 
     bool complete = false;
     {
-        db::Database book = db::Database::open(bookPath, db::Database::Mode::ReadOnly);
+        db::Database book = db::Database::openImmutable(bookPath);
         db::Database index = db::Database::open(temporary, db::Database::Mode::Create);
         // The file is renamed into place only when complete: a crash leaves a part file,
         // never a broken index, so the journal buys nothing here.
@@ -359,9 +359,11 @@ void createBookSearchIndexes(const db::Database &book)
         "CREATE INDEX IF NOT EXISTS BookTreeGroupCod ON BookTreeGroup (Cod, GroupCod);"));
 }
 
+// The book is read as the reader reads it: read-only and immutable, so a book on a
+// read-only medium in any journal mode opens without files beside it.
 db::Database openSearchConnection(const QString &bookPath, const QString &indexPath)
 {
-    db::Database db = db::Database::open(bookPath, db::Database::Mode::ReadOnly);
+    db::Database db = db::Database::openImmutable(bookPath);
     registerFoldFunction(db);
     if (!indexPath.isEmpty()) {
         db::Statement attach =

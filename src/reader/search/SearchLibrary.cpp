@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseFile.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/LibraryOpener.h"
 #include "reader/core/ReaderData.h"
 
 #include <QDir>
@@ -13,20 +14,23 @@ SearchLibrary openSearchLibrary(const QString &library, db::AccessImporter *impo
 {
     const QFileInfo info(library);
     const QString folder = info.isFile() ? info.absolutePath() : info.absoluteFilePath();
-    const ReaderArguments args = parseReaderArguments({folder}, QDir::currentPath());
-    const QString bookPath = info.isFile() ? info.absoluteFilePath() : args.BookDbPath;
-
-    if (db::detectFileKind(args.UserDbPath) != db::FileKind::Sqlite)
-        throw db::DbError(
-            QStringLiteral("user database missing or not SQLite: %1").arg(args.UserDbPath));
-    const UserSetting stored =
-        readUserSetting(db::Database::open(args.UserDbPath, db::Database::Mode::ReadOnly));
+    ReaderArguments args = parseReaderArguments({folder}, QDir::currentPath());
+    if (info.isFile())
+        args.BookDbPath = info.absoluteFilePath();
 
     SearchLibrary opened;
+    const UserSetting stored = [&] {
+        const db::Database user = openReaderUserDatabase(args, UserDatabaseAccess::ReadOnly);
+        return readUserSetting(user);
+    }();
+    // A caller with an importer of its own (its progress, its cache) opens the book
+    // through it; otherwise as the reader does.
     opened.book =
-        db::openBookDatabase(bookPath, BookDbPassword(stored.SerialCod, passwordShift()), importer);
-    opened.bookPath = opened.book.path();
+        importer ? db::openBookDatabase(args.BookDbPath,
+                                        BookDbPassword(stored.SerialCod, passwordShift()), importer)
+                 : openReaderBookDatabase(args, stored);
     opened.DefaultLangCod = stored.DefaultLangCod;
+    opened.bookPath = opened.book.path();
     const AppRecord app = SetinitAppRecord(opened.book, FillFontArrayFromDataBase(opened.book));
     opened.SrchNoShakhes = app.SrchNoShakhes;
     return opened;
