@@ -23,4 +23,15 @@ export ASAN_OPTIONS="exitcode=97:new_delete_type_mismatch=0:check_initialization
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="exitcode=97:print_stacktrace=1:suppressions=$supp/ubsan.supp:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1800)
+
+# Qt 6.4's video window never frees the backing store it paints with when there is no GPU
+# (as offscreen), and its allocation stacks are generic painting code that no suppression
+# can single out. The tests that show a video picture run without leak checking; every
+# other check stays on for them.
+no_leak_check='^(tst_media_playback|tst_media_pages)$'
+status=0
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1800 -E "$no_leak_check") ||
+  status=1
+(cd "$build" && ASAN_OPTIONS="detect_leaks=0:$ASAN_OPTIONS" \
+  ctest --output-on-failure -j "$(nproc)" --timeout 1800 -R "$no_leak_check") || status=1
+exit "$status"

@@ -182,6 +182,9 @@ MediaSubsystem::MediaSubsystem(TfrmTree &window, PageDisplay &display, skin::Ski
     if (window.PanelMediaPlayer) {
         m_player1->setDisplay(window.PanelMediaPlayer);
         window.PanelMediaPlayer->installEventFilter(this);
+        // The filter reads the window's members, which die before this object does.
+        connect(&window, &TfrmTree::destroying, this,
+                [this, panel = window.PanelMediaPlayer] { panel->removeEventFilter(this); });
     }
 
     using S = skin::SkinController;
