@@ -11,6 +11,7 @@
 #include "platform/files/PathResolver.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Extents.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/web/MoviePlayer.h"
 #include "reader/core/RunAndWait.h"
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSet>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -88,20 +90,37 @@ QPixmap readPicture(const QString &path)
 }
 
 // Covers a canvas of `size` with copies of `tile` from the top-left corner: columns
-// 0 .. width div tile width and rows 0 .. height div tile height, both inclusive.
+// 0 .. width div tile width and rows 0 .. height div tile height, both inclusive. The
+// painter repeats the tile itself, so a tiny tile costs no more than a large one. A null
+// pixmap when the canvas cannot be made (the caller keeps what it had).
 QPixmap tiled(const QPixmap &tile, QSize size)
 {
     if (tile.isNull() || size.isEmpty())
         return tile;
     QPixmap canvas(size);
+    if (canvas.isNull())
+        return {};
     canvas.fill(Qt::transparent);
     QPainter p(&canvas);
-    const int tw = tile.width(), th = tile.height();
-    for (int a = 0; a <= size.width() / tw; ++a)
-        for (int b = 0; b <= size.height() / th; ++b)
-            p.drawPixmap(a * tw, b * th, tile);
+    p.drawTiledPixmap(QRect(QPoint(0, 0), size), tile);
     p.end();
     return canvas;
+}
+
+// The part of a child that its parent can show, from the child's own top-left corner:
+// what lies beyond the parent's right or bottom edge is never seen.
+QSize visiblePart(const QWidget *w)
+{
+    QSize size = w->size();
+    // No window shows more than the desktop holds.
+    if (const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->virtualSize());
+    if (const QWidget *parent = w->parentWidget()) {
+        const qint64 right = qint64(parent->width()) - w->x();
+        const qint64 bottom = qint64(parent->height()) - w->y();
+        size = size.boundedTo(QSize(ui::clampExtent(right), ui::clampExtent(bottom)));
+    }
+    return size;
 }
 
 QString missingFileText(const QString &path)
@@ -129,6 +148,8 @@ struct SkinController::Prepared
     std::vector<QString> rowMovies;   // by row index, for movie rows
     QPixmap stripPicture;
     QString sideMovie;
+    // Movies the player cannot take: the template goes on without them, and says so once.
+    QStringList movieErrors;
 };
 
 // --- construction --------------------------------------------------------------------
@@ -202,6 +223,8 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
     m_w.MainTree->viewport()->installEventFilter(this);
     // The splitter beside the side panel moves the panel's edge.
     m_w.Splitter3->installEventFilter(this);
+    // Another side tab leaves the tree behind: its hint goes.
+    connect(m_w.myPageControl, &QTabWidget::currentChanged, this, [this] { hideTreeHint(); });
 
     m_w.Commands = this;
 }
@@ -244,9 +267,11 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
     auto checkMovie = [&](const TemplateRow &row) {
         const QString path = templateFilePath(m_w.AppDir, row.FilePath);
         QString why;
-        if (!QFileInfo(path).isFile() || !web::MoviePlayer::checkMovie(path, &why))
-            throw TemplateError(missingFileText(path) +
-                                (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+        if (!QFileInfo(path).isFile() || !web::MoviePlayer::checkMovie(path, &why)) {
+            p.movieErrors << missingFileText(path) +
+                                 (why.isEmpty() ? QString() : QStringLiteral("\n") + why);
+            return QString();
+        }
         return path;
     };
     for (const PlannedFlash &f : p.plan.flashes)
@@ -292,6 +317,20 @@ void SkinController::SetImages()
     // 13.
     m_w.setUpdatesEnabled(updates);
     m_w.update();
+
+    m_movieErrorShown = false;
+    if (!p.movieErrors.isEmpty())
+        reportMovieError(p.movieErrors.join(QLatin1Char('\n')));
+}
+
+void SkinController::reportMovieError(const QString &text)
+{
+    // Once per build: a template of several broken movies, or a movie that fails again
+    // while it loops, does not bury the window under boxes.
+    if (m_movieErrorShown)
+        return;
+    m_movieErrorShown = true;
+    showError(text);
 }
 
 void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p)
@@ -333,7 +372,8 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
                 m_w.show();
         }
         m_w.move(r->Left, r->Top);
-        m_w.resize(r->Width, r->Height);
+        m_w.resize(qMax(1, r->Width), qMax(1, r->Height));
+        m_templateWindowSize = m_w.size();
         setBackground(&m_w, r->BackColor);
     }
 
@@ -341,7 +381,10 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     if (const auto &r = data.windowRow(KindPanelMain)) {
         setBackground(m_w.PanelMain, r->BackColor);
         m_areaFromTemplate = true;
-        setReadingArea(QRect(r->Left, r->Top, r->Width, r->Height));
+        m_templateArea = QRect(r->Left, r->Top, r->Width, r->Height);
+        if (!data.windowRow(KindWindow))
+            m_templateWindowSize = m_w.size();
+        setReadingArea(areaForWindow());
     }
 
     // 5.
@@ -361,8 +404,11 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         setAnchors(TimerMedia, *r);
     }
 
-    // 7. The total time.
+    // 7. The total time. A template that never placed it has none on the window.
+    if (!data.windowRow(KindTotalTime) && !m_totalTimePlaced)
+        TimerMediaKol->hide();
     if (const auto &r = data.windowRow(KindTotalTime)) {
+        m_totalTimePlaced = true;
         m_anchors.erase(TimerMediaKol);
         TimerMediaKol->setGeometry(r->Left, r->Top, r->Width, r->Height);
         setBackground(TimerMediaKol, r->BackColor);
@@ -393,7 +439,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     }
 
     // 9. The side movie.
-    if (const auto &r = data.windowRow(KindSideFlash)) {
+    if (const auto &r = data.windowRow(KindSideFlash); r && !p.sideMovie.isEmpty()) {
         QWidget *parent = m_w.imgMyPageControl->parentWidget();
         TShockwaveFlashEx *movie =
             newFlash(QStringLiteral("myFlashPageControl"), parent, *r, p.sideMovie);
@@ -477,6 +523,12 @@ TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent
             [this](QObject *sender, const QString &command, const QString &args) {
                 FlashFSCommand(sender, command, args);
             });
+    // A movie that the player itself rejects goes, with the template's error, once.
+    connect(f, &TShockwaveFlashEx::movieFailed, this, [this, f, movie](const QString &why) {
+        static_cast<QWidget *>(f)->hide();
+        reportMovieError(missingFileText(movie) +
+                         (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+    });
     return f;
 }
 
@@ -489,9 +541,12 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
         const TemplateRow &row = data.rows[std::size_t(index)];
         if (nextFlash < p.plan.flashes.size() && p.plan.flashes[nextFlash].rowIndex == index) {
             const PlannedFlash &pf = p.plan.flashes[nextFlash++];
+            if (p.rowMovies[std::size_t(index)].isEmpty())
+                continue; // refused by the player: the template goes on without it
             TShockwaveFlashEx *f = newFlash(QStringLiteral("flash%1").arg(pf.position), &m_w, row,
                                             p.rowMovies[std::size_t(index)]);
             QWidget *movie = f;
+            movie->setProperty("BackOrForward", row.BackOrForward);
             movie->show();
             setAnchors(f, row);
             if (row.BackOrForward == 1)
@@ -648,16 +703,25 @@ void SkinController::restack()
             images << static_cast<QWidget *>(child);
     for (auto it = images.rbegin(); it != images.rend(); ++it)
         (*it)->lower();
-    // Movies above the panels, in their own order; the clock and the total time on top.
+    // Movies above the panels, in their own order, except those the template sent to the
+    // back: they lie behind the panels, above the pictures (a movie is a window of its
+    // own, which pictures drawn on the window never cover). The clock and the total time
+    // on top.
     QSet<QObject *> ourMovies;
     for (int i = 1; i <= TemplateFlashCount; ++i)
         ourMovies.insert(TemplateFlashes[std::size_t(i)].data());
-    QList<QWidget *> movies;
+    QList<QWidget *> movies, backMovies;
     for (QObject *child : m_w.children())
-        if (ourMovies.contains(child))
-            movies << static_cast<QWidget *>(child);
+        if (ourMovies.contains(child)) {
+            auto *movie = static_cast<QWidget *>(child);
+            (movie->property("BackOrForward").toInt() == 1 ? backMovies : movies) << movie;
+        }
     for (QWidget *f : movies)
         f->raise();
+    for (auto it = backMovies.rbegin(); it != backMovies.rend(); ++it)
+        (*it)->lower();
+    for (auto it = images.rbegin(); it != images.rend(); ++it)
+        (*it)->lower();
     TimerMedia->raise();
     TimerMediaKol->raise();
 }
@@ -690,6 +754,14 @@ void SkinController::applyAnchors()
     m_applyingAnchors = false;
 }
 
+QRect SkinController::areaForWindow() const
+{
+    if (m_templateWindowSize.isEmpty())
+        return m_templateArea;
+    return anchoredGeometry(m_templateArea, m_templateWindowSize, m_w.size(),
+                            AnchorSet{true, true, true, true});
+}
+
 void SkinController::setReadingArea(const QRect &area)
 {
     m_readingArea = area;
@@ -718,9 +790,12 @@ void SkinController::RetileTemplateImages()
 {
     if (m_w.ClosingFlag)
         return;
-    // Without a template's place for it, the reading area fills the window.
-    if (!m_areaFromTemplate && !PanelMaximised)
+    // Without a template's place for it, the reading area fills the window; with one, it
+    // takes the room the template leaves it as the window grows or shrinks.
+    if (PanelMaximised)
         setReadingArea(m_w.rect());
+    else
+        setReadingArea(m_areaFromTemplate ? areaForWindow() : m_w.rect());
     applyAnchors();
     for (int i = 1; i <= TemplateImageCount; ++i)
         if (TileFlags[std::size_t(i)] && TemplateImages[std::size_t(i)])
@@ -737,13 +812,21 @@ void SkinController::TileImage(TLumoImageEx *image)
     if (!image || image->Picture().isNull())
         return;
     // The tile is the current picture, so tiling a tiled image repeats the whole of it.
-    image->setPicture(tiled(image->Picture(), image->size()));
+    // Only the part the window can show is covered; a picture cut to that part is drawn
+    // at its own size, not stretched over the rest.
+    const QSize shown = visiblePart(image);
+    const QPixmap canvas = tiled(image->Picture(), shown);
+    if (canvas.isNull())
+        return;
+    if (shown != image->size())
+        image->setStretch(false);
+    image->setPicture(canvas);
 }
 
 SkinController::TrackFields SkinController::positionTrack()
 {
-    return {PositionThumb,     PositionBar,    PositionStartLeft, PositionStartTop,
-            PositionDeltaW,    PositionDeltaH, PositionBarLeft,   PositionBarTop};
+    return {PositionThumb,  PositionBar,    PositionStartLeft, PositionStartTop,
+            PositionDeltaW, PositionDeltaH, PositionBarLeft,   PositionBarTop};
 }
 
 SkinController::TrackFields SkinController::volumeTrack()
@@ -876,8 +959,19 @@ void SkinController::TimerChangeTemplateTimer()
         } catch (const db::DbError &e) {
             throw TemplateError(e.message());
         }
-        if (!exists)
-            throw TemplateError(QStringLiteral("قالب %1 وجود ندارد").arg(m_w.ActiveInterfaceCod));
+        if (!exists) {
+            // A movie that keeps asking for the same missing number hears it once.
+            const int refused = m_w.ActiveInterfaceCod;
+            if (m_builtCod != 0)
+                m_w.ActiveInterfaceCod = m_builtCod;
+            if (refused != m_refusedCod) {
+                m_refusedCod = refused;
+                showError(QStringLiteral("قالب شماره %1 در این کتابخانه وجود ندارد؛ قالب کنونی "
+                                         "می‌ماند.")
+                              .arg(refused));
+            }
+            return;
+        }
         SetImages();
     } catch (const TemplateError &e) {
         if (m_builtCod != 0)

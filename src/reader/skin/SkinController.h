@@ -248,6 +248,7 @@ private:
     void applyAvailability();
     void showPicture(TLumoImageEx *button, int command, int state);
     void showError(const QString &text);
+    void reportMovieError(const QString &text);
     void runHandler(const SkinHandlers::Action &action);
 
     TfrmTree &m_w;
@@ -255,6 +256,14 @@ private:
     int m_builtCod = 0;
     QRect m_readingArea;
     bool m_areaFromTemplate = false;
+    // The template's reading area and the window size it was laid out for.
+    QRect m_templateArea;
+    QSize m_templateWindowSize;
+    QRect areaForWindow() const;
+    bool m_totalTimePlaced = false;
+    bool m_movieErrorShown = false;
+    // The last template number that named no template: said once, not at every request.
+    int m_refusedCod = 0;
     int m_sideWidth = 0;
     // What each command was last asked to be; reapplied after a template switch.
     std::array<bool, kCommandCount> m_available{};

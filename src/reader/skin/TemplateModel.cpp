@@ -2,6 +2,7 @@
 
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
+#include "platform/ui/Extents.h"
 
 namespace vd::reader::skin {
 
@@ -37,18 +38,19 @@ TemplateRow readRow(const db::Statement &s)
     r.AnchorLeft = i(u"AnchorLeft");
     r.AnchorBottom = i(u"AnchorBottom");
     r.AnchorRight = i(u"AnchorRight");
-    r.Width = i(u"Width");
-    r.Height = i(u"Height");
-    r.Left = i(u"Left");
-    r.Top = i(u"Top");
+    // Bounds and travels as far as a window can hold them.
+    r.Width = ui::clampExtent(s.integer(u"Width"));
+    r.Height = ui::clampExtent(s.integer(u"Height"));
+    r.Left = ui::clampOffset(s.integer(u"Left"));
+    r.Top = ui::clampOffset(s.integer(u"Top"));
     r.Kind = i(u"Kind");
     r.Transparent = i(u"Transparent");
     r.CommandIndex = i(u"CommandIndex");
     r.CommandIndexState = i(u"CommandIndexState");
     r.BackOrForward = i(u"BackOrForward");
     r.Hint = s.rawText(u"Hint");
-    r.DeltaTrackW = i(u"DeltaTrackW");
-    r.DeltaTrackH = i(u"DeltaTrackH");
+    r.DeltaTrackW = ui::clampOffset(s.integer(u"DeltaTrackW"));
+    r.DeltaTrackH = ui::clampOffset(s.integer(u"DeltaTrackH"));
     r.Tile = s.text(u"Tile");
     r.BackColor = s.integer(u"BackColor");
     r.ForeColor = s.integer(u"ForeColor");

@@ -40,6 +40,11 @@ private Q_SLOTS:
         QTest::newRow("window text") << qint64(0x80000008) << QColor(0, 0, 0);
         QTest::newRow("none is transparent") << qint64(0x1FFFFFFF) << QColor(Qt::transparent);
         QTest::newRow("unknown system index") << qint64(0x800000FF) << QColor();
+        // Later editors wrote system colours with the high byte 0xFF.
+        QTest::newRow("button face, new form") << qint64(0xFF00000F) << vd::text::systemColor(15);
+        QTest::newRow("window, new form as signed int")
+            << qint64(-16777211) << QColor(255, 255, 255);
+        QTest::newRow("caption text, new form") << qint64(0xFF000009) << vd::text::systemColor(9);
     }
     void storedColors()
     {

@@ -1,4 +1,5 @@
 #include "VdTest.h"
+#include "platform/files/SmallFile.h"
 
 #include "reader/core/DataFiles.h"
 
@@ -132,6 +133,26 @@ private Q_SLOTS:
         QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"),
                  QStringLiteral("DataCd/voice/3.wav"));
         QDir::setCurrent(saved);
+    }
+
+    void oversizedVoiceIniIsNoPath()
+    {
+        // A voice.ini far beyond a line is not read whole: the medium is then unknown,
+        // as without the file.
+        QTemporaryDir app;
+        QFile ini(app.path() + "/voice.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(200, 'x') + "\r\n";
+        for (qint64 written = 0; written <= vd::files::kMaxSettingsFileBytes;
+             written += line.size())
+            ini.write(line);
+        ini.close();
+        QVERIFY(readDataCdRoot(app.path()).isEmpty());
+
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("/media/cd/\r\n");
+        ini.close();
+        QCOMPARE(readDataCdRoot(app.path()), QStringLiteral("/media/cd/"));
     }
 
     void password_data()

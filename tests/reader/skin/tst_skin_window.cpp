@@ -11,15 +11,20 @@
 #include "platform/ui/MessageBox.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/skin/SkinController.h"
+#include "swfwriter/SwfWriter.h"
 
 #include <QEnterEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QtEndian>
 
 #include <memory>
 
@@ -268,6 +273,12 @@ private slots:
     void anchorsAfterResize();
     void hintOncePerNode();
     void aboutAndAddress();
+    void sizesFromTheDataAreClamped();
+    void readingAreaFollowsTheWindow();
+    void moviesKeepTheirStackingAndBrokenOnesGo();
+    void sideTabHidesTheTreeHint();
+    void noTotalTimePanelWithoutItsRow();
+    void missingTemplateNumberSaidOnce();
 };
 
 void TestSkinWindow::buildsTheTemplate()
@@ -727,6 +738,209 @@ void TestSkinWindow::aboutAndAddress()
     QCOMPARE(s.calls.addresses, QStringList{QStringLiteral("https://example.org/")});
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAGOURL"));
     QCOMPARE(s.calls.addresses.size(), 1);
+}
+
+namespace {
+// A movie of three frames as some tools write it: without the End tag at the end.
+QString movieWithoutEndTag(const SkinFixture &f, const QString &name)
+{
+    QByteArray movie = vd::swf::commandAfterFrames(3, QStringLiteral("NOTHING"));
+    movie.chop(2);
+    qToLittleEndian<quint32>(quint32(movie.size()), movie.data() + 4);
+    QDir().mkpath(f.path(QStringLiteral("Template")));
+    QFile file(f.path(QStringLiteral("Template/") + name));
+    file.open(QIODevice::WriteOnly);
+    file.write(movie);
+    return QStringLiteral("Template\\") + name;
+}
+} // namespace
+
+void TestSkinWindow::sizesFromTheDataAreClamped()
+{
+    Started s;
+    QVERIFY(s.ok);
+    using R = SkinFixture::Row;
+    R window;
+    window.cod = 7;
+    window.row = 1;
+    window.kind = KindWindow;
+    window.bigWidth = window.bigHeight = 2000000000;
+    s.fixture.add(window);
+    // A 1 x 1 picture tiled over INT_MAX squared.
+    R tiled;
+    tiled.cod = 7;
+    tiled.row = 2;
+    tiled.kind = KindPicture;
+    tiled.left = 5;
+    tiled.top = 5;
+    tiled.bigWidth = tiled.bigHeight = 2147483647;
+    tiled.tile = QStringLiteral("1");
+    tiled.file = s.fixture.picture(QStringLiteral("dot.png"), kCorner, QSize(1, 1));
+    s.fixture.add(tiled);
+    R track;
+    track.cod = 7;
+    track.row = 3;
+    track.kind = KindVolumeThumb;
+    track.deltaW = 2147483647;
+    track.file = s.fixture.picture(QStringLiteral("thumb7.png"), kBack);
+    s.fixture.add(track);
+    s.fixture.link(1, 7);
+
+    s.window->ActiveInterfaceCod = 7;
+    s.skin->TimerChangeTemplateTimer();
+    QCOMPARE(s.skin->builtInterfaceCod(), 7);
+    QVERIFY(s.window->width() <= 16384 && s.window->height() <= 16384);
+    QVERIFY(s.window->width() >= 1 && s.window->height() >= 1);
+    TLumoImageEx *img = s.skin->TemplateImages[1];
+    QVERIFY(img);
+    QCOMPARE(img->size(), QSize(16384, 16384));
+    // The tiles cover what the desktop can show of the image, not all of it.
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    QVERIFY(img->Picture().width() <= desktop.width());
+    QVERIFY(img->Picture().height() <= desktop.height());
+    QCOMPARE(img->Picture().toImage().pixelColor(0, 0), kCorner);
+    QVERIFY(s.skin->VolumeDeltaW <= 16384);
+    s.skin->PlaceMaximisedThumbs();
+    QVERIFY(s.skin->VolumeThumb->x() <= 16384);
+}
+
+void TestSkinWindow::readingAreaFollowsTheWindow()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    QCOMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
+    // The area keeps the room the template leaves around it: 40 above, 40 below.
+    s.window->resize(1000, 700);
+    QTRY_COMPARE(s.skin->readingArea(), QRect(0, 40, 1000, 620));
+    QCOMPARE(s.window->PanelmyPageControl->geometry().right(), 999);
+    QCOMPARE(s.window->PanelMain->height(), 620);
+    s.window->resize(800, 600);
+    QTRY_COMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
+}
+
+void TestSkinWindow::moviesKeepTheirStackingAndBrokenOnesGo()
+{
+    Started s;
+    QVERIFY(s.ok);
+    using R = SkinFixture::Row;
+    int row = 0;
+    auto add = [&](R r) {
+        r.cod = 8;
+        r.row = ++row;
+        s.fixture.add(r);
+    };
+    R picture;
+    picture.kind = KindPicture;
+    picture.file = s.fixture.picture(QStringLiteral("p8.png"), kPlain);
+    add(picture);
+    R back;
+    back.kind = KindFlash;
+    back.width = 100;
+    back.height = 80;
+    back.backOrForward = 1;
+    back.file = movieWithoutEndTag(s.fixture, QStringLiteral("back.swf"));
+    add(back);
+    R front;
+    front.kind = KindFlash;
+    front.left = 200;
+    front.width = 100;
+    front.height = 80;
+    front.file = movieWithoutEndTag(s.fixture, QStringLiteral("front.swf"));
+    add(front);
+    R broken;
+    broken.kind = KindFlash;
+    broken.left = 400;
+    broken.file = QStringLiteral("Template\\broken.swf");
+    {
+        QFile file(s.fixture.path(QStringLiteral("Template/broken.swf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("FWS\x08 this is not a movie");
+    }
+    add(broken);
+    R broken2 = broken;
+    broken2.left = 500;
+    add(broken2);
+    s.fixture.link(1, 8);
+
+    s.window->ActiveInterfaceCod = 8;
+    s.skin->TimerChangeTemplateTimer();
+    // The template goes on without the movies the player cannot take, and says so once.
+    QCOMPARE(s.skin->builtInterfaceCod(), 8);
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("broken.swf")));
+    QWidget *backMovie = s.window->findChild<QWidget *>(QStringLiteral("flash1"));
+    QWidget *frontMovie = s.window->findChild<QWidget *>(QStringLiteral("flash2"));
+    QVERIFY(backMovie);
+    QVERIFY(frontMovie);
+    QVERIFY(!s.window->findChild<QWidget *>(QStringLiteral("flash3")));
+
+    auto check = [&] {
+        const QObjectList children = s.window->children();
+        const qsizetype panel = children.indexOf(s.window->PanelMain);
+        QVERIFY(children.indexOf(backMovie) < panel);
+        QVERIFY(children.indexOf(s.skin->TemplateImages[1]) < children.indexOf(backMovie));
+        QVERIFY(children.indexOf(frontMovie) > panel);
+    };
+    check();
+    // Restacking (a maximised window, a template switch) keeps it.
+    s.skin->PlaceMaximisedThumbs();
+    check();
+}
+
+void TestSkinWindow::sideTabHidesTheTreeHint()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    s.skin->ShowToolTip(QStringLiteral("باغ"), 0, 0);
+    QVERIFY(s.window->TreeHint->isVisible());
+    QVERIFY(s.window->myPageControl->count() > 1);
+    s.window->myPageControl->setCurrentIndex((s.window->myPageControl->currentIndex() + 1) %
+                                             s.window->myPageControl->count());
+    QVERIFY(!s.window->TreeHint->isVisible());
+}
+
+void TestSkinWindow::noTotalTimePanelWithoutItsRow()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    // Something showed the panel before any template placed it; a template without its
+    // row does not leave it at 0,0.
+    s.skin->TimerMediaKol->show();
+    s.skin->TimerChangeTemplateTimer();
+    QVERIFY(!s.skin->TimerMediaKol->isVisible());
+
+    using R = SkinFixture::Row;
+    R total;
+    total.cod = 3;
+    total.row = 2;
+    total.kind = KindTotalTime;
+    total.left = 500;
+    total.top = 570;
+    total.width = 80;
+    s.fixture.add(total);
+    s.window->ActiveInterfaceCod = 3;
+    s.skin->TimerChangeTemplateTimer();
+    QVERIFY(s.skin->TimerMediaKol->isVisible());
+    QCOMPARE(s.skin->TimerMediaKol->pos(), QPoint(500, 570));
+}
+
+void TestSkinWindow::missingTemplateNumberSaidOnce()
+{
+    Started s;
+    QVERIFY(s.ok);
+    for (int k = 0; k < 3; ++k) {
+        s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO12"));
+        s.skin->TimerChangeTemplateTimer();
+        QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    }
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("12")));
+    QCOMPARE(s.skin->builtInterfaceCod(), 1);
 }
 
 VD_TEST_MAIN(TestSkinWindow)
