@@ -3,6 +3,7 @@
 #include "platform/richtext/FontFallback.h"
 #include "platform/richtext/SymbolFonts.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/PersianLetters.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -1914,6 +1915,8 @@ void loadPlainText(QByteArrayView bytes, QTextDocument *doc, const RtfReader::Op
         textValue = text::decode(bytes, options.defaultCodePage);
     textValue.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     textValue.replace(u'\r', u'\n');
+    if (options.persianLetters)
+        textValue = text::persianLetters(std::move(textValue));
     for (QChar &c : textValue) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != '\n' && u != '\t') || u == 0xFFFC || (u >= 0xFDD0 && u <= 0xFDEF))

@@ -7,6 +7,7 @@
 #include "reader/core/Messages.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/lang/LanguageSwitcher.h"
+#include "reader/core/lang/PersianDisplay.h"
 #include "reader/core/page/PageDisplay.h"
 #include "reader/core/tree/ContentTree.h"
 #include "reader/core/tree/TreeNavigator.h"
@@ -54,6 +55,12 @@ ReaderParts &assembleReader(TfrmTree &w)
         std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
     parts->language->registerWindow(QStringLiteral("frmTree"), &w);
     InterfaceLanguage *language = parts->language.get();
+    // Whether the language's texts show Persian letters, decided once its tree is there.
+    auto decideLetters = [&w, language] {
+        w.PersianLetters = languageShowsPersianLetters(w.ADOConnection1, w.DefaultLangCod,
+                                                       language->items(), &w.MainTree->Items());
+        w.MainTree->Items().setPersianLetters(w.PersianLetters);
+    };
 
     LanguageSwitchSteps steps;
     steps.showLoadingWindow = [&w] {
@@ -64,8 +71,9 @@ ReaderParts &assembleReader(TfrmTree &w)
         if (w.FreeLogoWindows)
             w.FreeLogoWindows(w);
     };
-    steps.FillTreeFromDataBase = [&w, nav] {
+    steps.FillTreeFromDataBase = [&w, nav, decideLetters] {
         nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod);
+        decideLetters();
     };
     steps.reportError = [&w](const QString &message) { ui::showError(&w, message); };
     // The template of the new language is loaded shortly after the switch.
@@ -102,8 +110,9 @@ ReaderParts &assembleReader(TfrmTree &w)
     s.SetinitImageListIconTree = [nav](TfrmTree &t) {
         nav->SetinitImageListIconTree(t.ADOConnection1);
     };
-    s.BuildContentTree = [nav](TfrmTree &t) {
+    s.BuildContentTree = [nav, decideLetters](TfrmTree &t) {
         nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod));
+        decideLetters();
     };
     s.ShowHomePage = page.ShowHomePage;
     s.StopPageMovie = page.StopPageMovie;

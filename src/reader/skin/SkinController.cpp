@@ -9,6 +9,7 @@
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
+#include "platform/text/DisplayText.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Extents.h"
@@ -876,7 +877,7 @@ void SkinController::Setinit()
             m_handlers.PanelSrchTitleClick(i);
 
     // 3.
-    const QString name = m_w.AppRec.AppName.trimmed();
+    const QString name = text::labelText(m_w.AppRec.AppName.trimmed());
     m_w.setWindowTitle(name);
     QGuiApplication::setApplicationDisplayName(name);
 

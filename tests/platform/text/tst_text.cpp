@@ -1,5 +1,7 @@
 #include "VdTest.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/DisplayText.h"
+#include "platform/text/PersianLetters.h"
 #include "platform/text/StoredColor.h"
 
 class TestText : public QObject
@@ -51,6 +53,46 @@ private Q_SLOTS:
         QFETCH(qint64, stored);
         QFETCH(QColor, expected);
         QCOMPARE(vd::text::decodeStoredColor(stored), expected);
+    }
+
+    void persianLetters_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("yeh and kaf") << QStringLiteral("كريم") << QStringLiteral("کریم");
+        QTest::newRow("already Persian") << QStringLiteral("کریم") << QStringLiteral("کریم");
+        QTest::newRow("other letters stay")
+            << QStringLiteral("سلام 12 abc") << QStringLiteral("سلام 12 abc");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void persianLetters()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(vd::text::persianLetters(stored), shown);
+        QCOMPARE(vd::text::displayLetters(stored, false), stored);
+    }
+
+    void recognisesPersian()
+    {
+        using vd::text::isPersianLanguage;
+        QVERIFY(isPersianLanguage(true, QStringLiteral("گلستان")));
+        QVERIFY(isPersianLanguage(true, QStringLiteral("كتاب پنجم")));
+        QVERIFY(!isPersianLanguage(true, QStringLiteral("كتاب الأدب العربي")));
+        QVERIFY(!isPersianLanguage(false, QStringLiteral("گلستان")));
+        for (const char16_t letter : {u'\u067E', u'\u0686', u'\u0698', u'\u06AF'})
+            QVERIFY(vd::text::hasPersianOnlyLetters(QString(QChar(letter))));
+    }
+
+    void labelTexts()
+    {
+        using vd::text::labelText;
+        QCOMPARE(labelText(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+        QCOMPARE(labelText(QStringLiteral("abcdef"), 4), QStringLiteral("abc\u2026"));
+        // Never half a surrogate pair.
+        const QString emoji = QStringLiteral("ab\U0001F600cd");
+        QCOMPARE(labelText(emoji, 4), QStringLiteral("ab\u2026"));
+        QCOMPARE(labelText(QString(100000, QLatin1Char('x'))).size(), vd::text::kMaxLabelChars);
     }
 
     void encodesColorsBack()
