@@ -1,4 +1,4 @@
-// Zoom steps on a text page with the library's line spacing (LineSpace 360, which the
+// Zoom steps on a text page with the library's line spacing (LineSpace 300, which the
 // rich-text reader turns into a proportional line height), on descriptions of 200 KB and
 // 2 MB: a zoom recomposes the page at the new font sizes. Reported per step: the time
 // until the zoom returns (what the reader waits for: the visible part is laid out) and
@@ -28,7 +28,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 
@@ -40,7 +39,8 @@ QString description(qsizetype targetChars)
 {
     const QString sentence =
         QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است و خواننده با "
-                       "نام‌های بزرگ آشنا می‌شود و نویسنده نمونه‌هایی از اشعار را آورده "
+                       "نام‌های بزرگ آشنا می‌شود و نویسنده نمونه‌هایی از اشعار را "
+                       "آورده "
                        "است. ");
     QString out;
     out.reserve(targetChars + 512);
@@ -50,9 +50,7 @@ QString description(qsizetype targetChars)
         out += QStringLiteral("{\\cf1 %1} ").arg(paragraph);
         for (int k = 0; k < 5; ++k)
             out += sentence;
-        out += QStringLiteral("{\\cf2 [%1]}").arg(paragraph);
-        out += qEnvironmentVariableIsSet("ZOOM_NOPAR") ? QStringLiteral(" ")
-                                                       : QStringLiteral("\\par ");
+        out += QStringLiteral("{\\cf2 [%1]}\\par ").arg(paragraph);
     }
     return out;
 }
@@ -85,7 +83,7 @@ struct Reader
         a.DscTitle = {0, 18, 1, 0x00800000};
         a.Dsc = {0, 14, 0, 0};
         a.SubDsc = {0, 11, 0, 0};
-        a.LineSpace = qEnvironmentVariable("ZOOM_LS", QStringLiteral("360"));
+        a.LineSpace = QStringLiteral("300");
 
         treeView = std::make_unique<vd::controls::TLumoTreeView>();
         navigator = std::make_unique<TreeNavigator>(*treeView, window->AppRec);
@@ -163,39 +161,33 @@ void BM_ZoomStepLaidOut(benchmark::State &state)
 }
 BENCHMARK(BM_ZoomStepLaidOut)->Arg(200)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// Investigation: zoom steps as a user makes them, with the event loop running between.
-void BM_ZoomStepsWithEvents(benchmark::State &state)
+// One step as the user sees it: the zoom returns with the visible part laid out, and the
+// pane lays out the rest while the reader is idle. Measured until the last paragraph is
+// laid out; the label gives the layout passes the idle part took.
+void BM_ZoomStepUntilLaidOut(benchmark::State &state)
 {
     Reader &r = reader(state.range(0) * 1024);
+    int n = 1, passes = 0, steps = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        r.zoomTo(1);
-        r.layOutFully();
-        state.ResumeTiming();
-        int changes = 0;
-        QElapsedTimer t;
-        t.start();
-        for (int n = 2; n <= 4; ++n) {
-            r.zoomTo(n);
-            auto *layout = r.window->RichDsc->document()->documentLayout();
-            QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged,
-                             [&changes] { ++changes; });
-            const std::clock_t c0 = std::clock();
-            QEventLoop loop;
-            QTimer::singleShot(4000, &loop, &QEventLoop::quit);
-            loop.exec();
-            std::fprintf(stderr, "step %d: cpu in idle %ld ms, size changes %d, lazy done %d\n", n,
-                         long((std::clock() - c0) * 1000 / CLOCKS_PER_SEC), changes,
-                         int(layout->blockBoundingRect(r.window->RichDsc->document()->lastBlock())
-                                 .isValid()));
-        }
+        n = n % 4 + 1;
+        r.zoomTo(n);
+        QTextDocument *doc = r.window->RichDsc->document();
+        QObject::connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                         [&passes] { ++passes; });
+        while (doc->lastBlock().layout()->lineCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ++steps;
     }
+    state.SetLabel(QStringLiteral("%1 KB page, one step until laid out, %2 passes per step")
+                       .arg(state.range(0))
+                       .arg(steps ? double(passes) / steps : 0.0)
+                       .toStdString());
 }
-BENCHMARK(BM_ZoomStepsWithEvents)
+BENCHMARK(BM_ZoomStepUntilLaidOut)
     ->Arg(200)
-    ->Arg(1024)
+    ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(4);
 
 } // namespace
 

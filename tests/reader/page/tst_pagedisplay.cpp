@@ -6,9 +6,13 @@
 #include "VdTest.h"
 #include "platform/richtext/PlainText.h"
 #include "platform/text/DisplayText.h"
+
 #include "platform/ui/MessageBox.h"
 #include "reader/core/page/NavigatorPageTree.h"
 #include "reader/core/page/PageDisplay.h"
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <QSplitter>
 #include <QTextBlock>
@@ -460,6 +464,39 @@ private Q_SLOTS:
         // The tree shows it cut too.
         const QModelIndex index = f->treeView->Items().indexOf(tree->GetNodeOfCod(u"72"));
         QVERIFY(index.data().toString().size() <= vd::text::kMaxLabelChars);
+    }
+
+    void zoomLaysTheLargePageOutOnce()
+    {
+        // A long page with the library's line spacing: after a zoom the pane shows what
+        // is visible, then lays out the rest in one pass, not step by step.
+        w().AppRec.LineSpace = QStringLiteral("300");
+        QString text;
+        const QString sentence =
+            QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است. ");
+        for (int p = 0; text.size() < 300 * 1024; ++p)
+            text += QStringLiteral("{\\cf1 %1} ").arg(p) + sentence.repeated(8) +
+                    QStringLiteral("\\par ");
+        f->node(74, 1, 0, 2, QStringLiteral("بلند"), text);
+        f->buildTree();
+        f->showPageArea(700, 500);
+        show(QStringLiteral("74"));
+        for (int zoom = 2; zoom <= 4; ++zoom) {
+            w().ZoomNumerator = zoom;
+            w().ZoomDenominator = 1;
+            page->refresh();
+            QTextDocument *doc = w().RichDsc->document();
+            int passes = 0;
+            connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                    [&passes] { ++passes; });
+            // What shows is laid out when the zoom returns; the rest is not yet.
+            QVERIFY(doc->firstBlock().layout()->lineCount() > 0);
+            QVERIFY(doc->lastBlock().layout()->lineCount() == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
+            QVERIFY2(passes <= 2, qPrintable(QString::number(passes)));
+            // The whole document is laid out at the new size.
+            QVERIFY(doc->documentLayout()->documentSize().height() > 10 * w().RichDsc->height());
+        }
     }
 
     void closeLetsGoOfThePageDocuments()
