@@ -192,6 +192,25 @@ std::vector<TableDef> makeUserTables()
 }
 } // namespace
 
+const std::vector<IndexDef> &bookIndexes()
+{
+    static const std::vector<IndexDef> indexes = {
+        {"BookTree_Cod", "BookTree", "Cod"},
+        {"BookTree_Tree", "BookTree", "LevelId,SortIndex,Cod"},
+        {"BookTreeAdvanced_Cod", "BookTreeAdvanced", "Cod"},
+        {"BookTreeFile_Cod", "BookTreeFile", "Cod"},
+        {"BookTreeBookName_Cod", "BookTreeBookName", "Cod"},
+        {"TreeIcon_IconIndex", "TreeIcon", "IconIndex"},
+        {"Languages_LangCod", "Languages", "LangCod"},
+        {"LanguageItems_Lang", "LanguageItems", "LangCod,ItemNo"},
+        {"Fonts_FontCod", "Fonts", "FontCod"},
+        {"LangInterface_Lang", "LangInterface", "LangCod,InterfaceCod"},
+        {"Interface_Rows", "Interface", "InterfaceCod,Row"},
+        {"InterfaceOther_Cod", "InterfaceOther", "InterfaceCod"},
+    };
+    return indexes;
+}
+
 const std::vector<TableDef> &bookTables()
 {
     static const std::vector<TableDef> tables = makeBookTables();
@@ -241,6 +260,69 @@ void createTables(const Database &db, const std::vector<TableDef> &tables)
         db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
                        .arg(QLatin1String(table.name), columns.join(QStringLiteral(", "))));
     }
+}
+
+namespace {
+
+QStringList keyColumns(const IndexDef &index)
+{
+    return QString::fromLatin1(index.columns).split(QLatin1Char(','));
+}
+
+// The key columns of every index of a table, lower-cased for comparison.
+std::vector<QStringList> indexKeysOf(const Database &db, const QString &table)
+{
+    std::vector<QStringList> keys;
+    Statement list = db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1)"));
+    list.bind(1, table);
+    while (list.next()) {
+        Statement info =
+            db.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+        info.bind(1, list.rawText(u"name"));
+        QStringList columns;
+        while (info.next())
+            columns << info.rawText(u"name").toLower();
+        keys.push_back(columns);
+    }
+    return keys;
+}
+
+} // namespace
+
+void createIndexes(const Database &db, const std::vector<IndexDef> &indexes)
+{
+    for (const IndexDef &index : indexes) {
+        // A table that a converter left out has nothing to look up.
+        if (!db.hasTable(QLatin1String(index.table)))
+            continue;
+        QStringList columns;
+        for (const QString &c : keyColumns(index))
+            columns << QStringLiteral("\"%1\"").arg(c);
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
+                       .arg(QLatin1String(index.name), QLatin1String(index.table),
+                            columns.join(QLatin1Char(','))));
+    }
+}
+
+std::vector<IndexDef> missingBookIndexes(const Database &db)
+{
+    std::vector<IndexDef> missing;
+    for (const IndexDef &index : bookIndexes()) {
+        const QString table = QLatin1String(index.table);
+        QStringList wanted;
+        for (const QString &c : keyColumns(index))
+            wanted << c.toLower();
+        if (!db.hasTable(table))
+            continue; // nothing to scan
+        bool found = false;
+        // An index whose leading columns are the wanted key serves as well.
+        for (const QStringList &have : indexKeysOf(db, table))
+            if (have.mid(0, wanted.size()) == wanted)
+                found = true;
+        if (!found)
+            missing.push_back(index);
+    }
+    return missing;
 }
 
 } // namespace vd::db
