@@ -80,6 +80,21 @@ private:
     QList<QTreeWidgetItem *> m_top;
 };
 
+// Counts the nodes and the bytes of their titles: what any reader must deliver.
+class CountingVisitor : public vd::reader::TreeFileVisitor
+{
+public:
+    QString beginItem(const vd::reader::TreeFileItem &item) override
+    {
+        ++nodes;
+        bytes += item.text.size() + item.TagString.size();
+        return {};
+    }
+    void endItem() override {}
+    int nodes = 0;
+    qint64 bytes = 0;
+};
+
 // Opens the top node and its first child with the most children, then scrolls to the end.
 double expandAndScroll(QTreeView &view)
 {
@@ -107,7 +122,17 @@ int runScenario(const QString &scenario, const QString &library)
     int nodes = 0;
     std::unique_ptr<QWidget> keep;
     try {
-        if (scenario == QLatin1String("file") || scenario == QLatin1String("database")) {
+        if (scenario.startsWith(QLatin1String("parse"))) {
+            const QString path = QDir(library).filePath(QStringLiteral("Data/1.XML"));
+            CountingVisitor counter;
+            clock.start();
+            if (scenario == QLatin1String("parse-expat"))
+                vd::reader::readTreeFileWithExpat(path, counter);
+            else
+                vd::reader::readTreeFile(path, counter);
+            buildMs = clock.nsecsElapsed() / 1e6;
+            nodes = counter.nodes;
+        } else if (scenario == QLatin1String("file") || scenario == QLatin1String("database")) {
             auto *view = new vd::controls::TLumoTreeView;
             keep.reset(view);
             view->resize(400, 800);
@@ -200,7 +225,9 @@ int main(int argc, char **argv)
         const char *scenario;
         const char *label;
     };
-    const Row rows[] = {{"file", "reader: from the tree file"},
+    const Row rows[] = {{"parse", "tree file reader alone"},
+                        {"parse-expat", "expat alone (the general parser)"},
+                        {"file", "reader: from the tree file"},
                         {"database", "reader: from the book database"},
                         {"widget", "QTreeWidget from the tree file"}};
     double fileMs = 0, widgetMs = 0, fileMb = 0, widgetMb = 0;
