@@ -401,14 +401,13 @@ public:
             const size_t textEnd = lt == std::string::npos ? buffer.size() : lt;
             if (textEnd > pos) {
                 const std::string_view text(buffer.data() + pos, textEnd - pos);
-                if (m_depth == 0) {
-                    for (const char c : text)
-                        if (!isSpace(c))
-                            throw Malformed{m_rootDone ? "junk after document element"
-                                                       : "syntax error"};
-                } else if (lt == std::string::npos && !atEnd) {
-                    return Step::NeedMore; // a reference may be cut in two
-                } else {
+                // Mostly the line break and indent between two elements.
+                if (!std::all_of(text.begin(), text.end(), isSpace)) {
+                    if (m_depth == 0)
+                        throw Malformed{m_rootDone ? "junk after document element"
+                                                   : "syntax error"};
+                    if (lt == std::string::npos && !atEnd)
+                        return Step::NeedMore; // a reference may be cut in two
                     checkCharacters(text, false, nullptr);
                 }
                 pos = textEnd;
@@ -546,6 +545,7 @@ private:
 
         TreeFileItem item;
         m_seen.clear();
+        unsigned seenSlots = 0;
         bool selfClosing = false;
         for (;;) {
             const size_t spaceStart = p;
@@ -592,13 +592,20 @@ private:
                 return incomplete();
             const std::string_view raw(base + p + 1, size_t(close - base) - p - 1);
             p = size_t(close - base) + 1;
-            for (const std::string_view &other : m_seen)
-                if (other == attr)
+            // A repeated attribute is an error: known names by a bit each, the rest by name.
+            const int slot = slotOf(attr);
+            if (slot >= 0) {
+                if (seenSlots & (1u << slot))
                     throw Malformed{"duplicate attribute"};
-            m_seen.push_back(attr);
+                seenSlots |= 1u << slot;
+            } else {
+                for (const std::string_view &other : m_seen)
+                    if (other == attr)
+                        throw Malformed{"duplicate attribute"};
+                m_seen.push_back(attr);
+            }
             if (m_depth == 0)
                 continue; // the document element's own attributes are not used
-            const int slot = slotOf(attr);
             std::string &scratch = m_values[size_t(slot < 0 ? kSlots : slot)];
             const QByteArrayView value =
                 checkCharacters(raw, true, &scratch)
@@ -652,13 +659,24 @@ private:
 
     static int slotOf(std::string_view attr)
     {
-        static constexpr std::string_view names[] = {"text",          "imageIndex", "stateIndex",
-                                                     "SelectedIndex", "TagString",  "TagString2",
-                                                     "TagInt64"};
-        for (int i = 0; i < int(std::size(names)); ++i)
-            if (attr == names[i])
-                return i;
-        return -1;
+        // By length first: one comparison for each of the file's own attributes.
+        switch (attr.size()) {
+        case 4:
+            return attr == "text" ? 0 : -1;
+        case 8:
+            return attr == "TagInt64" ? 6 : -1;
+        case 9:
+            return attr == "TagString" ? 4 : -1;
+        case 10:
+            return attr == "imageIndex"   ? 1
+                   : attr == "stateIndex" ? 2
+                   : attr == "TagString2" ? 5
+                                          : -1;
+        case 13:
+            return attr == "SelectedIndex" ? 3 : -1;
+        default:
+            return -1;
+        }
     }
 
 public:
