@@ -115,9 +115,11 @@ std::optional<Phases> readerOnce(const QString &library)
         ok = QTest::qWaitForWindowExposed(&w, 10000) && hasWebView(w);
         at[4] = double(clock.nsecsElapsed()) / 1e6;
         g_app->tracing = false;
-        if (g_trace)
-            std::fprintf(stderr, "web views in the reader's window: %lld\n",
-                         static_cast<long long>(w.findChildren<QWebEngineView *>().size()));
+        if (g_trace) {
+            std::printf("web views in the reader's window: %lld, widgets: %lld\n",
+                        static_cast<long long>(w.findChildren<QWebEngineView *>().size()),
+                        static_cast<long long>(w.findChildren<QWidget *>().size()));
+        }
         w.close();
     }
     QCoreApplication::processEvents();
@@ -137,10 +139,12 @@ std::optional<Phases> plainOnce()
         w.setCentralWidget(view);
         w.resize(1000, 700);
         at[0] = at[1] = at[2] = double(clock.nsecsElapsed()) / 1e6;
+        g_app->tracing = g_trace;
         w.show();
         at[3] = double(clock.nsecsElapsed()) / 1e6;
         ok = QTest::qWaitForWindowExposed(&w, 10000) && hasWebView(w);
         at[4] = double(clock.nsecsElapsed()) / 1e6;
+        g_app->tracing = false;
         w.close();
     }
     QCoreApplication::processEvents();
@@ -221,9 +225,18 @@ int main(int argc, char **argv)
         g_trace = true;
         app.slow.clear();
         readerOnce(dir.path());
+        std::printf("show() to exposed, events of 1 ms or more:\n");
         std::sort(app.slow.begin(), app.slow.end(),
                   [](const auto &a, const auto &b) { return a.ms > b.ms; });
         for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 25); ++i)
+            std::printf("%8.2f ms  %s\n", app.slow[i].ms, qPrintable(app.slow[i].what));
+        g_app->slow.clear();
+        plainOnce();
+        g_app->slow.clear();
+        g_trace = true;
+        plainOnce();
+        std::printf("the plain window with a web view, the same:\n");
+        for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 10); ++i)
             std::printf("%8.2f ms  %s\n", app.slow[i].ms, qPrintable(app.slow[i].what));
         return 0;
     }
