@@ -78,15 +78,17 @@ struct Reader
     }
 
     // One click: the milliseconds until the page is painted; what the pane shows.
-    double click(qint64 cod, QString *shown)
+    double click(qint64 cod, QString *shown, double *paintMs)
     {
         const TLumoTreeNode node = navigator->GetNodeOfCod(QString::number(cod));
         QElapsedTimer clock;
         clock.start();
         if (!navigator->Select(node))
             return -1;
+        const qint64 selected = clock.nsecsElapsed();
         window->RichDsc->viewport()->repaint();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
+        *paintMs = double(clock.nsecsElapsed() - selected) / 1e6;
         *shown = page->CurrentCod + QLatin1Char('|') + window->RichDsc->toPlainText();
         return ms;
     }
@@ -94,18 +96,28 @@ struct Reader
 
 struct Result
 {
-    double median = 0, worst = 0;
+    double median = 0, worst = 0, paint = 0;
     QStringList shown;
 };
 
-Result clickAll(const QString &library, const std::vector<qint64> &codes)
+Result clickAll(const QString &library, const std::vector<qint64> &warmUp,
+                const std::vector<qint64> &codes)
 {
     Reader reader(library);
+    // The reader shows its home page at start-up: fonts and panes are ready by the first
+    // click. A few clicks outside the measured ones stand for that.
+    for (const qint64 cod : warmUp) {
+        QString shown;
+        double paint = 0;
+        reader.click(cod, &shown, &paint);
+    }
     Result r;
-    std::vector<double> times;
+    std::vector<double> times, paints;
     for (const qint64 cod : codes) {
         QString shown;
-        const double ms = reader.click(cod, &shown);
+        double paint = 0;
+        const double ms = reader.click(cod, &shown, &paint);
+        paints.push_back(paint);
         if (ms < 0) {
             std::fprintf(stderr, "node %lld could not be selected\n", static_cast<long long>(cod));
             return {};
@@ -114,6 +126,7 @@ Result clickAll(const QString &library, const std::vector<qint64> &codes)
         r.shown << shown;
     }
     r.median = vd::bench::median(times);
+    r.paint = vd::bench::median(paints);
     r.worst = *std::max_element(times.begin(), times.end());
     return r;
 }
@@ -141,8 +154,8 @@ int main(int argc, char **argv)
                 clicks);
     std::printf("baseline: the same library without its indexes, checked to show the same "
                 "pages\n");
-    std::printf("%10s %14s %12s %12s %14s %12s %8s\n", "nodes", "highest code", "median ms",
-                "worst ms", "no-index med", "no-index max", "ratio");
+    std::printf("%10s %14s %12s %12s %10s %14s %12s %8s\n", "nodes", "highest code", "median ms",
+                "worst ms", "paint ms", "no-index med", "no-index max", "ratio");
     int failures = 0;
     for (const QString &size : sizes) {
         const int count = size.toInt();
@@ -166,18 +179,21 @@ int main(int argc, char **argv)
         QRandomGenerator random(20261221);
         while (int(codes.size()) < clicks) {
             const auto &n = nodes[size_t(random.bounded(qint64(nodes.size())))];
-            if ((n.type == 2 || n.type == 1) && (codes.empty() || codes.back() != n.cod))
+            if ((n.type == 2 || n.type == 1) && n.cod != nodes[1].cod && n.cod != nodes[3].cod &&
+                (codes.empty() || codes.back() != n.cod))
                 codes.push_back(n.cod);
         }
-        const Result with = clickAll(indexed, codes);
-        const Result without = clickAll(plain, codes);
+        // A book and a page of the first book, which the measured clicks leave out.
+        const std::vector<qint64> warmUp{nodes[1].cod, nodes[3].cod};
+        const Result with = clickAll(indexed, warmUp, codes);
+        const Result without = clickAll(plain, warmUp, codes);
         if (with.shown.isEmpty() || with.shown != without.shown) {
             std::printf("%10d the two libraries did not show the same pages\n", count);
             ++failures;
             continue;
         }
-        std::printf("%10d %14lld %12.2f %12.2f %14.2f %12.2f %7.1fx\n", count,
-                    static_cast<long long>(nodes.back().cod), with.median, with.worst,
+        std::printf("%10d %14lld %12.2f %12.2f %10.2f %14.2f %12.2f %7.1fx\n", count,
+                    static_cast<long long>(nodes.back().cod), with.median, with.worst, with.paint,
                     without.median, without.worst, without.median / with.median);
         std::fflush(stdout);
     }
