@@ -196,7 +196,9 @@ const std::vector<IndexDef> &bookIndexes()
 {
     static const std::vector<IndexDef> indexes = {
         {"BookTree_Cod", "BookTree", "Cod"},
-        {"BookTree_Tree", "BookTree", "LevelId,SortIndex,Cod"},
+        // The database tree reads its columns from this index alone, in tree order.
+        {"BookTree_Tree", "BookTree", "LevelId,SortIndex,Cod",
+         "LangCod,ParentCod,Name,IconIndex,IconIndexBaz,IconIndexPage,Type,LinkCod"},
         {"BookTreeAdvanced_Cod", "BookTreeAdvanced", "Cod"},
         {"BookTreeFile_Cod", "BookTreeFile", "Cod"},
         {"BookTreeBookName_Cod", "BookTreeBookName", "Cod"},
@@ -296,7 +298,10 @@ void createIndexes(const Database &db, const std::vector<IndexDef> &indexes)
         if (!db.hasTable(QLatin1String(index.table)))
             continue;
         QStringList columns;
-        for (const QString &c : keyColumns(index))
+        QStringList all = keyColumns(index);
+        if (index.covering)
+            all << QString::fromLatin1(index.covering).split(QLatin1Char(','));
+        for (const QString &c : all)
             columns << QStringLiteral("\"%1\"").arg(c);
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
                        .arg(QLatin1String(index.name), QLatin1String(index.table),

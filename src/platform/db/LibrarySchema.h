@@ -39,7 +39,10 @@ struct IndexDef
 {
     const char *name;
     const char *table;
-    const char *columns; // comma-separated, in key order
+    const char *columns; // the key: comma-separated, in key order
+    // Columns stored in the index after the key, so that a statement reading only those
+    // is answered from the index alone, in key order, without a lookup per row.
+    const char *covering = nullptr;
 };
 
 // The book database's indexes: every page lookup by `Cod` (BookTree, BookTreeAdvanced,

@@ -534,7 +534,8 @@ private Q_SLOTS:
     }
 
     // The build reads the rows in tree order from the index: a sort of its own would make
-    // it grow faster than the library.
+    // it grow faster than the library, and a lookup of each row would read the table in
+    // random order.
     void databaseBuildReadsInIndexOrder_data()
     {
         QTest::addColumn<TreeRows>("rows");
@@ -563,7 +564,8 @@ private Q_SLOTS:
             steps << plan.rawText(u"detail");
         const QString all = steps.join(QLatin1Char('\n'));
         QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")), qPrintable(all));
-        QVERIFY2(all.contains(QLatin1String("BookTree_Tree")), qPrintable(all));
+        // From the index alone: no lookup of the row for each node.
+        QVERIFY2(all.contains(QLatin1String("COVERING INDEX BookTree_Tree")), qPrintable(all));
     }
 
     void databaseBuildWithTreeParentShowOff_nextOnChildlessTopLevel()
