@@ -116,8 +116,15 @@ public:
 
     QString beginItem(const TreeFileItem &item) override
     {
-        const QString cod = QString::fromUtf8(item.TagString).trimmed();
-        const std::optional<qint64> code = ContentTreeStore::parseCod(cod);
+        // A code is digits: read straight from the bytes.
+        const QByteArrayView codBytes = item.TagString.trimmed();
+        const QString cod = QString::fromUtf8(codBytes);
+        bool digits = false;
+        const qint64 number = codBytes.toLongLong(&digits);
+        const std::optional<qint64> code =
+            digits && number >= 0 && number <= ContentTreeStore::kMaxCod
+                ? std::optional<qint64>(number)
+                : std::nullopt;
         if (!code)
             return QStringLiteral("line %1: the node code \"%2\" is not a number from 0 to %3")
                 .arg(item.line)
