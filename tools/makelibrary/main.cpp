@@ -8,6 +8,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/text/CodePage.h"
 #include "reader/core/DataFiles.h"
+#include "reader/search/SearchIndex.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -411,6 +412,7 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
         }
         bookTx.commit();
         userTx.commit();
+        vd::reader::search::createBookSearchIndexes(book);
 
         const QString password = config.value(QStringLiteral("password")).toString();
         vd::db::setDatabasePassword(book, password);

@@ -195,20 +195,25 @@ std::vector<TableDef> makeUserTables()
 const std::vector<IndexDef> &bookIndexes()
 {
     static const std::vector<IndexDef> indexes = {
-        {"BookTree_Cod", "BookTree", "Cod"},
+        {"BookTreeCod", "BookTree", "Cod"},
         // The database tree reads its columns from this index alone, in tree order.
-        {"BookTree_Tree", "BookTree", "LevelId,SortIndex,Cod",
+        {"BookTreeOrder", "BookTree", "LevelId,SortIndex,Cod",
          "LangCod,ParentCod,Name,IconIndex,IconIndexBaz,IconIndexPage,Type,LinkCod"},
-        {"BookTreeAdvanced_Cod", "BookTreeAdvanced", "Cod"},
-        {"BookTreeFile_Cod", "BookTreeFile", "Cod"},
-        {"BookTreeBookName_Cod", "BookTreeBookName", "Cod"},
-        {"TreeIcon_IconIndex", "TreeIcon", "IconIndex"},
-        {"Languages_LangCod", "Languages", "LangCod"},
-        {"LanguageItems_Lang", "LanguageItems", "LangCod,ItemNo"},
-        {"Fonts_FontCod", "Fonts", "FontCod"},
-        {"LangInterface_Lang", "LangInterface", "LangCod,InterfaceCod"},
-        {"Interface_Rows", "Interface", "InterfaceCod,Row"},
-        {"InterfaceOther_Cod", "InterfaceOther", "InterfaceCod"},
+        {"BookTreeAdvancedCod", "BookTreeAdvanced", "Cod"},
+        {"BookTreeFileCod", "BookTreeFile", "Cod"},
+        {"BookTreeBookNameCod", "BookTreeBookName", "Cod"},
+        {"TreeIconIndex", "TreeIcon", "IconIndex"},
+        {"LanguagesLangCod", "Languages", "LangCod"},
+        {"LanguageItemsOrder", "LanguageItems", "LangCod,ItemNo"},
+        {"FontsFontCod", "Fonts", "FontCod"},
+        {"LangInterfaceLang", "LangInterface", "LangCod,InterfaceCod"},
+        {"InterfaceRows", "Interface", "InterfaceCod,Row"},
+        {"InterfaceOtherCod", "InterfaceOther", "InterfaceCod"},
+        // The searches: pages found through the page they link to, a word's occurrences
+        // in one page, and searches limited to groups.
+        {"BookTreeLinkCod", "BookTree", "LinkCod"},
+        {"ShakhesCod", "Shakhes", "Cod"},
+        {"BookTreeGroupCod", "BookTreeGroup", "Cod,GroupCod"},
     };
     return indexes;
 }

@@ -47,7 +47,8 @@ struct IndexDef
 
 // The book database's indexes: every page lookup by `Cod` (BookTree, BookTreeAdvanced,
 // BookTreeFile, BookTreeBookName), the database tree's order LevelId, SortIndex, Cod,
-// and the keys of the small tables that start-up and a template switch read in order.
+// the keys of the small tables that start-up and a template switch read in order, and
+// the lookups of the searches.
 const std::vector<IndexDef> &bookIndexes();
 
 void createTables(const Database &db, const std::vector<TableDef> &tables);

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace vd::db {
 
@@ -273,12 +275,38 @@ void Database::close()
     }
 }
 
+namespace {
+
+// Why a file that exists cannot be read, in plain words; empty when it can.
+QString unreadableReason(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.read(1).size() == 1)
+        return {};
+    return file.errorString().isEmpty() ? QStringLiteral("the file cannot be read")
+                                        : file.errorString();
+}
+
+} // namespace
+
+Database Database::openImmutable(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("database not found: %1").arg(path));
+    if (const QString why = unreadableReason(path); !why.isEmpty())
+        throw DbError(QStringLiteral("cannot read %1: %2").arg(path, why));
+    // immutable=1 makes SQLite trust that nothing changes the file: it takes no locks and
+    // reads no journal or write-ahead log.
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+                           QByteArrayLiteral("?mode=ro&immutable=1");
+    return openWith(path, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
 Database Database::open(const QString &path, Mode mode)
 {
     if (mode != Mode::Create && !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("database not found: %1").arg(path));
-    // Each connection is used by one thread only, so the engine's own locking is not needed.
-    int flags = SQLITE_OPEN_NOMUTEX;
+    int flags = 0;
     switch (mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
@@ -290,8 +318,15 @@ Database Database::open(const QString &path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
+    return openWith(path, path.toUtf8(), flags);
+}
+
+Database Database::openWith(const QString &path, const QByteArray &name, int flags)
+{
+    // Each connection is used by one thread only, so the engine's own locking is not needed.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");

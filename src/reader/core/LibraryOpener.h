@@ -25,9 +25,20 @@ struct OpenedLibrary
 
 enum class UserDatabaseAccess { ReadOnly, ReadWrite };
 
-// `folder` is the library's folder (the reader's program folder). Throws db::DbError
-// with the reason when a database is missing, unreadable or refuses the password, or the
-// language has no template.
+// The user database of `args`. An Access user database is converted to SQLite once when
+// it may be written (args.UserDbPath then names the SQLite file) and read from a copy
+// when it may only be read. Throws db::DbError.
+db::Database openReaderUserDatabase(ReaderArguments &args, UserDatabaseAccess access);
+
+// The book database of `args` with the password derived from the stored SerialCod; an
+// Access file through its SQLite mirror. Throws db::DbError.
+db::Database openReaderBookDatabase(const ReaderArguments &args, const UserSetting &stored);
+
+// Both databases and the language. Throws db::DbError with the reason when a database is
+// missing, unreadable or refuses the password, or the language has no template.
+OpenedLibrary openLibrary(ReaderArguments arguments, std::optional<int> language,
+                          UserDatabaseAccess access);
+// The same for the library in `folder` (the reader's program folder).
 OpenedLibrary openLibrary(const QString &folder, std::optional<int> language,
                           UserDatabaseAccess access);
 

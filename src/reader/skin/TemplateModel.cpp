@@ -3,6 +3,8 @@
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
 
+#include <QFileInfo>
+
 namespace vd::reader::skin {
 
 namespace {
@@ -162,9 +164,12 @@ std::optional<int> nextTemplateCod(const db::Database &book, int language, int a
 
 QString templateFilePath(const QString &appDir, const QString &storedReference)
 {
+    const QString found = files::resolveFileInside(appDir, storedReference);
+    if (!found.isEmpty())
+        return found;
+    // What was looked for, for the error; never a file that exists outside the folder.
     const QString joined = files::joinPath(appDir, storedReference.trimmed());
-    const QString found = files::resolveExistingFile(joined);
-    return found.isEmpty() ? joined : found;
+    return QFileInfo::exists(joined) ? QString() : joined;
 }
 
 const PlannedImage *TemplatePlan::image(int position) const

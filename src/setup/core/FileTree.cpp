@@ -59,6 +59,36 @@ QString MakeAllDir(const QString &path)
     return {};
 }
 
+bool removeLink(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink() && !info.isJunction())
+        return true;
+#ifdef Q_OS_WIN
+    if (info.isDir())
+        return QDir().rmdir(path);
+#endif
+    return QFile::remove(path);
+}
+
+bool ensureRealFolder(const QString &path, bool *created)
+{
+    if (created)
+        *created = false;
+    if (!removeLink(path))
+        return false;
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists())
+        return false;
+    if (!QDir().mkdir(path))
+        return false;
+    if (created)
+        *created = true;
+    return true;
+}
+
 bool setArchiveOnly(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -141,21 +171,25 @@ TreeCopier::Result TreeCopier::CopyDirectory(const QString &source, const QStrin
                 continue;
             const QString target = to + QLatin1Char('/') + entry.fileName();
             if (isFolder(entry)) {
-                if (!QFileInfo(target).isDir() && !QDir().mkdir(target)) {
+                bool created = false;
+                if (!ensureRealFolder(target, &created)) {
                     result.folderError = target;
                     if (fileProgress)
                         fileProgress(0);
                     return result;
                 }
+                if (created)
+                    result.folders.append(target);
                 m_stack.Push(entry.filePath());
                 m_stack.Push(target);
                 continue;
             }
             if (entry.isDir())
                 continue; // a link to a folder
-            if (copyFileReplacing(entry.filePath(), target))
+            if (copyFileReplacing(entry.filePath(), target)) {
                 ++result.copied;
-            else
+                result.files.append(target);
+            } else
                 ++result.failed;
             maybePump();
             if (fileProgress)

@@ -30,6 +30,15 @@ private:
 // folder that could not be created, or an empty string.
 QString MakeAllDir(const QString &path);
 
+// Removes a symbolic link (or junction) standing at `path`, never what it points to.
+// True when no link stands there afterwards.
+bool removeLink(const QString &path);
+
+// Makes `path` a real folder: a link standing there is replaced by a new folder (so that
+// nothing is written through it), a missing folder is made. False when a file stands
+// there or the folder cannot be made. `created` tells whether a folder was made.
+bool ensureRealFolder(const QString &path, bool *created = nullptr);
+
 // Gives a file the meaning of "archive only": it becomes writable by its owner; other
 // permission bits, execute bits included, stay. On Windows the attributes become
 // FILE_ATTRIBUTE_ARCHIVE.
@@ -58,6 +67,8 @@ public:
         int copied = 0;
         int failed = 0;      // files that could not be copied (not reported, as before)
         QString folderError; // a folder that could not be created; the copy stopped there
+        QStringList files;   // destination paths written
+        QStringList folders; // destination folders made
     };
     Result CopyDirectory(const QString &source, const QString &destination);
 

@@ -2,11 +2,15 @@
 
 #include "platform/sysconfig/SystemSettings.h"
 #include "setup/core/FileTree.h"
+#include "setup/core/FolderRules.h"
 #include "setup/core/FreeSpace.h"
+#include "setup/core/InstallManifest.h"
 #include "setup/core/SetupConfig.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vd::setup {
 
@@ -62,9 +66,10 @@ public:
               sysconfig::SystemSettings settings);
 
     enum class Outcome {
-        StayOnPage, // not enough space, No to the existing folder, no folder typed
+        StayOnPage, // not enough space, No to the existing folder, a refused folder
         Installed,
-        Stopped // a folder could not be created; the error was shown
+        Stopped // the installation failed; the error was shown and what it had
+                // written was removed again, nothing was registered
     };
     // Steps 1 to 16. `field` is the folder field's text; it is written back trimmed.
     Outcome start(QString &field);
@@ -79,21 +84,37 @@ public:
 
     TreeCopier &copier() { return m_copier; }
 
+    // The folders the folder page refuses; the uninstaller's own rule by default.
+    void setProtectedFolders(ProtectedFolders folders) { m_protected = std::move(folders); }
+
+    // What this run made inside the installation folder (relative paths).
+    const InstallManifest &made() const { return m_made; }
+
 private:
     bool makeFolder(const QString &path);
-    bool copyTree(const QString &name);
+    // Each returns the failed installation's message, or an empty string.
+    QString copyTree(const QString &name);
     void copySingleFiles();
     void runItems();
-    void extractCabinet();
-    bool createShortcuts();
+    QString extractCabinet();
+    void createShortcuts();
     void writeSettings();
+    void recordFile(const QString &path);
+    void recordFolder(const QString &path);
+    // Undoes what this run wrote: files, then the folders it made while they are empty.
+    void rollBack();
+    Outcome fail(const QString &text);
 
     SetupState &m_state;
     InstallerHost &m_host;
     const FreeSpaceProbe &m_freeSpace;
     sysconfig::SystemSettings m_settings;
     TreeCopier m_copier;
+    std::optional<ProtectedFolders> m_protected;
     QString m_uninstallerFolder; // U, with a trailing '/'
+    InstallManifest m_made;      // this run's files and folders in InstallDir
+    QStringList m_madeOutside;   // the uninstaller and U's folders, when this run made them
+    bool m_madeInstallDir = false;
 };
 
 } // namespace vd::setup

@@ -25,10 +25,16 @@ QString trimmedValue(const ini::IniFile &ini, const QString &section, const QStr
 SetupApplication readApplication(const ini::IniFile &ini)
 {
     SetupApplication app;
-    bool ok = false;
-    const qint64 cost =
-        ini.value(kApplication, QStringLiteral("CostDisk")).trimmed().toLongLong(&ok);
-    app.CostDisk = ok ? cost : 0;
+    // A size that cannot be read must not turn into "needs nothing".
+    const QString cost = ini.value(kApplication, QStringLiteral("CostDisk")).trimmed();
+    if (!cost.isEmpty()) {
+        bool ok = false;
+        app.CostDisk = cost.toLongLong(&ok);
+        if (!ok) {
+            app.CostDisk = 0;
+            app.badCostDisk = cost;
+        }
+    }
     app.NameEnglish = ini.value(kApplication, QStringLiteral("NameEnglish"), kDefaultNameEnglish);
     app.NameAll = ini.value(kApplication, QStringLiteral("NameAll"), kDefaultNameAll);
     for (int n = 1;; ++n) {
@@ -157,6 +163,7 @@ void SetupState::readApplication(const ini::IniFile &ini)
 {
     const SetupApplication app = setup::readApplication(ini);
     CostDisk = app.CostDisk;
+    badCostDisk = app.badCostDisk;
     NameEnglish = app.NameEnglish;
     NameAll = app.NameAll;
     Languages = app.Languages;

@@ -62,6 +62,9 @@ struct SetupTexts
 struct SetupApplication
 {
     qint64 CostDisk = 0; // megabytes
+    // The CostDisk text when it is not a whole number of megabytes that fits 64 bits;
+    // empty when it is one, missing or blank (which means 0).
+    QString badCostDisk;
     QString NameEnglish = kDefaultNameEnglish;
     QString NameAll = kDefaultNameAll;
     QList<SetupLanguage> Languages; // every `Lang`n in file order, with its `Name`
@@ -96,6 +99,7 @@ struct SetupState
     QString SourceDir;
     QString WindowsVersion = QStringLiteral("WIN98");
     qint64 CostDisk = 0;
+    QString badCostDisk; // see SetupApplication
     QString NameEnglish = kDefaultNameEnglish;
     QString NameAll = kDefaultNameAll;
     QList<SetupLanguage> Languages;

@@ -38,6 +38,7 @@ Q_SIGNALS:
 private:
     void ShellTreeViewChange(const QModelIndex &current);
     QString m_nameEnglish;
+    bool m_proposing = false;
 };
 
 } // namespace vd::setup

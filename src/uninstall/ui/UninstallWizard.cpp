@@ -114,8 +114,11 @@ void UninstallWizard::cmdNextClick()
         refuse(m_report->verdict, frmFinish);
         return;
     }
-    // 7.
-    frmFinish->showFinishedState(m_state.texts.UnInstallMsg4, false);
+    // 7. With the names of what stayed: the user's own files are never removed.
+    QString done = m_state.texts.UnInstallMsg4;
+    if (const QString left = leftBehindMessage(m_state.InstallPath, *m_report); !left.isEmpty())
+        done += QStringLiteral("\n\n") + left;
+    frmFinish->showFinishedState(done, false);
 }
 
 void UninstallWizard::refuse(const FolderVerdict &verdict, QWidget *parent)

@@ -83,11 +83,11 @@ private Q_SLOTS:
                                   "CREATE INDEX partial ON BookTree (LevelId);"
                                   "CREATE INDEX wider ON BookTreeAdvanced (Cod, SoundPath)"));
         const QStringList missing = names(missingBookIndexes(db));
-        QVERIFY(!missing.contains(QLatin1String("BookTree_Cod")));
-        QVERIFY(missing.contains(QLatin1String("BookTree_Tree")));
-        QVERIFY(!missing.contains(QLatin1String("BookTreeAdvanced_Cod")));
-        QVERIFY(!missing.contains(QLatin1String("BookTreeFile_Cod")));
-        QVERIFY(missing.contains(QLatin1String("BookTreeBookName_Cod")));
+        QVERIFY(!missing.contains(QLatin1String("BookTreeCod")));
+        QVERIFY(missing.contains(QLatin1String("BookTreeOrder")));
+        QVERIFY(!missing.contains(QLatin1String("BookTreeAdvancedCod")));
+        QVERIFY(!missing.contains(QLatin1String("BookTreeFileCod")));
+        QVERIFY(missing.contains(QLatin1String("BookTreeBookNameCod")));
         createBookIndexes(db);
         QCOMPARE(names(missingBookIndexes(db)), QStringList{});
     }
@@ -98,13 +98,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("index");
         QTest::newRow("texts") << "SELECT Dsc,SubDsc FROM BookTree WHERE Cod=?1"
-                               << "BookTree_Cod";
+                               << "BookTreeCod";
         QTest::newRow("advanced") << "SELECT SoundPath FROM BookTreeAdvanced WHERE Cod=?1"
-                                  << "BookTreeAdvanced_Cod";
+                                  << "BookTreeAdvancedCod";
         QTest::newRow("file") << "SELECT FilePath FROM BookTreeFile WHERE Cod=?1"
-                              << "BookTreeFile_Cod";
+                              << "BookTreeFileCod";
         QTest::newRow("book") << "SELECT Nam FROM BookTreeBookName WHERE Cod=?1"
-                              << "BookTreeBookName_Cod";
+                              << "BookTreeBookNameCod";
     }
     void pageLookupsUseTheirIndex()
     {

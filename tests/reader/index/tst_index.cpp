@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -430,6 +431,40 @@ private Q_SLOTS:
         index.ListNamayeClick(index.list().beginsWith(typed), 1, chooser, opener, true);
         QCOMPARE(chooser.offered.size(), 2);
         QVERIFY(opener.opened.isEmpty());
+    }
+
+    // The command-line lookup, as a publisher runs it on the demo library.
+    void vdSearchSubjectIndex_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("begins, Persian keyboard")
+            << QStringList{"ریش", "--subject-index", "begins", "--lang", "1"} << 0
+            << QString("ر" + arabicYeh + "شه\t0000000013\n");
+        QTest::newRow("contains, every match in file order")
+            << QStringList{"ai", "--subject-index", "contains", "--lang", "2"} << 0
+            << QStringLiteral("rain\t0000000131\n");
+        QTest::newRow("the stored language") << QStringList{"پناه", "--subject-index=begins"} << 0
+                                             << QStringLiteral("پناهگاه\t0000000022\n");
+        QTest::newRow("nothing found")
+            << QStringList{"zzz", "--subject-index", "contains", "--lang", "2"} << 0 << QString();
+        QTest::newRow("a language without an index")
+            << QStringList{"a", "--subject-index", "begins", "--lang", "9"} << 1 << QString();
+        QTest::newRow("bad mode") << QStringList{"a", "--subject-index", "middle"} << 2 << QString();
+    }
+    void vdSearchSubjectIndex()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QProcess p;
+        p.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_search"),
+                QStringList{QStringLiteral(VD_BINARY_DIR "/demo")} + arguments);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), output);
     }
 
     void pickDialog_data()

@@ -565,7 +565,7 @@ private Q_SLOTS:
         const QString all = steps.join(QLatin1Char('\n'));
         QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")), qPrintable(all));
         // From the index alone: no lookup of the row for each node.
-        QVERIFY2(all.contains(QLatin1String("COVERING INDEX BookTree_Tree")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("COVERING INDEX BookTreeOrder")), qPrintable(all));
     }
 
     void databaseBuildWithTreeParentShowOff_nextOnChildlessTopLevel()

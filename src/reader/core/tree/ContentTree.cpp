@@ -1,6 +1,7 @@
 #include "reader/core/tree/ContentTree.h"
 
 #include "platform/db/Sqlite.h"
+#include "reader/core/DataFiles.h"
 #include "reader/core/tree/EventPump.h"
 #include "reader/core/tree/TreeFile.h"
 
@@ -84,7 +85,8 @@ void ContentTreeStore::setTreeRecord(int k, const TreeRecord &record)
 
 QString treeXmlFilePath(const QString &appDir, int language)
 {
-    return QDir(appDir.trimmed()).filePath(QStringLiteral("Data/%1.XML").arg(language));
+    // CDs written in 8.3 style spell it DATA\1.XML, others data/1.xml.
+    return fixedFile(appDir.trimmed(), QStringLiteral("Data/%1.XML").arg(language));
 }
 
 QString codText(qint64 cod)
