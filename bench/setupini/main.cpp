@@ -6,7 +6,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/text/CodePage.h"
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <benchmark/benchmark.h>
 

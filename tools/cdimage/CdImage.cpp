@@ -205,8 +205,8 @@ CdImageResult buildCdImage(const CdImageOptions &given)
         inputs.append({QStringLiteral("VellaDexRead") + kExe, options.reader});
         // The helper that reads Access databases for the reader, when it is built beside
         // it (without it the reader imports in a second copy of itself, more slowly).
-        const QString importHelper = QFileInfo(options.reader).dir().filePath(
-            QStringLiteral("vd_access_import") + kExe);
+        const QString importHelper =
+            QFileInfo(options.reader).dir().filePath(QStringLiteral("vd_access_import") + kExe);
         if (QFileInfo(importHelper).isFile())
             inputs.append({QStringLiteral("vd_access_import") + kExe, importHelper});
         // The reader's own files beside it: without the player it cannot start.

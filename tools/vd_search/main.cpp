@@ -43,9 +43,9 @@ int main(int argc, char **argv)
         if (command.subjectIndex) {
             // The index files lie in the Data folder beside the book database.
             const QFileInfo given(command.library);
-            const QString appDir = QDir(given.isDir() ? given.absoluteFilePath()
-                                                      : given.absolutePath())
-                                       .absolutePath();
+            const QString appDir =
+                QDir(given.isDir() ? given.absoluteFilePath() : given.absolutePath())
+                    .absolutePath();
             const vd::reader::DataFileResolver files(appDir, vd::reader::readDataCdRoot(appDir));
             QByteArray out;
             for (const vd::reader::index::IndexMatch &m : vd::reader::index::lookUpSubjectIndex(

@@ -1,6 +1,6 @@
-#include "setup/core/SetupConfig.h"
 #include "setup/core/Unattended.h"
 #include "setup/ui/SetupWizard.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <QApplication>
 #include <QDir>

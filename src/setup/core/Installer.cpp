@@ -14,43 +14,6 @@
 
 namespace vd::setup {
 
-QString productKey(const QString &nameEnglish)
-{
-    return QStringLiteral("Software\\Tarvanlab\\VellaDex\\") + nameEnglish.trimmed();
-}
-
-QString uninstallKey(const QString &nameEnglish)
-{
-    return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
-           nameEnglish.trimmed();
-}
-
-QString platformProgramName(const QString &storedName)
-{
-#ifdef Q_OS_WIN
-    return storedName;
-#else
-    if (storedName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        return storedName.left(storedName.size() - 4);
-    return storedName;
-#endif
-}
-
-QString programIn(const QString &folder, const QString &storedName)
-{
-    const QString found = files::resolveProgram(files::joinPath(folder, storedName));
-    if (!found.isEmpty())
-        return found;
-    return files::joinPath(folder, platformProgramName(storedName));
-}
-
-QString quotedPath(const QString &path)
-{
-    const QString quoted = shell::quoteWindowsArgument(path);
-    return quoted.startsWith(QLatin1Char('"')) ? quoted
-                                               : QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 namespace {
 
 QString withoutTrailingSeparators(QString path)
@@ -163,7 +126,7 @@ Installer::Outcome Installer::start(QString &field)
     m_madeOutside.clear();
     m_madeInstallDir = false;
 
-    // 1. Space on the file system the folder will be on.
+    // Space on the file system the folder will be on.
     const QString typed = QDir::fromNativeSeparators(field.trimmed());
     if (typed.isEmpty() || !QDir::isAbsolutePath(typed))
         return Outcome::StayOnPage;
@@ -196,7 +159,7 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::StayOnPage;
     }
 
-    // 2. The uninstaller's folder U and the folders above it.
+    // The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
     // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
     // missing on a fresh system or below a test prefix; they are made as well.
@@ -214,7 +177,7 @@ Installer::Outcome Installer::start(QString &field)
     }
     m_uninstallerFolder = chain.constLast() + QLatin1Char('/');
 
-    // 3. The installation folder, trimmed and without a trailing separator.
+    // The installation folder, trimmed and without a trailing separator.
     const QString installDir = withoutTrailingSeparators(typed);
     field = QDir::toNativeSeparators(installDir);
     if (const QString failed = MakeAllDir(installDir); !failed.isEmpty()) {
@@ -223,7 +186,7 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::Stopped;
     }
 
-    // 4. An existing folder is only used after Yes.
+    // An existing folder is only used after Yes.
     const QFileInfo existing(installDir);
     if (existing.exists() && !existing.isDir()) {
         m_host.showError(QStringLiteral("\"%1\" is a file, not a folder.").arg(field));
@@ -241,12 +204,12 @@ Installer::Outcome Installer::start(QString &field)
     // What an earlier installation in this folder made stays the installer's own.
     const std::optional<InstallManifest> earlier = InstallManifest::read(installDir);
 
-    // 5. From here on there is no way back.
+    // From here on there is no way back.
     m_host.beginProgress();
     m_host.setProgressText(m_state.texts.InstallProgress);
     m_host.pumpEvents();
 
-    // 6. voice.ini: where the CD's data lies when the installation is not a full one.
+    // voice.ini: where the CD's data lies when the installation is not a full one.
     {
         const QString path = installDir + QStringLiteral("/voice.ini");
         removeLink(path); // written in place of a link, never through it
@@ -264,7 +227,7 @@ Installer::Outcome Installer::start(QString &field)
     }
     m_host.setOverall(0);
 
-    // 7 to 9. The trees.
+    // The trees.
     if (const QString error = copyTree(QStringLiteral("Template")); !error.isEmpty())
         return fail(error);
     m_host.setOverall(10);
@@ -277,14 +240,14 @@ Installer::Outcome Installer::start(QString &field)
     }
     m_host.setOverall(20);
 
-    // 10. Single files, and the uninstaller into U.
+    // Single files, and the uninstaller into U.
     copySingleFiles();
     m_host.setOverall(30);
 
-    // 11. Optional programs.
+    // Optional programs.
     runItems();
 
-    // 12. The program files from the cabinet; without them nothing is installed.
+    // The program files from the cabinet; without them nothing is installed.
     if (const QString error = extractCabinet(); !error.isEmpty())
         return fail(error);
     m_host.setOverall(90);
@@ -297,29 +260,28 @@ Installer::Outcome Installer::start(QString &field)
         QString error;
         if (!manifest.write(installDir, &error))
             return fail(
-                QStringLiteral("The installation failed: the list of installed files "
-                               "\"%1\" could not be written (%2). Nothing was "
-                               "installed.")
+                QStringLiteral("The installation failed: the list of installed files \"%1\" could "
+                               "not be written (%2). Nothing was installed.")
                     .arg(QDir::toNativeSeparators(installDir + QLatin1Char('/') + kManifestName),
                          error));
     }
 
-    // 13. Shortcuts.
+    // Shortcuts.
     createShortcuts();
     m_host.setOverall(95);
 
-    // 14. The user database must be writable.
+    // The user database must be writable.
     if (const QString database =
             files::resolveExistingFile(files::joinPath(installDir, kUserDatabase));
         !database.isEmpty())
         setArchiveOnly(database);
     m_host.setOverall(99);
 
-    // 15. Settings for the reader's launcher and the uninstaller.
+    // Settings for the reader's launcher and the uninstaller.
     writeSettings();
     m_host.setOverall(100);
 
-    // 16.
+    // The completion text and buttons.
     m_host.endProgress();
     return Outcome::Installed;
 }
@@ -428,10 +390,7 @@ QString Installer::extractCabinet()
         m_host.showNotice(
             QStringLiteral(
                 "این فایل‌های %1 نصب نشدند، چون مسیرشان به "
-                "بیرون "
-                "از "
-                "پوشه نصب "
-                "می‌رسد:\n%2")
+                "بیرون از پوشه نصب می‌رسد:\n%2")
                 .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));
     }
     return {};

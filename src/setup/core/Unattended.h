@@ -2,6 +2,7 @@
 
 #include "platform/sysconfig/SystemSettings.h"
 #include "setup/core/FreeSpace.h"
+#include "wizard/core/ReportLine.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,5 @@ UnattendedRequest parseUnattended(const QStringList &arguments);
 int runUnattendedSetup(const QString &sourceDir, const UnattendedOptions &options,
                        const FreeSpaceProbe &freeSpace, sysconfig::SystemSettings settings,
                        std::FILE *report = stderr);
-
-// One line on a report stream: "<program>: <text>", each line of a longer text prefixed.
-void reportLine(std::FILE *report, const char *program, const QString &text);
 
 } // namespace vd::setup

@@ -1,7 +1,7 @@
 #include "uninstall/core/FolderSafety.h"
 
 #include "platform/files/PathResolver.h"
-#include "setup/core/Installer.h"
+#include "wizard/core/InstallLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,10 +78,8 @@ QString refusalMessage(const FolderVerdict &verdict)
                   .arg(QDir::toNativeSeparators(verdict.detail));
         break;
     case FolderVerdict::Kind::Protected:
-        why = QStringLiteral("اين پوشه از پوشه‌هاي سيستم يا كاربر است يا آن را در "
-                             "بر "
-                             "دارد "
-                             "(%1).")
+        why = QStringLiteral("اين پوشه از پوشه‌هاي سيستم يا كاربر "
+                             "است يا آن را در بر دارد (%1).")
                   .arg(QDir::toNativeSeparators(verdict.detail));
         break;
     case FolderVerdict::Kind::NotInstalled:
@@ -94,11 +92,9 @@ QString refusalMessage(const FolderVerdict &verdict)
     case FolderVerdict::Kind::Missing:
         return {};
     }
-    return QStringLiteral("پوشه «%1» پوشه‌اي نيست كه برنامه نصب ساخته باشد و حذف "
-                          "نمي‌شود؛ "
-                          "هيچ "
-                          "چيز "
-                          "حذف نشد.\n%2")
+    return QStringLiteral("پوشه «%1» پوشه‌اي نيست كه برنامه نصب "
+                          "ساخته باشد و حذف نمي‌شود؛ هيچ چيز حذف "
+                          "نشد.\n%2")
         .arg(folder, why);
 }
 

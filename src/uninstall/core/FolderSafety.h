@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/core/FolderRules.h"
+#include "wizard/core/FolderRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,7 @@ namespace vd::uninstall {
 
 // The installation folder comes from a settings value that anything could have changed,
 // so it is removed only when it is plainly one the installer made. The folders that never
-// are, whatever they hold, are the installer's own rule (setup/core/FolderRules.h).
+// are, whatever they hold, are the installer's own rule (wizard/core/FolderRules.h).
 using setup::ProtectedFolders;
 
 // The verdict on an installation folder.

@@ -1,12 +1,12 @@
 #include "uninstall/core/Uninstaller.h"
 
+#include "platform/events/EventPump.h"
 #include "platform/shell/Shortcuts.h"
-#include "setup/core/Installer.h"
-#include "setup/core/Unattended.h"
+#include "wizard/core/InstallLayout.h"
+#include "wizard/core/ReportLine.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,7 +27,7 @@ FolderVerdict Uninstaller::check() const
 RemovalReport Uninstaller::run()
 {
     RemovalReport report;
-    // 1. The installation folder, if it is one the installer made.
+    // The installation folder, if it is one the installer made.
     report.verdict = check();
     if (report.verdict.refused()) {
         report.refused = true;
@@ -45,7 +45,7 @@ RemovalReport Uninstaller::run()
         }
     }
 
-    // 2. to 4. The shortcuts.
+    // The shortcuts.
     const ShortcutPlaces &places = m_state.places;
     QStringList shortcuts{places.desktopShortcut};
     shortcuts += places.menuShortcuts;
@@ -55,7 +55,7 @@ RemovalReport Uninstaller::run()
             report.shortcutsRemoved.append(shortcut);
     }
 
-    // 5. The menu folders, each only when nothing else is left in it.
+    // The menu folders, each only when nothing else is left in it.
     for (const QString &folder : {places.menuFolder, places.menuOuterFolder}) {
         const QFileInfo info(folder);
         if (info.isDir() && !info.isSymLink() && QDir().rmdir(folder))
@@ -65,7 +65,7 @@ RemovalReport Uninstaller::run()
     // The freedesktop menu's definition of that folder, in either scope.
     shell::unregisterMenuFolder(m_state.texts.FormCaption.trimmed(), m_state.NameAll.trimmed());
 
-    // 6. The settings entries.
+    // The settings entries.
     removeSettings(report);
     return report;
 }
@@ -112,14 +112,10 @@ void Uninstaller::removeByManifest(const QString &folder, const setup::InstallMa
         }
         return false;
     };
-    QElapsedTimer sincePump;
-    sincePump.start();
-    auto maybePump = [&] {
-        if (pump && sincePump.elapsed() >= 16) {
+    events::EventPump eventPump([this] {
+        if (pump)
             pump();
-            sincePump.restart();
-        }
-    };
+    });
 
     // The files: those listed, the reader's own, and the list itself.
     QStringList files = manifest.files;
@@ -144,7 +140,7 @@ void Uninstaller::removeByManifest(const QString &folder, const setup::InstallMa
             ++report.tree.filesDeleted;
         else
             ++report.tree.filesFailed;
-        maybePump();
+        eventPump.tick();
     }
 
     // The folders it made, deepest first, each while it is empty; then the folder itself.
@@ -206,10 +202,11 @@ QString leftBehindMessage(const QString &installPath, const RemovalReport &repor
     QStringList names;
     for (const QString &name : report.left.mid(0, kShown))
         names.append(QDir::toNativeSeparators(name));
-    QString text = QStringLiteral("اين فايل‌ها را برنامه نصب نساخته بود و در پوشه "
-                                  "«%1» "
-                                  "ماندند:\n%2")
-                       .arg(QDir::toNativeSeparators(installPath), names.join(QLatin1Char('\n')));
+    QString text =
+        QStringLiteral(
+            "اين فايل‌ها را برنامه نصب نساخته بود و در پوشه "
+            "«%1» ماندند:\n%2")
+            .arg(QDir::toNativeSeparators(installPath), names.join(QLatin1Char('\n')));
     if (report.left.size() > kShown)
         text += QStringLiteral("\n… و %1 فايل ديگر").arg(report.left.size() - kShown);
     return text;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/sysconfig/SystemSettings.h"
-#include "setup/core/InstallManifest.h"
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"
+#include "wizard/core/InstallManifest.h"
 
 #include <cstdio>
 #include <functional>
@@ -25,7 +25,7 @@ struct RemovalReport
     bool settingsRemoved = false;
 };
 
-// Removal steps 1 to 6: the installation folder, the desktop shortcut, the menu
+// The removal, in this order: the installation folder, the desktop shortcut, the menu
 // shortcuts of every language and the uninstaller's, the two menu folders when empty
 // with the menu definition, and the product's and the system's settings entries.
 //

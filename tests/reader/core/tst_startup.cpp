@@ -308,8 +308,6 @@ private Q_SLOTS:
             ++movies;
             return true;
         };
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(w.FormCreate());
         QCOMPARE(loading, loadingShown);
         QCOMPARE(movies, moviesShown);

@@ -451,7 +451,8 @@ private Q_SLOTS:
             << QStringList{"zzz", "--subject-index", "contains", "--lang", "2"} << 0 << QString();
         QTest::newRow("a language without an index")
             << QStringList{"a", "--subject-index", "begins", "--lang", "9"} << 1 << QString();
-        QTest::newRow("bad mode") << QStringList{"a", "--subject-index", "middle"} << 2 << QString();
+        QTest::newRow("bad mode") << QStringList{"a", "--subject-index", "middle"} << 2
+                                  << QString();
     }
     void vdSearchSubjectIndex()
     {

@@ -17,8 +17,8 @@ public:
     // The words of paragraph n, as they are stored and as a reader reads them.
     static QString paragraph(int n)
     {
-        return QStringLiteral("بند %1 کتابخانه‌ی آزمایشی واژه‌های فارسی را به ترتیب خواندن چاپ "
-                              "می‌کند")
+        return QStringLiteral("بند %1 کتابخانه‌ی آزمایشی واژه‌های "
+                              "فارسی را به ترتیب خواندن چاپ می‌کند")
             .arg(n);
     }
 
@@ -36,26 +36,22 @@ public:
             .bind(2, QStringLiteral("صفحه‌ی کوتاه"))
             .exec();
         db.execute(QStringLiteral(
-            "INSERT INTO BookTreeBookName (Cod, LevelId, Nam, Moalef, NumJeld, ChapCity, Nasher)"
-            " VALUES ('0000000002', 1, 'کتاب آزمون', 'نویسنده‌ی نمونه', '2', "
-            "'تهران', "
-            "'ناشر نمونه')"));
+            "INSERT INTO BookTreeBookName (Cod, LevelId, Nam, Moalef, NumJeld, ChapCity, Nasher) "
+            "VALUES ('0000000002', 1, 'کتاب آزمون', 'نویسنده‌ی نمونه', "
+            "'2', 'تهران', 'ناشر نمونه')"));
         write(QStringLiteral("Data/1.XML"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tree2xml app=\"test\">"
-              "<item text=\"ریشه\" imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" "
-              "TagString=\"0000000001\" TagString2=\"\" TagInt64=\"0\">"
-              "<item text=\"کتاب آزمون\" imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" "
-              "TagString=\"0000000002\" TagString2=\"\" TagInt64=\"1\">"
-              "<item text=\"صفحه‌ی بلند\" imageIndex=\"0\" stateIndex=\"0\" "
-              "SelectedIndex=\"0\" "
-              "TagString=\"0000000003\" TagString2=\"\" TagInt64=\"2\">"
-              "<item text=\"صفحه‌ی فرزند\" imageIndex=\"0\" stateIndex=\"0\" "
-              "SelectedIndex=\"0\" "
-              "TagString=\"0000000004\" TagString2=\"\" TagInt64=\"2\"/>"
-              "</item></item>"
-              "<item text=\"نام مستعار\" imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" "
-              "TagString=\"0000000005\" TagString2=\"0000000004\" TagInt64=\"2\"/>"
-              "</item></tree2xml>");
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tree2xml app=\"test\"><item "
+              "text=\"ریشه\" imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" "
+              "TagString=\"0000000001\" TagString2=\"\" TagInt64=\"0\"><item text=\"کتاب "
+              "آزمون\" imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" "
+              "TagString=\"0000000002\" TagString2=\"\" TagInt64=\"1\"><item "
+              "text=\"صفحه‌ی بلند\" imageIndex=\"0\" stateIndex=\"0\" "
+              "SelectedIndex=\"0\" TagString=\"0000000003\" TagString2=\"\" "
+              "TagInt64=\"2\"><item text=\"صفحه‌ی فرزند\" imageIndex=\"0\" "
+              "stateIndex=\"0\" SelectedIndex=\"0\" TagString=\"0000000004\" TagString2=\"\" "
+              "TagInt64=\"2\"/></item></item><item text=\"نام مستعار\" "
+              "imageIndex=\"0\" stateIndex=\"0\" SelectedIndex=\"0\" TagString=\"0000000005\" "
+              "TagString2=\"0000000004\" TagInt64=\"2\"/></item></tree2xml>");
     }
 
     struct Run

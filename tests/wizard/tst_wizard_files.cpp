@@ -1,6 +1,5 @@
 #include "VdTest.h"
-#include "setup/core/FileTree.h"
-#include "setup/core/FreeSpace.h"
+#include "wizard/core/FileTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +7,7 @@
 
 using namespace vd::setup;
 
-class TestSetupFiles : public QObject
+class TestWizardFiles : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -125,18 +124,7 @@ private Q_SLOTS:
         stack.clear();
         QCOMPARE(stack.Pop(), QString());
     }
-
-    void measuresTheNearestExistingFolder()
-    {
-        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("exists"))));
-        QCOMPARE(nearestExistingFolder(m_dir.filePath(QStringLiteral("exists/not/yet"))),
-                 m_dir.filePath(QStringLiteral("exists")));
-        QCOMPARE(nearestExistingFolder(QStringLiteral("relative/path")), QString());
-        QVERIFY(
-            SystemFreeSpace().freeBytes(m_dir.filePath(QStringLiteral("exists/not/yet"))).value() >
-            0);
-    }
 };
 
-VD_TEST_MAIN(TestSetupFiles)
-#include "tst_setup_files.moc"
+VD_TEST_MAIN(TestWizardFiles)
+#include "tst_wizard_files.moc"

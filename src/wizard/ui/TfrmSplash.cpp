@@ -1,4 +1,4 @@
-#include "setup/ui/TfrmSplash.h"
+#include "wizard/ui/TfrmSplash.h"
 
 #include <QEvent>
 #include <QFileInfo>

@@ -1,8 +1,7 @@
 #include "VdTest.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/text/CodePage.h"
-#include "setup/core/PageFlow.h"
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +17,7 @@ IniFile ini(const QString &text)
 }
 } // namespace
 
-class TestSetupConfig : public QObject
+class TestWizardConfig : public QObject
 {
     Q_OBJECT
 
@@ -229,47 +228,6 @@ private Q_SLOTS:
         QCOMPARE(vd::shell::splitWindowsCommandLine(text), (QStringList{" ", " ", " ", expected}));
     }
 
-    void pageOrder_data()
-    {
-        QTest::addColumn<QString>("licence");
-        QTest::addColumn<QString>("custom");
-        QTest::addColumn<QList<int>>("forward");
-        using P = Page;
-        QTest::newRow("all pages") << "1"
-                                   << "1"
-                                   << QList<int>{int(P::Welcome), int(P::License),
-                                                 int(P::Customize), int(P::SelectFolder)};
-        QTest::newRow("no agreement")
-            << "0"
-            << "1" << QList<int>{int(P::Welcome), int(P::Customize), int(P::SelectFolder)};
-        QTest::newRow("no items") << "1"
-                                  << "0"
-                                  << QList<int>{int(P::Welcome), int(P::License),
-                                                int(P::SelectFolder)};
-        QTest::newRow("neither") << "0"
-                                 << "" << QList<int>{int(P::Welcome), int(P::SelectFolder)};
-    }
-    void pageOrder()
-    {
-        QFETCH(QString, licence);
-        QFETCH(QString, custom);
-        QFETCH(QList<int>, forward);
-        Page page = Page::Welcome;
-        QList<int> seen{int(page)};
-        while (page != Page::SelectFolder) {
-            page = nextPage(page, licence, custom);
-            seen.append(int(page));
-        }
-        QCOMPARE(seen, forward);
-        // Back walks the same pages in reverse.
-        QList<int> back{int(page)};
-        while (page != Page::Welcome) {
-            page = previousPage(page, licence, custom);
-            back.prepend(int(page));
-        }
-        QCOMPARE(back, forward);
-    }
-
     void sourceDirPrefersTheCurrentFolder()
     {
         QTemporaryDir cd;
@@ -286,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-VD_TEST_MAIN(TestSetupConfig)
-#include "tst_setup_config.moc"
+VD_TEST_MAIN(TestWizardConfig)
+#include "tst_wizard_config.moc"

@@ -1,4 +1,4 @@
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/SetupConfig.h"
 
 #include "platform/files/PathResolver.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -50,8 +49,8 @@ bool copyFileReplacing(const QString &source, const QString &destination);
 
 // Copies and counts folder trees the way the installer does: entries whose names begin
 // with "." are skipped, folders are processed last-found first, symbolic links to
-// folders are not followed. Between files the caller's `pump` runs at most every 16 ms,
-// so windows stay responsive without paying for an event round per file.
+// folders are not followed. Between files the caller's `pump` runs at a bounded
+// rate (events::EventPump), so windows stay responsive without an event round per file.
 class TreeCopier
 {
 public:
@@ -75,10 +74,7 @@ public:
     DirectoryStack &stack() { return m_stack; }
 
 private:
-    void maybePump();
-
     DirectoryStack m_stack;
-    QElapsedTimer m_sincePump;
 };
 
 } // namespace vd::setup

@@ -1,4 +1,4 @@
-#include "setup/ui/TfrmWelcome.h"
+#include "wizard/ui/TfrmWelcome.h"
 
 namespace vd::setup {
 

@@ -1,4 +1,4 @@
-#include "setup/ui/SetupPage.h"
+#include "wizard/ui/SetupPage.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

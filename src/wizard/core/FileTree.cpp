@@ -1,4 +1,6 @@
-#include "setup/core/FileTree.h"
+#include "wizard/core/FileTree.h"
+
+#include "platform/events/EventPump.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,19 +121,6 @@ bool copyFileReplacing(const QString &source, const QString &destination)
     return true;
 }
 
-void TreeCopier::maybePump()
-{
-    if (!m_sincePump.isValid()) {
-        m_sincePump.start();
-        return;
-    }
-    if (m_sincePump.elapsed() >= 16) {
-        if (pump)
-            pump();
-        m_sincePump.restart();
-    }
-}
-
 int TreeCopier::CountDirectoryFile(const QString &folder)
 {
     int count = 0;
@@ -162,7 +151,10 @@ TreeCopier::Result TreeCopier::CopyDirectory(const QString &source, const QStrin
         fileProgress(0);
 
     m_stack.clear();
-    m_sincePump.start();
+    events::EventPump eventPump([this] {
+        if (pump)
+            pump();
+    });
     QString from = source;
     QString to = destination;
     while (!from.isEmpty()) {
@@ -191,7 +183,7 @@ TreeCopier::Result TreeCopier::CopyDirectory(const QString &source, const QStrin
                 result.files.append(target);
             } else
                 ++result.failed;
-            maybePump();
+            eventPump.tick();
             if (fileProgress)
                 fileProgress(++done);
         }

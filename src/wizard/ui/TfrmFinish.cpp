@@ -1,4 +1,4 @@
-#include "setup/ui/TfrmFinish.h"
+#include "wizard/ui/TfrmFinish.h"
 
 namespace vd::setup {
 

@@ -1,6 +1,6 @@
-#include "setup/core/InstallManifest.h"
+#include "wizard/core/InstallManifest.h"
 
-#include "setup/core/FileTree.h"
+#include "wizard/core/FileTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +80,7 @@ void InstallManifest::merge(const InstallManifest &other)
 QByteArray InstallManifest::toText() const
 {
     QByteArray text = "# Made by the VellaDex installer; its uninstaller removes what is listed "
-                      "here.\n# One path a line, relative to this folder; folders end with "
-                      "'/'.\n";
+                      "here.\n# One path a line, relative to this folder; folders end with '/'.\n";
     for (const QString &folder : folders)
         text += folder.toUtf8() + "/\n";
     for (const QString &file : files)

@@ -1,8 +1,8 @@
-#include "setup/core/FolderRules.h"
+#include "wizard/core/FolderRules.h"
 
 #include "platform/files/PathResolver.h"
 #include "platform/shell/SpecialFolders.h"
-#include "setup/core/Installer.h"
+#include "wizard/core/InstallLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
