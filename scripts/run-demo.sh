@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds, and starts the reader on the demo library.
+# With the argument "access" it opens the demo library in its Access (Jet) form instead.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 bash "$here/scripts/build.sh"
 build="${VELLADEX_BUILD_DIR:-$here/build}"
 demo="$build/demo"
+[ "${1:-}" = access ] && demo="$build/demo-access"
 if [ ! -f "$demo/VellaDex.vdb" ]; then
   echo "The demo library was not built into $demo." >&2
   exit 1

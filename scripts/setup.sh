@@ -5,16 +5,18 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-svg-dev
+  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev python3
+  qt6-base-dev qt6-base-dev-tools
   qt6-webengine-dev qt6-webengine-dev-tools qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
   qt6-qpa-plugins qml6-module-qtquick
-  libsqlite3-dev sqlite3 mdbtools-dev libgcab-dev libexpat1-dev
-  libgtest-dev libbenchmark-dev
+  libsqlite3-dev sqlite3 mdbtools-dev mdbtools xz-utils libgcab-dev libexpat1-dev
+  libbenchmark-dev
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  desktop-file-utils unrtf xvfb xauth
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libgstreamer1.0-dev
+  espeak-ng ffmpeg
+  desktop-file-utils unrtf xvfb xauth poppler-utils
 )
 
 missing=()

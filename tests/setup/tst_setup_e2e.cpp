@@ -11,13 +11,58 @@
 #include "setup/ui/SetupWizard.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 using namespace vd::setup;
 using namespace vd::test;
 
 namespace {
+
+// Starts the installed reader as its desktop entry does and requires its main window,
+// then closes it as the desktop does (SIGTERM closes the window) and requires exit 0.
+// The window is seen through Qt's own painting log: the main window flushes its picture
+// only once it is shown.
+void startReaderAndCloseIt(const vd::shell::DesktopEntry &entry)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(entry);
+    QSKIP("the reader is closed through a POSIX signal");
+#else
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
+    reader.setProcessEnvironment(env);
+    reader.setWorkingDirectory(entry.path);
+    QByteArray log;
+    bool shown = false;
+    QObject::connect(&reader, &QProcess::readyReadStandardError, &reader, [&] {
+        log += reader.readAllStandardError();
+        if (!shown && log.contains("Flushing") && log.contains("name=\"frmTree\"")) {
+            shown = true;
+            log.clear(); // only what comes after matters from here
+        } else if (shown || log.size() > (1 << 20)) {
+            log = log.right(1 << 16);
+        }
+    });
+    reader.start(entry.command.first(), entry.command.mid(1));
+    QVERIFY2(reader.waitForStarted(10000), qPrintable(reader.errorString()));
+    QTRY_VERIFY2_WITH_TIMEOUT(shown || reader.state() == QProcess::NotRunning, log.right(2000),
+                              120000);
+    QVERIFY2(shown, log.right(4000).constData()); // it did not end before its window came up
+    ::kill(pid_t(reader.processId()), SIGTERM);
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+#endif
+}
 
 QStringList filesBelow(const QString &folder)
 {
@@ -203,25 +248,120 @@ private Q_SLOTS:
             QVERIFY2(check.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());
         }
 
-        // The installed reader starts from its shortcut's command line.
-        QProcess started;
-        started.setWorkingDirectory(desktop.path);
-        started.setProcessChannelMode(QProcess::ForwardedChannels);
-        started.start(desktop.command.first(), desktop.command.mid(1));
-        QVERIFY2(started.waitForStarted(10000), qPrintable(started.errorString()));
-        if (!started.waitForFinished(3000)) {
-            started.terminate();
-            if (!started.waitForFinished(5000)) {
-                started.kill();
-                started.waitForFinished(5000);
-            }
-        } else {
-            QCOMPARE(started.exitStatus(), QProcess::NormalExit); // ended by itself, not crashed
-        }
+        // The installed reader starts from its shortcut's command line and shows its window.
+        QVERIFY(QFileInfo(installDir + QStringLiteral("/ruffle/ruffle.js")).isFile());
+        startReaderAndCloseIt(desktop);
+        if (QTest::currentTestFailed())
+            return;
 
         QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
         QCOMPARE(ended, 0);
         QCOMPARE(restarter->requests(), 0);
+    }
+
+    // As an administrator would, from a CD made by the tool with relative paths: Setup
+    // without a window into a folder with spaces, quotes, a dollar, a per cent and Persian
+    // letters, the installed reader on the installed library, then UnInstall without a
+    // window.
+    void installsRunsAndRemovesUnattended()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
+
+        // The CD image, with paths relative to the current folder as the guide shows them.
+        QProcess image;
+        image.setProcessEnvironment(env);
+        image.setWorkingDirectory(m_dir.path());
+        image.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexCdImage"),
+                    {QStringLiteral("--output"), QStringLiteral("cd-relative"),
+                     QStringLiteral("--build"),
+                     QDir(m_dir.path()).relativeFilePath(QStringLiteral(VD_BINARY_DIR)),
+                     QStringLiteral("--library"), QDir(m_dir.path()).relativeFilePath(m_library)});
+        QVERIFY(image.waitForFinished(120000));
+        QVERIFY2(image.exitStatus() == QProcess::NormalExit && image.exitCode() == 0,
+                 image.readAllStandardError().constData());
+        const QString cd = m_dir.filePath(QStringLiteral("cd-relative"));
+        const QStringList entries =
+            vd::archive::listCabinet(cd + QStringLiteral("/SetupData/VellaDex.cab"));
+        QVERIFY(entries.contains(QStringLiteral("VellaDexRead")));
+        // The Access import helper goes with the reader that starts it.
+        QVERIFY(entries.contains(QStringLiteral("vd_access_import")));
+        QVERIFY(entries.contains(QStringLiteral("ruffle\\ruffle.js")));
+        for (const QString &file :
+             QDir(QStringLiteral(VD_BINARY_DIR "/bin/ruffle")).entryList(QDir::Files))
+            QVERIFY2(entries.contains(QStringLiteral("ruffle\\") + file), qPrintable(file));
+
+        // Setup, as an administrator starts it; a wrong use is said and fails.
+        const QString installDir =
+            vd::shell::proposedInstallParent() + QStringLiteral("/کتابخانه \"dorva4\" $HOME 100%");
+        QProcess setup;
+        setup.setProcessEnvironment(env);
+        setup.setWorkingDirectory(cd);
+        setup.start(cd + QStringLiteral("/Setup"), {QStringLiteral("--unattended")});
+        QVERIFY(setup.waitForFinished(30000));
+        QCOMPARE(setup.exitCode(), 1);
+        QVERIFY(setup.readAllStandardError().contains("usage: Setup --unattended"));
+        setup.start(cd + QStringLiteral("/Setup"),
+                    {QStringLiteral("--unattended"), installDir, QStringLiteral("--language"),
+                     QStringLiteral("1"), QStringLiteral("--full")});
+        QVERIFY(setup.waitForFinished(120000));
+        const QByteArray setupReport = setup.readAllStandardError();
+        QVERIFY2(setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0,
+                 setupReport.constData());
+        QVERIFY2(setupReport.contains("Setup: installed into " + installDir.toUtf8()),
+                 setupReport.constData());
+        QVERIFY(QFileInfo(installDir + QStringLiteral("/ruffle/ruffle.js")).isFile());
+        QVERIFY(QFileInfo(installDir + QStringLiteral("/DataCD")).isDir()); // --full
+        const auto product = vd::sysconfig::SystemSettings::machine().openKey(
+            QStringLiteral("Software\\Tarvanlab\\VellaDex\\dorva4"));
+        QCOMPARE(product.string(QStringLiteral("InstallPath")).value(), installDir);
+        QCOMPARE(product.string(QStringLiteral("Language")).value(),
+                 QStringLiteral("English")); // the second offered language
+
+        // The installed reader, from its desktop entry, on the installed library.
+        const QString desktopFile =
+            vd::shell::desktopShortcutPath(QStringLiteral("VellaDex Encyclopaedia"));
+        const auto desktop = vd::shell::readDesktopEntry(desktopFile);
+        QCOMPARE(desktop.command.value(0), installDir + QStringLiteral("/VellaDexRead"));
+        QCOMPARE(desktop.command.value(4), QStringLiteral("2"));
+        startReaderAndCloseIt(desktop);
+        if (QTest::currentTestFailed())
+            return;
+
+        // UnInstall from its own folder, as the menu entry starts it; the user's file stays.
+        QVERIFY(writeBytes(installDir + QStringLiteral("/notes.txt"), "mine"));
+        const QString uninstaller =
+            vd::shell::uninstallerFolder(QStringLiteral("dorva4")) + QStringLiteral("UnInstall");
+        QProcess uninstall;
+        uninstall.setProcessEnvironment(env);
+        uninstall.start(uninstaller, {QStringLiteral("--unattended"), installDir});
+        QVERIFY(uninstall.waitForFinished(60000));
+        const QByteArray uninstallReport = uninstall.readAllStandardError();
+        QVERIFY2(uninstall.exitStatus() == QProcess::NormalExit && uninstall.exitCode() == 0,
+                 uninstallReport.constData());
+        QVERIFY2(uninstallReport.contains("notes.txt"), uninstallReport.constData());
+
+        // What is left: the user's file in its folder, and the uninstaller's own folder.
+        QCOMPARE(filesBelow(installDir), QStringList{QStringLiteral("notes.txt")});
+        QCOMPARE(QDir(installDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("notes.txt")});
+        QVERIFY(QFileInfo(uninstaller).isFile());
+        const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
+        QVERIFY(!settings.keyExists(productKey(QStringLiteral("dorva4"))));
+        QVERIFY(!settings.keyExists(uninstallKey(QStringLiteral("dorva4"))));
+        QVERIFY(!QFileInfo::exists(desktopFile));
+        QVERIFY(!QFileInfo::exists(vd::shell::menuOuterFolder(QStringLiteral("VellaDex Setup"))));
+        for (const auto scope : {vd::shell::MenuScope::System, vd::shell::MenuScope::User})
+            for (const QString &file : vd::shell::menuDefinitionFiles(
+                     QStringLiteral("VellaDex Setup"), QStringLiteral("کتابخانه ولادکس"), scope))
+                QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+
+        // A second run: nothing is installed any more, which is said and fails.
+        uninstall.start(uninstaller, {QStringLiteral("--unattended"), installDir});
+        QVERIFY(uninstall.waitForFinished(60000));
+        QCOMPARE(uninstall.exitCode(), 1);
+        QVERIFY(uninstall.readAllStandardError().contains("not installed"));
     }
 };
 

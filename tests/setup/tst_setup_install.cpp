@@ -5,6 +5,8 @@
 #include "platform/sysconfig/SystemSettings.h"
 #include "setup/core/Installer.h"
 
+#include <QDirIterator>
+
 using namespace vd::setup;
 using namespace vd::test;
 
@@ -106,6 +108,24 @@ class TestSetupInstall : public QObject
             field = c.target;
         Installer installer(c.state, c.host, c.space, vd::sysconfig::SystemSettings::machine());
         return installer.start(field);
+    }
+
+    // The cases share one sandbox; these tests look at what one installation leaves.
+    void forgetEarlierInstallations()
+    {
+        vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
+        for (const QString &key :
+             {productKey(QStringLiteral("testprod")), uninstallKey(QStringLiteral("testprod"))}) {
+            for (const char *value :
+                 {"InstallLocation", "InstallParam", "InstallPath", "Language", "DisplayName",
+                  "DisplayIcon", "UnInstallString", "NoModify", "NoRepair"})
+                settings.deleteValue(key, QString::fromLatin1(value));
+            settings.deleteKey(key);
+        }
+        QFile::remove(vd::shell::desktopShortcutPath(QStringLiteral("کتاب")));
+        QDir(vd::shell::menuFolder(QStringLiteral("Caption Persian"), QStringLiteral("Books")))
+            .removeRecursively();
+        QVERIFY(!settings.keyExists(productKey(QStringLiteral("testprod"))));
     }
 
     static QString itemLines(const QString &marker)
@@ -238,6 +258,282 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(c->target));
             QVERIFY(!c->host.began);
         }
+    }
+
+    void costDiskThatDoesNotFitIsAnError_data()
+    {
+        QTest::addColumn<QString>("cost");
+        QTest::newRow("beyond 64 bits") << "99999999999999999999";
+        QTest::newRow("not a number") << "lots";
+    }
+    void costDiskThatDoesNotFitIsAnError()
+    {
+        QFETCH(QString, cost);
+        auto c = makeCase({}, cost);
+        QCOMPARE(c->state.badCostDisk, cost);
+        QCOMPARE(install(*c), Installer::Outcome::StayOnPage);
+        QCOMPARE(c->host.messages.size(), 1);
+        QVERIFY2(c->host.messages.first().startsWith(QStringLiteral("error: ")) &&
+                     c->host.messages.first().contains(cost),
+                 qPrintable(c->host.messages.first()));
+        QVERIFY(!QFileInfo::exists(c->target));
+        QVERIFY(!c->host.began);
+    }
+
+    // What the installer made is listed beside Setup.ini; a user's own file is not, and a
+    // second installation over the first keeps the first one's entries.
+    void listsWhatItMade()
+    {
+        auto c = makeCase({}, QStringLiteral("0"), {{QStringLiteral("Help\\page.htm"), "<p>"}});
+        QCOMPARE(install(*c), Installer::Outcome::Installed);
+        const auto manifest = InstallManifest::read(c->target);
+        QVERIFY(manifest.has_value());
+        QStringList files = manifest->files;
+        files.sort();
+        QCOMPARE(files, (QStringList{"Data/1.XML", "Help/page.htm", "Setup.ini", "Splash.bmp",
+                                     "Template/Main/skin.xml", "VellaDex.cab", "VellaDexRead",
+                                     "VellaDexRead.ico", "VellaDexUser.vdb", "voice.ini"}));
+        QStringList folders = manifest->folders;
+        folders.sort();
+        QCOMPARE(folders, (QStringList{"Data", "Help", "Template", "Template/Main"}));
+        QVERIFY(readBytes(c->target + QStringLiteral("/Setup.manifest")).startsWith("# "));
+
+        // Again, over it, as a full installation with a user's file in the folder.
+        QVERIFY(writeBytes(c->target + QStringLiteral("/notes.txt"), "mine"));
+        QVERIFY(QFile::remove(c->cd + QStringLiteral("/SetupData/Data/1.XML")));
+        c->state.FullInstall = true;
+        QCOMPARE(install(*c), Installer::Outcome::Installed);
+        const auto again = InstallManifest::read(c->target);
+        QVERIFY(again->files.contains(QStringLiteral("Data/1.XML")));         // kept from before
+        QVERIFY(again->files.contains(QStringLiteral("DataCD/Voice/1.wav"))); // new
+        QVERIFY(!again->files.contains(QStringLiteral("notes.txt")));
+        QCOMPARE(again->files.count(QStringLiteral("Setup.ini")), 1);
+    }
+
+    // A cabinet that is missing, cannot be read, or whose entries cannot all be written:
+    // one box naming every entry that failed, nothing registered, the copies undone.
+    void brokenCabinetFailsTheInstallation_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("named"); // what the box must name
+        QTest::newRow("missing") << "missing" << QStringList{QStringLiteral("VellaDex.cab")};
+        QTest::newRow("not a cabinet") << "garbage" << QStringList{QStringLiteral("VellaDex.cab")};
+        QTest::newRow("cut short") << "truncated" << QStringList{QStringLiteral("VellaDex.cab")};
+        QTest::newRow("two entries cannot be written")
+            << "blocked"
+            << QStringList{QStringLiteral("VellaDexRead.ico"), QStringLiteral("Help\\page.htm")};
+        QTest::newRow("no reader in it")
+            << "noreader" << QStringList{QStringLiteral("VellaDexRead")};
+        QTest::newRow("a damaged block")
+            << "damaged"
+            << QStringList{QStringLiteral("Big\\data.bin"), QStringLiteral("Z\\after.txt")};
+    }
+    void brokenCabinetFailsTheInstallation()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, named);
+        // Past the small entries, a large one that takes several blocks, then one more.
+        QByteArray big;
+        quint32 seed = 7;
+        while (big.size() < 600000) {
+            seed = seed * 1103515245u + 12345u;
+            big.append(QByteArray::number(seed >> 20) + ' ');
+        }
+        auto c = makeCase({}, QStringLiteral("0"),
+                          {{QStringLiteral("Help\\page.htm"), "<p>"},
+                           {QStringLiteral("Big\\data.bin"), big},
+                           {QStringLiteral("Z\\after.txt"), "after"}});
+        const QString cabinet = c->cd + QStringLiteral("/SetupData/VellaDex.cab");
+        bool existing = false;
+        if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(cabinet));
+        } else if (damage == QLatin1String("garbage")) {
+            QVERIFY(writeBytes(cabinet, QByteArray(4096, '\x5a')));
+        } else if (damage == QLatin1String("truncated")) {
+            const QByteArray whole = readBytes(cabinet);
+            QVERIFY(writeBytes(cabinet, whole.left(whole.size() / 2)));
+        } else if (damage == QLatin1String("damaged")) {
+            QByteArray whole = readBytes(cabinet);
+            for (qsizetype i = whole.size() * 3 / 4; i < whole.size() * 3 / 4 + 64; ++i)
+                whole[i] = char(~whole.at(i));
+            QVERIFY(writeBytes(cabinet, whole));
+        } else if (damage == QLatin1String("blocked")) {
+            // An earlier installation's folder with a user's file, where the cabinet puts
+            // files: a folder at a file's name, a file at a folder's name.
+            existing = true;
+            QVERIFY(writeBytes(c->target + QStringLiteral("/VellaDexRead.ico/mine.txt"), "mine"));
+            QVERIFY(writeBytes(c->target + QStringLiteral("/Help"), "a file"));
+        } else {
+            SetupCd cd(c->cd);
+            QList<vd::archive::CabinetInput> inputs;
+            QVERIFY(writeBytes(c->cd + QStringLiteral("/x"), "icon"));
+            inputs.append({QStringLiteral("VellaDexRead.ico"), c->cd + QStringLiteral("/x")});
+            QVERIFY(vd::archive::writeCabinet(cabinet, inputs));
+        }
+        const QString uninstaller =
+            vd::shell::uninstallerFolder(QStringLiteral("testprod")) + QStringLiteral("UnInstall");
+        forgetEarlierInstallations();
+        QFile::remove(uninstaller);
+        QVERIFY(writeScript(c->cd + QStringLiteral("/SetupData/UnInstall"), "exit 0\n"));
+
+        QCOMPARE(install(*c), Installer::Outcome::Stopped);
+        QVERIFY(c->host.began);
+        QVERIFY(!c->host.ended);
+        QCOMPARE(c->host.messages.size(), existing ? 2 : 1); // the question, then one box
+        const QString box = c->host.messages.constLast();
+        QVERIFY2(box.startsWith(QStringLiteral("error: ")), qPrintable(box));
+        for (const QString &name : std::as_const(named))
+            QVERIFY2(box.contains(name), qPrintable(box));
+        if (damage == QLatin1String("damaged") || damage == QLatin1String("blocked"))
+            QVERIFY2(!box.contains(QStringLiteral("VellaDexUser.vdb")), qPrintable(box));
+
+        // Nothing registered, nothing linked, the copies gone, the user's files kept.
+        const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
+        QVERIFY(!settings.keyExists(productKey(QStringLiteral("testprod"))));
+        QVERIFY(!settings.keyExists(uninstallKey(QStringLiteral("testprod"))));
+        QVERIFY(!QFileInfo::exists(vd::shell::desktopShortcutPath(QStringLiteral("کتاب"))));
+        QVERIFY(!QFileInfo::exists(
+            vd::shell::menuFolder(QStringLiteral("Caption Persian"), QStringLiteral("Books"))));
+        QVERIFY(!QFileInfo::exists(uninstaller));
+        if (existing) {
+            QStringList left;
+            QDirIterator it(c->target, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                left.append(QDir(c->target).relativeFilePath(it.next()));
+            left.sort();
+            QCOMPARE(left, (QStringList{QStringLiteral("Help"), QStringLiteral("VellaDexRead.ico"),
+                                        QStringLiteral("VellaDexRead.ico/mine.txt")}));
+        } else {
+            QVERIFY2(!QFileInfo::exists(c->target), qPrintable(c->target));
+        }
+    }
+
+    // Links standing in the target are replaced, never written through.
+    void linksInTheTargetAreNotFollowed()
+    {
+        auto c = makeCase({}, QStringLiteral("0"), {{QStringLiteral("Help\\page.htm"), "<p>"}});
+        const QString outside = m_dir.filePath(QStringLiteral("outside%1").arg(m_round));
+        QVERIFY(writeBytes(outside + QStringLiteral("/data/keep.txt"), "data"));
+        QVERIFY(writeBytes(outside + QStringLiteral("/help/keep.txt"), "help"));
+        QVERIFY(writeBytes(outside + QStringLiteral("/voice.txt"), "voice"));
+        QVERIFY(writeBytes(outside + QStringLiteral("/entry.txt"), "entry"));
+        QVERIFY(QDir().mkpath(c->target));
+        QVERIFY(
+            QFile::link(outside + QStringLiteral("/data"), c->target + QStringLiteral("/Data")));
+        QVERIFY(
+            QFile::link(outside + QStringLiteral("/help"), c->target + QStringLiteral("/Help")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/voice.txt"),
+                            c->target + QStringLiteral("/voice.ini")));
+        const QString desktopEntry = vd::shell::desktopShortcutPath(QStringLiteral("کتاب"));
+        QVERIFY(QDir().mkpath(QFileInfo(desktopEntry).path()));
+        QFile::remove(desktopEntry);
+        QVERIFY(QFile::link(outside + QStringLiteral("/entry.txt"), desktopEntry));
+
+        QCOMPARE(install(*c), Installer::Outcome::Installed);
+        QStringList outsideFiles;
+        QDirIterator it(outside, QDir::AllEntries | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            outsideFiles.append(QDir(outside).relativeFilePath(it.next()));
+        outsideFiles.sort();
+        QCOMPARE(outsideFiles, (QStringList{"data", "data/keep.txt", "entry.txt", "help",
+                                            "help/keep.txt", "voice.txt"}));
+        QCOMPARE(readBytes(outside + QStringLiteral("/voice.txt")), QByteArray("voice"));
+        QCOMPARE(readBytes(outside + QStringLiteral("/entry.txt")), QByteArray("entry"));
+        for (const char *name : {"Data", "Help", "voice.ini"})
+            QVERIFY2(!QFileInfo(c->target + QLatin1Char('/') + QLatin1String(name)).isSymLink(),
+                     name);
+        QVERIFY(!QFileInfo(desktopEntry).isSymLink());
+        QCOMPARE(readBytes(c->target + QStringLiteral("/Data/1.XML")), QByteArray("<tree/>"));
+        QCOMPARE(readBytes(c->target + QStringLiteral("/Help/page.htm")), QByteArray("<p>"));
+        QVERIFY(readBytes(c->target + QStringLiteral("/voice.ini")).endsWith("SetupData/\n"));
+        QVERIFY(readBytes(desktopEntry).startsWith("[Desktop Entry]"));
+    }
+
+    // The folders the uninstaller would never remove, and paths the programs cannot carry,
+    // are refused on the folder page before anything is made.
+    void refusesFoldersItCouldNotRemove_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the root") << "/";
+        QTest::newRow("the home folder itself") << "<home>";
+        QTest::newRow("the XDG data folder") << "<home>/.local/share";
+        QTest::newRow("the proposed parent itself") << "<sysroot>/opt";
+        QTest::newRow("a system folder below the prefix") << "<sysroot>/usr/local/lib";
+        QTest::newRow("a folder that holds the home folder") << "<env>";
+        QTest::newRow("a link to another folder") << "<link>";
+        QTest::newRow("a folder below a link into the home folder") << "<homelink>";
+        QTest::newRow("a backslash") << "<sysroot>/opt/a\\b";
+        QTest::newRow("a line break") << "<sysroot>/opt/a\nb";
+    }
+    void refusesFoldersItCouldNotRemove()
+    {
+        QFETCH(QString, folder);
+        auto c = makeCase({});
+        const QString other = m_dir.filePath(QStringLiteral("other%1").arg(m_round));
+        QVERIFY(QDir().mkpath(other));
+        const QString link = m_dir.filePath(QStringLiteral("link%1").arg(m_round));
+        QVERIFY(QFile::link(other, link));
+        const QString homeLink = m_dir.filePath(QStringLiteral("homelink%1").arg(m_round));
+        QVERIFY(QFile::link(m_env->path(QStringLiteral("home")), homeLink));
+        folder.replace(QStringLiteral("<homelink>"), homeLink + QStringLiteral("/.."));
+        folder.replace(QStringLiteral("<home>"), m_env->path(QStringLiteral("home")));
+        folder.replace(QStringLiteral("<sysroot>"), m_env->path(QStringLiteral("sysroot")));
+        folder.replace(QStringLiteral("<env>"), m_env->path(QString()));
+        folder.replace(QStringLiteral("<link>"), link);
+        const auto before = QDir(m_env->path(QStringLiteral("sysroot"))).entryList();
+        QCOMPARE(install(*c, folder), Installer::Outcome::StayOnPage);
+        QCOMPARE(c->host.messages.size(), 1);
+        QVERIFY2(c->host.messages.first().startsWith(QStringLiteral("error: ")),
+                 qPrintable(c->host.messages.first()));
+        QVERIFY(!c->host.began);
+        QCOMPARE(QDir(m_env->path(QStringLiteral("sysroot"))).entryList(), before);
+        QVERIFY(QDir(other).isEmpty());
+    }
+
+    // Names too long for a file name are shortened, uniquely, and every shortcut is made.
+    void longNamesAreShortened()
+    {
+        const QString longName = QString(150, QChar(0x06A9)); // 300 bytes of UTF-8
+        const QString longCaption = QString(200, QChar(0x0646));
+        auto c = makeCase({});
+        c->state.texts.Name = longName + QStringLiteral(" الف");
+        c->state.texts.FormCaption = longCaption;
+        c->state.Languages[0].name = longName + QStringLiteral(" ب");
+        c->state.Languages[1].name = longName + QStringLiteral(" الف");
+        QCOMPARE(install(*c), Installer::Outcome::Installed);
+        QVERIFY2(c->host.messages.isEmpty(), qPrintable(c->host.messages.join('|')));
+        QVERIFY(QFileInfo(vd::shell::desktopShortcutPath(c->state.texts.Name)).isFile());
+        const QString menu = vd::shell::menuFolder(longCaption, QStringLiteral("Books"));
+        QVERIFY(QFileInfo(menu).isDir());
+        QCOMPARE(QDir(menu).entryList(QDir::Files).size(), 3); // two languages, the uninstaller
+        QVERIFY(vd::sysconfig::SystemSettings::machine().keyExists(
+            productKey(QStringLiteral("testprod"))));
+    }
+
+    // Spaces, quotes, dollars, per cents and Persian letters go through the shortcuts and
+    // the settings unchanged.
+    void oddCharactersInTheFolderWork()
+    {
+        auto c = makeCase({});
+        const QString dir = QFileInfo(c->target).path() + QStringLiteral("/کتاب \"x\" $HOME 100%");
+        QCOMPARE(install(*c, dir), Installer::Outcome::Installed);
+        QVERIFY2(c->host.messages.isEmpty(), qPrintable(c->host.messages.join('|')));
+        const auto desktop =
+            vd::shell::readDesktopEntry(vd::shell::desktopShortcutPath(QStringLiteral("کتاب")));
+        QCOMPARE(desktop.command.value(0), dir + QStringLiteral("/VellaDexRead"));
+        QCOMPARE(desktop.path, dir);
+        const QString menu =
+            vd::shell::menuFolder(QStringLiteral("Caption Persian"), QStringLiteral("Books"));
+        QCOMPARE(vd::shell::readDesktopEntry(menu + QStringLiteral("/Uninstall.desktop"))
+                     .command.value(1),
+                 dir);
+        QCOMPARE(vd::sysconfig::SystemSettings::machine()
+                     .openKey(productKey(QStringLiteral("testprod")))
+                     .string(QStringLiteral("InstallPath"))
+                     .value(),
+                 dir);
     }
 
     void existingFolderAsksFirst_data()

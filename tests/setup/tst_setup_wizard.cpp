@@ -3,6 +3,9 @@
 #include "platform/shell/Restart.h"
 #include "setup/ui/SetupWizard.h"
 
+#include "platform/shell/SpecialFolders.h"
+
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace vd::setup;
@@ -209,6 +212,45 @@ private Q_SLOTS:
         QTest::mouseClick(w.frmWelcome->cmdExit, Qt::LeftButton);
         QCOMPARE(run.ended, 0);
         QVERIFY(!w.frmWelcome->isVisible());
+    }
+
+    // A fresh system lacks the proposed parent (/opt below the prefix, or the XDG data
+    // folder): the page proposes parent/NameEnglish all the same, focusing the folder tree
+    // keeps it, and the installation makes the parent.
+    void proposesTheFolderWhenItsParentIsMissing()
+    {
+        const QString variable = vd::shell::isSystemScope() ? QStringLiteral("VELLADEX_SYSTEM_ROOT")
+                                                            : QStringLiteral("XDG_DATA_HOME");
+        const QByteArray saved = qgetenv(variable.toLatin1().constData());
+        const QString fresh = m_dir.filePath(QStringLiteral("fresh%1").arg(++m_round));
+        qputenv(variable.toLatin1().constData(),
+                (vd::shell::isSystemScope() ? fresh : fresh + QStringLiteral("/share")).toUtf8());
+        auto restore = qScopeGuard([&] { qputenv(variable.toLatin1().constData(), saved); });
+        const QString parent = vd::shell::proposedInstallParent();
+        QVERIFY(!QFileInfo::exists(parent));
+
+        Run run;
+        QVERIFY(run.prepare(
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections()), {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::SelectFolder);
+        const QString proposal = QDir::toNativeSeparators(parent + QStringLiteral("/testprod"));
+        QCOMPARE(w.frmSelectFolder->txtFileName->text(), proposal);
+
+        w.frmSelectFolder->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.frmSelectFolder));
+        w.frmSelectFolder->ShellTreeView->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.frmSelectFolder->ShellTreeView->hasFocus());
+        QCOMPARE(w.frmSelectFolder->txtFileName->text(), proposal);
+
+        QTest::mouseClick(w.frmSelectFolder->cmdStart, Qt::LeftButton);
+        QCOMPARE(w.overallHistory().constLast(), 100);
+        QVERIFY(QFileInfo(parent + QStringLiteral("/testprod/VellaDexRead")).isFile());
+        QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
+        QCOMPARE(run.ended, 0);
     }
 
     void finishAndRestartCallsTheRestarter_data()

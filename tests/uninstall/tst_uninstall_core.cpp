@@ -5,6 +5,7 @@
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"
+#include "uninstall/core/Uninstaller.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -310,6 +311,40 @@ private Q_SLOTS:
         QCOMPARE(state.places.menuShortcuts.size(), 3);
         QVERIFY(state.places.menuShortcuts.constLast().contains(vd::setup::kUninstallShortcut));
         QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
+    }
+
+    // The list of what the installer made lies in the folder, where anything could change
+    // it: entries that lead out of the folder, or through a link, remove nothing.
+    void aChangedListRemovesNothingOutside()
+    {
+        const QString root = fresh(QStringLiteral("listed"));
+        const QString install = root + QStringLiteral("/install");
+        const QString outside = root + QStringLiteral("/outside");
+        QVERIFY(touch(install + QStringLiteral("/VellaDexRead")));
+        QVERIFY(touch(install + QStringLiteral("/Setup.ini")));
+        QVERIFY(touch(install + QStringLiteral("/Data/1.XML")));
+        QVERIFY(touch(install + QStringLiteral("/mine.txt")));
+        QVERIFY(touch(outside + QStringLiteral("/victim.txt")));
+        QVERIFY(touch(outside + QStringLiteral("/Deep/victim.txt")));
+        QVERIFY(QFile::link(outside, install + QStringLiteral("/Out")));
+        QVERIFY(touch(install + QStringLiteral("/Setup.manifest"),
+                      "Data/\nData/1.XML\nSetup.ini\nVellaDexRead\n../outside/victim.txt\n" +
+                          (outside + QStringLiteral("/victim.txt\n")).toUtf8() +
+                          "Out/victim.txt\nOut/Deep/\nData\\..\\..\\outside\\victim.txt\n"));
+        const auto manifest = vd::setup::InstallManifest::read(install);
+        QVERIFY(manifest.has_value());
+        QCOMPARE(manifest->files.size(), 4); // the absolute, ".." and backslash entries are dropped
+
+        UninstallState state;
+        state.InstallPath = install;
+        Uninstaller uninstaller(state, settingsIn(root), ProtectedFolders{});
+        const RemovalReport report = uninstaller.run();
+        QVERIFY(!report.refused);
+        QVERIFY(report.byManifest);
+        QCOMPARE(everythingBelow(outside), (QStringList{"Deep", "Deep/victim.txt", "victim.txt"}));
+        QCOMPARE(everythingBelow(install), (QStringList{"Out", "mine.txt"}));
+        QCOMPARE(report.left, (QStringList{"Out", "mine.txt"}));
+        QVERIFY(leftBehindMessage(install, report).contains(QStringLiteral("mine.txt")));
     }
 
     void withoutSetupIniTheDefaultProductIsLookedFor()

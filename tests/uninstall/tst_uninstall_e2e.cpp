@@ -171,9 +171,23 @@ private Q_SLOTS:
 
     void cleanupTestCase() { vd::ui::setMessageObserver({}); }
 
+    void removesWhatTheInstallerMade_data()
+    {
+        QTest::addColumn<bool>("withManifest");
+        QTest::newRow("the installer's list of what it made") << true;
+        QTest::newRow("an older installation without the list") << false;
+    }
     void removesWhatTheInstallerMade()
     {
+        QFETCH(bool, withManifest);
         install();
+        QVERIFY(QFileInfo(m_installDir + QStringLiteral("/Setup.manifest")).isFile());
+        if (!withManifest)
+            QVERIFY(QFile::remove(m_installDir + QStringLiteral("/Setup.manifest")));
+        // The user's own files, and what the reader itself wrote beside its database.
+        QVERIFY(writeBytes(m_installDir + QStringLiteral("/notes.txt"), "my notes"));
+        QVERIFY(writeBytes(m_installDir + QStringLiteral("/2019/old.pdf"), "%PDF"));
+        QVERIFY(writeBytes(m_installDir + QStringLiteral("/VellaDexUser.vdb-journal"), "j"));
         // Another product's entry in the same menu folder, and links out of the tree.
         const QString menu = vd::shell::menuFolder(kCaption, kNameAll);
         QVERIFY(menu.startsWith(m_dir.path()));
@@ -207,26 +221,45 @@ private Q_SLOTS:
         QTest::mouseClick(w->frmWelcome->cmdNext, Qt::LeftButton);
         QVERIFY(!w->frmWelcome->isVisible());
         QVERIFY(w->frmFinish->isVisible());
-        QCOMPARE(w->frmFinish->lblInstallFinish->text(),
-                 QStringLiteral("دانشنامه ولادکس از سيستم شما حذف گرديد."));
+        const QString done = QStringLiteral("دانشنامه ولادکس از سيستم شما حذف گرديد.");
+        const QString finished = w->frmFinish->lblInstallFinish->text();
         QVERIFY(w->frmFinish->cmdFinish->isVisible());
         QVERIFY(w->frmFinish->cmdFinishRestart->isVisible());
         QVERIFY(!w->frmFinish->cmdFinishLaunch->isVisible());
         QVERIFY(!w->frmFinish->ProgressAll->isVisible());
         QVERIFY(m_messages.isEmpty());
 
-        // The installation folder: no file left; the folders that had subfolders stay empty.
-        QCOMPARE(entriesBelow(m_installDir),
-                 (QStringList{QStringLiteral("Data"), QStringLiteral("Template"),
-                              QStringLiteral("Template/Main")}));
+        if (withManifest) {
+            // Only what the installer made (and the reader's own files) is gone; the user's
+            // files and links stay, and the last page names them.
+            QCOMPARE(entriesBelow(m_installDir),
+                     (QStringList{QStringLiteral("2019"), QStringLiteral("2019/old.pdf"),
+                                  QStringLiteral("Data"), QStringLiteral("Data/folder-link"),
+                                  QStringLiteral("notes-link"), QStringLiteral("notes.txt")}));
+            QVERIFY2(finished.startsWith(done + QStringLiteral("\n\n")), qPrintable(finished));
+            for (const char *left : {"2019/old.pdf", "Data/folder-link", "notes-link", "notes.txt"})
+                QVERIFY2(finished.contains(QString::fromLatin1(left)), left);
+            QVERIFY(finished.contains(m_installDir));
+            QVERIFY(!finished.contains(QStringLiteral("VellaDexUser")));
+        } else {
+            // The whole tree: no file left; the folders that had subfolders stay empty.
+            QCOMPARE(finished, done);
+            QCOMPARE(entriesBelow(m_installDir),
+                     (QStringList{QStringLiteral("Data"), QStringLiteral("Template"),
+                                  QStringLiteral("Template/Main")}));
+        }
         QCOMPARE(entriesBelow(precious), QStringList{QStringLiteral("notes.txt")});
         QCOMPARE(readBytes(precious + QStringLiteral("/notes.txt")), QByteArray("mine"));
 
-        // Shortcuts: ours are gone, the other product's and its folders stay.
+        // Shortcuts: ours are gone, the other product's and its folders stay (and with them
+        // the menu's definition of the folder, which the other product still needs).
         QVERIFY(!QFileInfo::exists(vd::shell::desktopShortcutPath(kName)));
         QCOMPARE(QDir(menu).entryList(QDir::Files),
                  QStringList{QStringLiteral("other-product.desktop")});
         QVERIFY(QFileInfo(vd::shell::menuOuterFolder(kCaption)).isDir());
+        for (const QString &file : vd::shell::menuDefinitionFiles(kCaption, kNameAll))
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QVERIFY(QFile::remove(menu + QStringLiteral("/other-product.desktop")));
 
         // Settings.
         const SystemSettings settings = SystemSettings::machine();
@@ -240,6 +273,34 @@ private Q_SLOTS:
         QTest::mouseClick(w->frmFinish->cmdFinish, Qt::LeftButton);
         QCOMPARE(ended, 0);
         QCOMPARE(restarter->requests(), 0);
+        QDir(m_installDir).removeRecursively();
+    }
+
+    // The menu definition and both directory entries go with the last shortcut, whether
+    // the installation was made in the system's scope or in a user's.
+    void removesTheMenuDefinitionInBothScopes()
+    {
+        install();
+        QStringList planted;
+        for (const auto scope : {vd::shell::MenuScope::System, vd::shell::MenuScope::User}) {
+            for (const QString &file : vd::shell::menuDefinitionFiles(kCaption, kNameAll, scope)) {
+                QVERIFY(file.startsWith(m_dir.path()));
+                if (!QFileInfo::exists(file))
+                    QVERIFY(writeBytes(file, "[Desktop Entry]\n"));
+                planted.append(file);
+            }
+        }
+        QCOMPARE(planted.size(), 6);
+        auto w = makeWizard();
+        QVERIFY(w->FormPrepare({m_installDir}));
+        w->start();
+        Q_EMIT w->frmSplash->splashDone();
+        QTest::mouseClick(w->frmWelcome->cmdNext, Qt::LeftButton);
+        QVERIFY(w->frmFinish->cmdFinish->isVisible());
+        for (const QString &file : std::as_const(planted))
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        QVERIFY(!QFileInfo::exists(vd::shell::menuFolder(kCaption, kNameAll)));
+        QTest::mouseClick(w->frmFinish->cmdFinish, Qt::LeftButton);
     }
 
     void aSecondRunEndsSilently()

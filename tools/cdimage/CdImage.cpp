@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace vd::cdimage {
 
 namespace {
@@ -39,6 +41,11 @@ bool writeCodePageText(const QString &source, const QString &target, QString *er
     QByteArray windows = encoded;
     windows.replace("\n", "\r\n");
     return writeFile(target, windows, error);
+}
+
+QString absolute(const QString &path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
 
 bool copyTree(const QString &source, const QString &target, QString *error)
@@ -102,6 +109,7 @@ CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output
     CdImageOptions options;
     options.output = output;
     options.reader = build.filePath(QStringLiteral("bin/VellaDexRead") + kExe);
+    options.player = build.filePath(QStringLiteral("bin/ruffle"));
     options.setup = build.filePath(QStringLiteral("bin/Setup") + kExe);
     options.uninstaller = build.filePath(QStringLiteral("bin/UnInstall") + kExe);
     options.library = build.filePath(QStringLiteral("demo"));
@@ -112,8 +120,15 @@ CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output
     return options;
 }
 
-CdImageResult buildCdImage(const CdImageOptions &options)
+CdImageResult buildCdImage(const CdImageOptions &given)
 {
+    // Every part by its absolute path: the tree copies and the cabinet's entry names are
+    // made relative to the folders again.
+    CdImageOptions options = given;
+    for (QString *path :
+         {&options.output, &options.reader, &options.player, &options.setup, &options.uninstaller,
+          &options.library, &options.samples, &options.launcher, &options.about})
+        *path = absolute(*path);
     CdImageResult result;
     QString &error = result.error;
     if (options.output.isEmpty()) {
@@ -188,6 +203,33 @@ CdImageResult buildCdImage(const CdImageOptions &options)
     QList<archive::CabinetInput> inputs;
     if (QFileInfo(options.reader).isFile()) {
         inputs.append({QStringLiteral("VellaDexRead") + kExe, options.reader});
+        // The helper that reads Access databases for the reader, when it is built beside
+        // it (without it the reader imports in a second copy of itself, more slowly).
+        const QString importHelper =
+            QFileInfo(options.reader).dir().filePath(QStringLiteral("vd_access_import") + kExe);
+        if (QFileInfo(importHelper).isFile())
+            inputs.append({QStringLiteral("vd_access_import") + kExe, importHelper});
+        // The reader's own files beside it: without the player it cannot start.
+        if (!options.player.isEmpty() && QFileInfo(options.player).isDir()) {
+            const QDir player(options.player);
+            QDirIterator it(player.path(), QDir::Files | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            QList<archive::CabinetInput> files;
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files.append(
+                    {QStringLiteral("ruffle\\") + QString(player.relativeFilePath(path))
+                                                      .replace(QLatin1Char('/'), QLatin1Char('\\')),
+                     path});
+            }
+            std::sort(files.begin(), files.end(),
+                      [](const auto &a, const auto &b) { return a.name < b.name; });
+            inputs += files;
+        } else {
+            result.notes.append(
+                QStringLiteral("no player files at %1; the installed reader will not start")
+                    .arg(options.player));
+        }
     } else {
         result.notes.append(QStringLiteral("no reader program at %1").arg(options.reader));
     }

@@ -10,6 +10,8 @@ struct CdImageOptions
 {
     QString output;      // the image folder (created; existing files are replaced)
     QString reader;      // the reader program (VellaDexRead), packed into VellaDex.cab
+    QString player;      // the reader's Flash player files (the "ruffle" folder beside the
+                         // built reader), packed into VellaDex.cab as ruffle\...
     QString setup;       // the installer program, placed at the root
     QString uninstaller; // the uninstaller program, placed in SetupData
     QString
@@ -20,8 +22,9 @@ struct CdImageOptions
     QString about;    // the about program the launcher and the reader start
 };
 
-// The defaults for a build folder: <build>/bin/VellaDexRead, Setup, UnInstall and the
-// demo library <build>/demo.
+// The defaults for a build folder: <build>/bin/VellaDexRead with <build>/bin/ruffle,
+// Setup, UnInstall and the demo library <build>/demo. Relative paths are taken from the
+// current folder.
 CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output);
 
 struct CdImageResult
@@ -38,7 +41,8 @@ struct CdImageResult
 //   SetupData/setup.ini        from samples, in code page 1256
 //   SetupData/License.txt      from samples, in code page 1256
 //   SetupData/Template, Data, DataCD   the library's folders
-//   SetupData/VellaDex.cab     the reader, its icon and the library's other files
+//   SetupData/VellaDex.cab     the reader with every file of its own (the player's files in
+//                              ruffle\), its icon and the library's other files
 //   SetupData/UnInstall        the uninstaller
 //   SetupData/Splash.bmp, Welcome.bmp, Finish.bmp   copied into the installation
 //   SetupData/Extras/install-extras.sh             the optional program

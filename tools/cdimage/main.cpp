@@ -1,9 +1,9 @@
 // VellaDexCdImage: assembles the CD image from a build.
 //
-//   VellaDexCdImage --output DIR [--build DIR] [--reader FILE] [--setup FILE]
-//                   [--uninstaller FILE] [--library DIR] [--samples DIR]
+//   VellaDexCdImage --output DIR [--build DIR] [--reader FILE] [--player DIR]
+//                   [--setup FILE] [--uninstaller FILE] [--library DIR] [--samples DIR]
 //
-// --build fills in <build>/bin/VellaDexRead, Setup, UnInstall and <build>/demo; the other
+// --build fills in <build>/bin/VellaDexRead, ruffle, Setup, UnInstall and <build>/demo; the other
 // options replace single parts. Missing parts are left out and listed.
 #include "cdimage/CdImage.h"
 
@@ -30,6 +30,9 @@ int main(int argc, char **argv)
                                    QStringLiteral("dir"));
     const QCommandLineOption reader(QStringLiteral("reader"), QStringLiteral("Reader program."),
                                     QStringLiteral("file"));
+    const QCommandLineOption player(QStringLiteral("player"),
+                                    QStringLiteral("The reader's Flash player folder (ruffle)."),
+                                    QStringLiteral("dir"));
     const QCommandLineOption setup(QStringLiteral("setup"), QStringLiteral("Installer program."),
                                    QStringLiteral("file"));
     const QCommandLineOption uninstaller(QStringLiteral("uninstaller"),
@@ -39,7 +42,7 @@ int main(int argc, char **argv)
                                      QStringLiteral("dir"));
     const QCommandLineOption samples(QStringLiteral("samples"),
                                      QStringLiteral("Installer sources."), QStringLiteral("dir"));
-    parser.addOptions({output, build, reader, setup, uninstaller, library, samples});
+    parser.addOptions({output, build, reader, player, setup, uninstaller, library, samples});
     parser.process(app);
     if (!parser.isSet(output)) {
         std::fputs("VellaDexCdImage: --output is required (see --help)\n", stderr);
@@ -53,6 +56,8 @@ int main(int argc, char **argv)
             QCoreApplication::applicationDirPath() + QStringLiteral("/.."), parser.value(output));
     if (parser.isSet(reader))
         options.reader = parser.value(reader);
+    if (parser.isSet(player))
+        options.player = parser.value(player);
     if (parser.isSet(setup))
         options.setup = parser.value(setup);
     if (parser.isSet(uninstaller))

@@ -16,18 +16,12 @@ using imagefiles::writeFile;
 const QString kExe = imagefiles::exeSuffix();
 
 const char kMobileNote[] =
-    "نسخه‌هاي تلفن همراه دانشنامه ولادکس\r\n"
-    "\r\n"
-    "نسخه‌هاي اين كتابخانه براي تلفن همراه در اين پوشه‌اند. فايل نسخه تلفن خود "
-    "را "
-    "به "
-    "تلفن "
-    "بفرستيد و آن را در تلفن باز كنيد.\r\n"
-    "\r\n"
-    "Mobile editions of the VellaDex library\r\n"
-    "\r\n"
-    "This folder holds the editions of the library for mobile phones. Copy the file for your\r\n"
-    "phone to the phone and open it there.\r\n";
+    "نسخه‌هاي تلفن همراه دانشنامه ولادکس\r\n\r\nنسخه‌هاي "
+    "اين كتابخانه براي تلفن همراه در اين پوشه‌اند. "
+    "فايل نسخه تلفن خود را به تلفن بفرستيد و آن را در "
+    "تلفن باز كنيد.\r\n\r\nMobile editions of the VellaDex library\r\n\r\nThis folder "
+    "holds the editions of the library for mobile phones. Copy the file for your\r\nphone to the "
+    "phone and open it there.\r\n";
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/text/CodePage.h"
 #include "reader/core/DataFiles.h"
+#include "reader/search/SearchIndex.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -345,7 +346,8 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
 }
 
 // Data\ListNamayeN.vdb and Data\ListNamayeCodN.vdb: the index entries of each language,
-// one per line in code page 1256.
+// one line per name (with the code of its first page; the reader offers the others from
+// the Namaye table), in code page 1256, every line ended by CR LF.
 void writeIndexFiles(const vd::db::Database &book, const QString &out)
 {
     vd::db::Statement langs =
@@ -353,9 +355,9 @@ void writeIndexFiles(const vd::db::Database &book, const QString &out)
     while (langs.next()) {
         const int lang = int(langs.integer(u"LangCod"));
         vd::db::Statement s = book.prepare(QStringLiteral(
-            "SELECT Namaye.Name AS Name, Namaye.Cod AS Cod FROM Namaye JOIN BookTree ON "
-            "BookTree.Cod = Namaye.Cod WHERE BookTree.LangCod=?1 OR BookTree.LangCod=0 "
-            "ORDER BY Namaye.Name, Namaye.Cod"));
+            "SELECT trim(Namaye.Name) AS Name, min(Namaye.Cod) AS Cod FROM Namaye JOIN BookTree "
+            "ON BookTree.Cod = Namaye.Cod WHERE BookTree.LangCod=?1 OR BookTree.LangCod=0 "
+            "GROUP BY trim(Namaye.Name) ORDER BY trim(Namaye.Name)"));
         s.bind(1, lang);
         QStringList names, codes;
         while (s.next()) {
@@ -410,6 +412,7 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
         }
         bookTx.commit();
         userTx.commit();
+        vd::reader::search::createBookSearchIndexes(book);
 
         const QString password = config.value(QStringLiteral("password")).toString();
         vd::db::setDatabasePassword(book, password);

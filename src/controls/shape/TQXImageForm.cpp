@@ -88,7 +88,7 @@ void TQXImageForm::shapeWindow()
         return;
     QWidget *owner = m_owner;
 
-    // 1. Borderless, and translucent so that the holes show what lies behind even where
+    // Borderless, and translucent so that the holes show what lies behind even where
     //    the mask only clips input. Changing the flags of a shown window hides it.
     const bool wasVisible = owner->isVisible();
     if (!(owner->windowFlags() & Qt::FramelessWindowHint))
@@ -96,7 +96,7 @@ void TQXImageForm::shapeWindow()
     if (!owner->testAttribute(Qt::WA_TranslucentBackground))
         owner->setAttribute(Qt::WA_TranslucentBackground);
 
-    // 2. The picture starts at the window's origin.
+    // The picture starts at the window's origin.
     const QPoint offset = pos();
     if (!offset.isNull()) {
         for (QObject *child : owner->children()) {
@@ -105,13 +105,13 @@ void TQXImageForm::shapeWindow()
         }
     }
 
-    // 3. The picture's region (a picture that is not drawn yet covers the control).
+    // The picture's region (a picture that is not drawn yet covers the control).
     QRegion region = m_picture.isNull()
                          ? QRegion(rect())
                          : pictureRegion(m_picture, m_transparentColor, m_tolerance).region;
     region.translate(pos());
 
-    // 4. The other controls stay whole.
+    // The other controls stay whole.
     if (m_solidControls) {
         for (QObject *child : owner->children()) {
             auto *widget = qobject_cast<QWidget *>(child);
@@ -120,7 +120,7 @@ void TQXImageForm::shapeWindow()
         }
     }
 
-    // 5. The shape, then the size of the picture at the same place.
+    // The shape, then the size of the picture at the same place.
     m_region = region;
     m_shaped = true;
     owner->resize(size());

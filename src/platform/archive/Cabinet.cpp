@@ -3,9 +3,22 @@
 
 #include "platform/archive/Cabinet.h"
 
+#include "platform/text/CodePage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace vd::archive {
 
@@ -48,7 +61,10 @@ GFile *fileFor(const QString &path)
 QString nameOf(GCabFile *file)
 {
     const char *name = gcab_file_get_name(file);
-    return name ? QString::fromUtf8(name) : QString();
+    if (!name)
+        return {};
+    return decodeEntryName(QByteArray(name),
+                           (gcab_file_get_attributes(file) & GCAB_FILE_ATTRIBUTE_NAME_IS_UTF) != 0);
 }
 
 // Loads the cabinet; nullptr with `error` set on failure.
@@ -72,23 +88,75 @@ GCabCabinet *loadCabinet(const QString &path, QString *error)
     return cabinet;
 }
 
-struct ExtractContext
+// One pass of the library's extraction: it stops at the first entry it cannot write, so
+// the caller runs passes until every entry is either written or known to fail.
+struct PassContext
 {
-    ExtractResult *result;
+    const QSet<GCabFile *> *wanted = nullptr; // entries still to try
+    const QHash<GCabFile *, QString> *paths = nullptr;
+    GCabFile *current = nullptr; // the entry being written
+    QSet<GCabFile *> chosen;     // entries this pass began
 };
 
 gboolean chooseEntry(GCabFile *file, gpointer data)
 {
-    auto *context = static_cast<ExtractContext *>(data);
-    const QString name = nameOf(file);
-    if (!isSafeEntryName(name)) {
-        context->result->refused.append(name);
+    auto *context = static_cast<PassContext *>(data);
+    if (!context->wanted->contains(file))
         return FALSE;
-    }
-    const QString relative = entryPath(name);
-    gcab_file_set_extract_name(file, relative.toUtf8().constData());
-    context->result->extracted.append(relative);
+    gcab_file_set_extract_name(file, context->paths->value(file).toUtf8().constData());
+    context->current = file;
+    context->chosen.insert(file);
     return TRUE;
+}
+
+// Moves `from` onto `to`, replacing a file or a link standing there (never its target).
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_REPLACE_EXISTING))
+        return true;
+    *error = QStringLiteral("cannot be moved into place");
+    return false;
+#else
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+#endif
+}
+
+// Makes every folder of `relative` below `root` a real folder, replacing links; records
+// the folders made. False (with `error`) when a file stands where a folder belongs.
+bool makeEntryFolders(const QString &root, const QString &relative, QStringList &made,
+                      QString *error)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    QString path = root;
+    QString inside;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts.at(i);
+        inside += (inside.isEmpty() ? QString() : QStringLiteral("/")) + parts.at(i);
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.isJunction()) {
+            if (!QFile::remove(path) && !QDir().rmdir(path)) {
+                *error = QStringLiteral("the link %1 cannot be replaced").arg(inside);
+                return false;
+            }
+        } else if (info.isDir()) {
+            continue;
+        } else if (info.exists()) {
+            *error = QStringLiteral("%1 is a file, not a folder").arg(inside);
+            return false;
+        }
+        if (!QDir().mkdir(path)) {
+            *error = QStringLiteral("the folder %1 cannot be made").arg(inside);
+            return false;
+        }
+        made.append(inside);
+    }
+    return true;
 }
 
 void markProgram(const QString &path)
@@ -151,6 +219,11 @@ bool looksLikeProgram(const QByteArray &head)
            head.startsWith("#!");
 }
 
+QString decodeEntryName(const QByteArray &stored, bool utf8Flag)
+{
+    return utf8Flag ? QString::fromUtf8(stored) : text::decode(stored);
+}
+
 ExtractResult extractCabinet(const QString &cabinetPath, const QString &destination)
 {
     ExtractResult result;
@@ -161,18 +234,91 @@ ExtractResult extractCabinet(const QString &cabinetPath, const QString &destinat
         result.error = QStringLiteral("Cannot create %1").arg(destination);
         return result;
     }
-    ExtractContext context{&result};
-    GObjectPtr<GFile> target(fileFor(destination));
-    GErrorHolder failure;
-    if (!gcab_cabinet_extract(cabinet.get(), target.get(), chooseEntry, nullptr, &context, nullptr,
-                              &failure.error)) {
-        result.error = failure.message();
+
+    // The entries in archive order, the unsafe ones refused.
+    QList<GCabFile *> entries;
+    QHash<GCabFile *, QString> paths;
+    QSet<GCabFile *> wanted;
+    GPtrArray *folders = gcab_cabinet_get_folders(cabinet.get());
+    for (guint i = 0; folders && i < folders->len; ++i) {
+        GSList *files =
+            gcab_folder_get_files(static_cast<GCabFolder *>(g_ptr_array_index(folders, i)));
+        for (GSList *item = files; item; item = item->next) {
+            auto *file = static_cast<GCabFile *>(item->data);
+            const QString name = nameOf(file);
+            if (!isSafeEntryName(name)) {
+                result.refused.append(name);
+                continue;
+            }
+            entries.append(file);
+            paths.insert(file, entryPath(name));
+            wanted.insert(file);
+        }
+        g_slist_free(files);
+    }
+
+    // Unpacked privately first; a name starting with "." is passed over by the copies and
+    // the removal alike.
+    QTemporaryDir staging(QDir(destination).filePath(QStringLiteral(".velladex-unpack-XXXXXX")));
+    if (!staging.isValid()) {
+        result.error = QStringLiteral("Cannot unpack into %1").arg(destination);
         return result;
     }
+    GObjectPtr<GFile> target(fileFor(staging.path()));
+    QHash<GCabFile *, QString> failures;
+    while (!wanted.isEmpty()) {
+        PassContext context;
+        context.wanted = &wanted;
+        context.paths = &paths;
+        GErrorHolder failure;
+        const bool done = gcab_cabinet_extract(cabinet.get(), target.get(), chooseEntry, nullptr,
+                                               &context, nullptr, &failure.error);
+        for (GCabFile *file : std::as_const(context.chosen))
+            wanted.remove(file);
+        if (done)
+            break;
+        if (!context.current) {
+            // Nothing could be begun: every entry left fails for the same reason.
+            for (GCabFile *file : std::as_const(wanted))
+                failures.insert(file, failure.message());
+            break;
+        }
+        failures.insert(context.current, failure.message());
+    }
+
+    // Into place, in archive order.
     const QDir folder(destination);
-    for (const QString &relative : std::as_const(result.extracted))
-        markProgram(folder.filePath(relative));
-    result.ok = true;
+    for (GCabFile *file : std::as_const(entries)) {
+        const QString relative = paths.value(file);
+        const QString name = nameOf(file);
+        if (failures.contains(file)) {
+            result.failed.append(name + QStringLiteral(": ") + failures.value(file));
+            continue;
+        }
+        const QString staged = staging.filePath(relative);
+        const QString to = folder.filePath(relative);
+        QString error;
+        if (!QFileInfo(staged).isFile()) {
+            result.failed.append(name + QStringLiteral(": not unpacked"));
+            continue;
+        }
+        if (!makeEntryFolders(destination, relative, result.folders, &error)) {
+            result.failed.append(name + QStringLiteral(": ") + error);
+            continue;
+        }
+        const QFileInfo existing(to);
+        if (existing.isDir() && !existing.isSymLink()) {
+            result.failed.append(name + QStringLiteral(": a folder stands at its name"));
+            continue;
+        }
+        if (!replaceFile(staged, to, &error)) {
+            result.failed.append(name + QStringLiteral(": ") + error);
+            continue;
+        }
+        markProgram(to);
+        result.extracted.append(relative);
+    }
+    result.ok = result.failed.isEmpty();
     return result;
 }
 

@@ -24,15 +24,25 @@ bool looksLikeProgram(const QByteArray &head);
 struct ExtractResult
 {
     bool ok = false;       // the archive was read and every safe entry written
-    QString error;         // why not, when !ok
+    QString error;         // why the archive could not be read at all (empty when it was)
     QStringList extracted; // relative paths written, in archive order
     QStringList refused;   // entry names refused as unsafe (nothing was written for them)
+    QStringList failed;    // entries that could not be read or written, "name: reason"
+    QStringList folders;   // relative folders that were made, outermost first
 };
 
 // Extracts every entry of `cabinet` into `destination` (created when missing), replacing
-// existing files and creating subfolders. Unsafe entries are refused and listed. Files
-// that look like programs get execute permission for everybody who may read them.
+// existing files and creating subfolders. Unsafe entries are refused and listed. Every
+// other entry is tried, so that `failed` lists all that could not be written, not only
+// the first. Entries are unpacked into a private folder inside `destination` first and
+// then moved into place: a link already standing at an entry's name (or at one of its
+// folders) is replaced, never written through. Files that look like programs get
+// execute permission for everybody who may read them.
 ExtractResult extractCabinet(const QString &cabinet, const QString &destination);
+
+// An entry's name as stored: UTF-8 when the entry carries the UTF-8 flag, otherwise the
+// 8-bit text of code page 1256 that older cabinet tools wrote.
+QString decodeEntryName(const QByteArray &stored, bool utf8Flag);
 
 // Entry names of `cabinet`; empty with `error` set when it cannot be read.
 QStringList listCabinet(const QString &cabinet, QString *error = nullptr);

@@ -13,8 +13,10 @@ FileKind detectFileKind(const QString &path)
     if (!file.exists())
         return FileKind::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return FileKind::Unknown;
+        return FileKind::Unreadable;
     const QByteArray head = file.read(32);
+    if (head.isEmpty() && file.error() != QFileDevice::NoError)
+        return FileKind::Unreadable;
     if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return FileKind::Sqlite;
     // Jet files: a page whose bytes 4.. name the engine, then its version at 0x14.
@@ -97,6 +99,12 @@ Database openBookDatabase(const QString &path, const QString &password, AccessIm
     switch (detectFileKind(path)) {
     case FileKind::Missing:
         throw DbError(QStringLiteral("book database not found: %1").arg(path));
+    case FileKind::Unreadable: {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        throw DbError(
+            QStringLiteral("book database cannot be read: %1: %2").arg(path, file.errorString()));
+    }
     case FileKind::Jet3:
     case FileKind::Jet4: {
         if (!importer)
@@ -104,14 +112,14 @@ Database openBookDatabase(const QString &path, const QString &password, AccessIm
                                          "without an import")
                               .arg(path));
         const QString mirror = importer->mirrorOf(path, password);
-        return Database::open(mirror, Database::Mode::ReadOnly);
+        return Database::openImmutable(mirror);
     }
     case FileKind::Unknown:
         throw DbError(QStringLiteral("%1 is not a database").arg(path));
     case FileKind::Sqlite:
         break;
     }
-    Database db = Database::open(path, Database::Mode::ReadOnly);
+    Database db = Database::openImmutable(path);
     PasswordHash stored;
     if (readPasswordHash(db, stored) && !verifyPassword(password, stored))
         throw DbError(QStringLiteral("wrong password for %1").arg(path));
@@ -120,6 +128,8 @@ Database openBookDatabase(const QString &path, const QString &password, AccessIm
 
 Database openUserDatabase(const QString &path)
 {
+    if (detectFileKind(path) == FileKind::Unreadable)
+        throw DbError(QStringLiteral("user database cannot be read: %1").arg(path));
     if (detectFileKind(path) != FileKind::Sqlite)
         throw DbError(QStringLiteral("user database missing or not SQLite: %1").arg(path));
     Database db = Database::open(path, Database::Mode::ReadWrite);

@@ -6,9 +6,10 @@
 
 namespace vd::db {
 
-enum class FileKind { Missing, Sqlite, Jet3, Jet4, Unknown };
+enum class FileKind { Missing, Unreadable, Sqlite, Jet3, Jet4, Unknown };
 
-// Recognises a database file by its header.
+// Recognises a database file by its header. A file that exists but cannot be read (no
+// permission, a bad medium) is Unreadable, not Unknown.
 FileKind detectFileKind(const QString &path);
 
 // Turns an Access (Jet) file into an SQLite mirror with the same tables. The reader
@@ -42,8 +43,10 @@ void setDatabasePassword(const Database &db, const QString &password);
 bool databaseHasPassword(const Database &db);
 
 // Opens the book database: an SQLite file whose password verifies, or an Access file
-// through the importer. Without an importer an Access file is refused. Every refusal
-// throws DbError.
+// through the importer (whose SQLite mirror is then opened). Either is opened read-only
+// and immutable (Database::openImmutable): the reader never writes it. Without an
+// importer an Access file is refused. Every refusal throws DbError, saying plainly when
+// the file cannot be read.
 Database openBookDatabase(const QString &path, const QString &password,
                           AccessImporter *importer = nullptr);
 

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace vd::db {
 
@@ -187,14 +189,30 @@ QString Statement::text(QStringView name) const
 
 QString Statement::text(int column) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? QString() : v.toString().trimmed();
+    return rawText(column).trimmed();
 }
 
 QString Statement::rawText(QStringView name) const
 {
-    const QVariant v = value(name);
-    return v.isNull() ? QString() : v.toString();
+    return rawText(requireColumn(name));
+}
+
+// Straight from the engine's buffers: these run once per row and column in the tree
+// build and the page lookups, where a QVariant per value would cost.
+QString Statement::rawText(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column)).toString();
+    default: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+    }
+    }
 }
 
 qint64 Statement::integer(QStringView name) const
@@ -204,16 +222,21 @@ qint64 Statement::integer(QStringView name) const
 
 qint64 Statement::integer(int column) const
 {
-    const QVariant v = value(column);
-    if (v.isNull())
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
         return 0;
-    if (v.typeId() == QMetaType::LongLong)
-        return v.toLongLong();
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? n : 0;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_FLOAT:
+        return qint64(sqlite3_column_double(m_stmt, column));
+    default: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        bool ok = false;
+        const qint64 n =
+            QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)).trimmed().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    }
 }
 
 QByteArray Statement::blob(QStringView name) const
@@ -252,11 +275,38 @@ void Database::close()
     }
 }
 
+namespace {
+
+// Why a file that exists cannot be read, in plain words; empty when it can.
+QString unreadableReason(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.read(1).size() == 1)
+        return {};
+    return file.errorString().isEmpty() ? QStringLiteral("the file cannot be read")
+                                        : file.errorString();
+}
+
+} // namespace
+
+Database Database::openImmutable(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("database not found: %1").arg(path));
+    if (const QString why = unreadableReason(path); !why.isEmpty())
+        throw DbError(QStringLiteral("cannot read %1: %2").arg(path, why));
+    // immutable=1 makes SQLite trust that nothing changes the file: it takes no locks and
+    // reads no journal or write-ahead log.
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+                           QByteArrayLiteral("?mode=ro&immutable=1");
+    return openWith(path, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
 Database Database::open(const QString &path, Mode mode)
 {
     if (mode != Mode::Create && !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("database not found: %1").arg(path));
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = 0;
     switch (mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
@@ -268,8 +318,15 @@ Database Database::open(const QString &path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
+    return openWith(path, path.toUtf8(), flags);
+}
+
+Database Database::openWith(const QString &path, const QByteArray &name, int flags)
+{
+    // Each connection is used by one thread only, so the engine's own locking is not needed.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");

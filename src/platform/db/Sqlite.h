@@ -63,6 +63,7 @@ public:
     QString text(QStringView name) const;
     QString text(int column) const;
     QString rawText(QStringView name) const;
+    QString rawText(int column) const;
     qint64 integer(QStringView name) const;
     qint64 integer(int column) const;
     QByteArray blob(QStringView name) const;
@@ -92,6 +93,10 @@ public:
 
     // Opens an SQLite file. ReadOnly and ReadWrite require it to exist.
     static Database open(const QString &path, Mode mode);
+    // Opens a file that nothing writes while it is open (a book database, a mirror made
+    // from one) read-only and immutable: no journal is read or made, no -wal or -shm file
+    // is created beside it, so it opens on read-only media whatever its journal mode.
+    static Database openImmutable(const QString &path);
 
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -106,7 +111,12 @@ public:
     bool hasTable(const QString &name) const;
     bool hasColumn(const QString &table, const QString &column) const;
 
+    // The engine's handle, for registering SQL functions and interrupting a running
+    // statement from another thread; the connection keeps owning it.
+    sqlite3 *handle() const { return m_db; }
+
 private:
+    static Database openWith(const QString &path, const QByteArray &name, int flags);
     sqlite3 *m_db = nullptr;
     QString m_path;
 };

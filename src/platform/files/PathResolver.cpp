@@ -1,8 +1,10 @@
 #include "platform/files/PathResolver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 namespace vd::files {
 
@@ -104,6 +106,109 @@ QString resolveProgram(const QString &path)
         return resolveExistingFile(wanted.left(wanted.size() - 4));
 #endif
     return {};
+}
+
+bool isRootedReference(const QString &reference)
+{
+    const QString text = reference.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('\\')))
+        return true;
+    // A drive ("C:") or an address scheme ("file:", "http:"): letters before a colon.
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    if (!text.at(0).isLetter())
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = text.at(i);
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+              c == QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+Qt::CaseSensitivity fileNameCase()
+{
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
+bool canonicalInside(const QString &canonicalFolder, const QString &canonicalPath)
+{
+    if (canonicalFolder.isEmpty() || canonicalPath.isEmpty())
+        return false;
+    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/'))
+                               ? canonicalFolder
+                               : canonicalFolder + QLatin1Char('/');
+    return canonicalPath.size() > prefix.size() && canonicalPath.startsWith(prefix, fileNameCase());
+}
+
+} // namespace
+
+bool liesInside(const QString &folder, const QString &path)
+{
+    return canonicalInside(QFileInfo(folder).canonicalFilePath(),
+                           QFileInfo(path).canonicalFilePath());
+}
+
+QString resolveFileInside(const QString &folder, const QString &reference)
+{
+    const QString text = reference.trimmed();
+    if (text.isEmpty() || isRootedReference(text))
+        return {};
+    // ".." is settled on the text first, so that no step of the lookup leaves the folder.
+    const QString relative = QDir::cleanPath(fromStoredReference(text));
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..") ||
+        relative.startsWith(QLatin1String("../")))
+        return {};
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty())
+        return {};
+    const QString found = resolveExistingFile(joinPath(base, relative));
+    if (found.isEmpty())
+        return {};
+    const QString real = QFileInfo(found).canonicalFilePath();
+    return canonicalInside(base, real) ? real : QString();
+}
+
+bool isWebAddress(const QString &reference)
+{
+    const QString text = reference.trimmed();
+    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
+bool isProgramFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+#ifdef Q_OS_WIN
+    static const QStringList endings = {QStringLiteral("exe"), QStringLiteral("com"),
+                                        QStringLiteral("bat"), QStringLiteral("cmd")};
+    return endings.contains(info.suffix(), Qt::CaseInsensitive);
+#else
+    if (!info.isExecutable())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.startsWith("\x7f"
+                           "ELF") ||
+           head.startsWith("#!");
+#endif
 }
 
 } // namespace vd::files

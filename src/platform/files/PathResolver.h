@@ -25,4 +25,25 @@ QString resolveExistingFile(const QString &path);
 // no such ending. Returns the existing program file or empty.
 QString resolveProgram(const QString &path);
 
+// True for a reference that names its own root instead of a place below a folder: "/x",
+// "\\x", "\\\\server\\x", a drive ("C:\\x", "c:x") or an address ("file:///x").
+bool isRootedReference(const QString &reference);
+
+// Whether `path`, links followed, lies below `folder` (links followed too). The folder
+// itself does not count.
+bool liesInside(const QString &folder, const QString &path);
+
+// The existing file that the stored `reference` names below `folder`, matched as
+// resolveExisting matches, as its canonical path. Empty, as for a missing file, when the
+// reference is rooted, when its ".." segments climb out of the folder, or when the file it
+// reaches (links followed) lies outside the folder.
+QString resolveFileInside(const QString &folder, const QString &reference);
+
+// Whether a stored reference is an http or https address rather than a file.
+bool isWebAddress(const QString &reference);
+
+// Whether `path` is a program this system can start: on Windows by its ending (exe, com,
+// bat, cmd); elsewhere an executable file that begins with an ELF header or "#!".
+bool isProgramFile(const QString &path);
+
 } // namespace vd::files

@@ -22,6 +22,11 @@ QString decodeText(const QByteArray &bytes, int codePage)
     return text::decode(bytes, codePage);
 }
 
+QString folded(const QString &name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
 QString unquote(QString value)
 {
     if (value.size() >= 2) {
@@ -40,47 +45,43 @@ IniFile IniFile::fromBytes(const QByteArray &bytes, int codePage)
     file.m_loaded = true;
     const QString text = decodeText(bytes, codePage);
     Section *current = nullptr;
-    bool currentIsDuplicate = false;
 
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
             end = text.size();
-        const QString line = text.sliced(start, end - start).trimmed();
+        const QStringView line = QStringView(text).sliced(start, end - start).trimmed();
         start = end + 1;
 
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            currentIsDuplicate = file.findSection(name) != nullptr;
-            if (!currentIsDuplicate) {
-                file.m_sections.append(Section{name, {}});
-                current = &file.m_sections.back();
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
+            const QString key = folded(name);
+            if (file.m_byName.contains(key)) {
+                current = nullptr; // a later duplicate is ignored
             } else {
-                current = nullptr;
+                file.m_byName.insert(key, file.m_sections.size());
+                file.m_sections.append(Section{name, {}, {}});
+                current = &file.m_sections.back();
             }
             continue;
         }
-        if (!current || currentIsDuplicate)
+        if (!current)
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        const QString key = line.left(equals).trimmed();
+        const QString key = line.left(equals).trimmed().toString();
         if (key.isEmpty())
             continue;
-        bool seen = false;
-        for (const Entry &entry : std::as_const(current->entries)) {
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen)
-            current->entries.append(Entry{key, unquote(line.mid(equals + 1).trimmed())});
+        const QString foldedKey = key.toCaseFolded();
+        if (current->byKey.contains(foldedKey))
+            continue;
+        current->byKey.insert(foldedKey, current->entries.size());
+        current->entries.append(Entry{key, unquote(line.mid(equals + 1).trimmed().toString())});
     }
     return file;
 }
@@ -101,12 +102,8 @@ IniFile IniFile::load(const QString &path, int codePage)
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    const QString wanted = name.trimmed();
-    for (const Section &section : m_sections) {
-        if (section.name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return &section;
-    }
-    return nullptr;
+    const auto found = m_byName.constFind(folded(name));
+    return found == m_byName.cend() ? nullptr : &m_sections.at(*found);
 }
 
 const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
@@ -114,12 +111,8 @@ const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &
     const Section *found = findSection(section);
     if (!found)
         return nullptr;
-    const QString wanted = key.trimmed();
-    for (const Entry &entry : found->entries) {
-        if (entry.key.compare(wanted, Qt::CaseInsensitive) == 0)
-            return &entry;
-    }
-    return nullptr;
+    const auto entry = found->byKey.constFind(folded(key));
+    return entry == found->byKey.cend() ? nullptr : &found->entries.at(*entry);
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const

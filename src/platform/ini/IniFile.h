@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,13 +47,17 @@ private:
     struct Section
     {
         QString name;
-        QList<Entry> entries;
+        QList<Entry> entries;            // file order
+        QHash<QString, qsizetype> byKey; // case-folded key -> position in entries
     };
 
     const Section *findSection(const QString &name) const;
     const Entry *findEntry(const QString &section, const QString &key) const;
 
+    // Lookups go through case-folded names, so reading and asking stay linear in the
+    // file's size however many sections and keys it has.
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_byName; // case-folded section name -> position
     QString m_path;
     bool m_loaded = false;
 };

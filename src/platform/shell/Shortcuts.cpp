@@ -20,7 +20,14 @@ namespace vd::shell {
 
 namespace {
 
-QString safeFileStem(const QString &name)
+// The shortcut files' ending; a stem is shortened so that stem and ending fit a name.
+#ifdef Q_OS_WIN
+const QString kShortcutEnding = QStringLiteral(".lnk");
+#else
+const QString kShortcutEnding = QStringLiteral(".desktop");
+#endif
+
+QString safeFileStem(const QString &name, qsizetype reserve = 0)
 {
     QString stem = name.trimmed();
 #ifdef Q_OS_WIN
@@ -34,7 +41,7 @@ QString safeFileStem(const QString &name)
     }
     if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
         stem = QStringLiteral("_");
-    return stem;
+    return fitFileName(stem, reserve);
 }
 
 QString folderPart(const QString &part)
@@ -134,8 +141,20 @@ QString execToken(const QString &argument)
     return out;
 }
 
+// A link standing at the name is replaced, never written through.
+bool dropLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return !(info.isSymLink() || info.isJunction()) || QFile::remove(path);
+}
+
 bool writeDesktopFile(const QString &path, const Shortcut &shortcut, QString *error)
 {
+    if (!dropLink(path)) {
+        if (error)
+            *error = QStringLiteral("Cannot replace the link %1").arg(path);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -197,11 +216,7 @@ bool writeShellLink(const QString &path, const Shortcut &shortcut, QString *erro
 
 QString shortcutFileName(const QString &name)
 {
-#ifdef Q_OS_WIN
-    return safeFileStem(name) + QStringLiteral(".lnk");
-#else
-    return safeFileStem(name) + QStringLiteral(".desktop");
-#endif
+    return safeFileStem(name, kShortcutEnding.size()) + kShortcutEnding;
 }
 
 QString shortcutPath(const QString &folder, const QString &name)
@@ -267,9 +282,9 @@ QString xmlText(const QString &text)
     return text.toHtmlEscaped();
 }
 
-QString configMenusFolder()
+QString configMenusFolder(bool system)
 {
-    if (isSystemScope())
+    if (system)
         return systemRoot() + QStringLiteral("/etc/xdg/menus/applications-merged");
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
@@ -277,15 +292,22 @@ QString configMenusFolder()
     return QDir::cleanPath(config + QStringLiteral("/menus/applications-merged"));
 }
 
-QString directoryEntriesFolder()
+QString directoryEntriesFolder(bool system)
 {
     // Beside the applications folder: <data>/applications -> <data>/desktop-directories.
-    return QFileInfo(programsFolder()).path() + QStringLiteral("/desktop-directories");
+    if (system)
+        return systemRoot() + QStringLiteral("/usr/local/share/desktop-directories");
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/desktop-directories"));
 }
 
 bool saveText(const QString &path, const QString &text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!dropLink(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -306,14 +328,15 @@ QString menuCategory(const QString &formCaption, const QString &nameAll)
 #endif
 }
 
-QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll)
+QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll, MenuScope scope)
 {
+    const bool system = scope == MenuScope::Current ? isSystemScope() : scope == MenuScope::System;
     const QString key = menuKey(formCaption, nameAll);
-    return {configMenusFolder() + QStringLiteral("/velladex-") + key + QStringLiteral(".menu"),
-            directoryEntriesFolder() + QStringLiteral("/velladex-") + key +
-                QStringLiteral("-outer.directory"),
-            directoryEntriesFolder() + QStringLiteral("/velladex-") + key +
-                QStringLiteral(".directory")};
+    const QString directories = directoryEntriesFolder(system);
+    return {configMenusFolder(system) + QStringLiteral("/velladex-") + key +
+                QStringLiteral(".menu"),
+            directories + QStringLiteral("/velladex-") + key + QStringLiteral("-outer.directory"),
+            directories + QStringLiteral("/velladex-") + key + QStringLiteral(".directory")};
 }
 
 bool registerMenuFolder(const QString &formCaption, const QString &nameAll)
@@ -351,10 +374,16 @@ bool unregisterMenuFolder(const QString &formCaption, const QString &nameAll)
     const QDir folder(menuFolder(formCaption, nameAll));
     if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         return false;
+    // Both scopes: an installation made by a user and removed by root (or the other way
+    // round) leaves no definition behind where this process may delete it.
     bool gone = true;
-    for (const QString &file : menuDefinitionFiles(formCaption, nameAll)) {
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            gone = false;
+    for (const MenuScope scope : {MenuScope::System, MenuScope::User}) {
+        const bool own = (scope == MenuScope::System) == isSystemScope();
+        for (const QString &file : menuDefinitionFiles(formCaption, nameAll, scope)) {
+            const QFileInfo info(file);
+            if ((info.exists() || info.isSymLink()) && !QFile::remove(file) && own)
+                gone = false;
+        }
     }
     return gone;
 }

@@ -19,7 +19,8 @@ struct Shortcut
 };
 
 // The file name of a shortcut called `name`: trimmed, with characters this system does
-// not allow in file names replaced, plus ".lnk" or ".desktop".
+// not allow in file names replaced, shortened to fit a file name (see fitFileName), plus
+// ".lnk" or ".desktop".
 QString shortcutFileName(const QString &name);
 
 // The shortcut file `name` inside `folder`.
@@ -54,10 +55,14 @@ QString menuCategory(const QString &formCaption, const QString &nameAll);
 // /usr/local/share/desktop-directories/) make FormCaption > NameAll a submenu that holds
 // the entries of menuCategory(). Nothing to do on Windows, whose Start menu shows folders.
 bool registerMenuFolder(const QString &formCaption, const QString &nameAll);
-// Removes that definition once menuFolder() is gone or empty; true when nothing is left.
+// Removes that definition, in the system's and in the user's places, once menuFolder() is
+// gone or empty; true when nothing is left that this process may delete.
 bool unregisterMenuFolder(const QString &formCaption, const QString &nameAll);
-// The files registerMenuFolder writes: the menu definition, then the two directory entries.
-QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll);
+// The files registerMenuFolder writes: the menu definition, then the two directory
+// entries; in the scope this process writes, or in the one given.
+enum class MenuScope { Current, System, User };
+QStringList menuDefinitionFiles(const QString &formCaption, const QString &nameAll,
+                                MenuScope scope = MenuScope::Current);
 
 // --- Desktop entries (also usable on Windows, for tests and tools).
 

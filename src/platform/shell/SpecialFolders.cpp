@@ -1,5 +1,6 @@
 #include "platform/shell/SpecialFolders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -91,6 +92,34 @@ QString windowsDirectory()
 #endif
 }
 
+QString fitFileName(const QString &name, qsizetype reserve)
+{
+    constexpr qsizetype kLimit = 255;
+#ifdef Q_OS_WIN
+    auto size = [](const QString &text) { return text.size(); };
+#else
+    auto size = [](const QString &text) { return text.toUtf8().size(); };
+#endif
+    if (size(name) + reserve <= kLimit)
+        return name;
+    const QString mark =
+        QLatin1Char('~') +
+        QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    QString cut;
+    qsizetype i = 0;
+    while (i < name.size()) {
+        // A surrogate pair is one character and is kept or dropped whole.
+        const qsizetype step = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString next = cut + name.mid(i, step);
+        if (size(next) + size(mark) + reserve > kLimit)
+            break;
+        cut = next;
+        i += step;
+    }
+    return cut.trimmed() + mark;
+}
+
 QString pathComponent(const QString &name)
 {
     QString part = name.trimmed();
@@ -100,7 +129,7 @@ QString pathComponent(const QString &name)
     }
     if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
         part = QStringLiteral("_");
-    return part;
+    return fitFileName(part);
 }
 
 QStringList uninstallerFolderChain(const QString &nameEnglish)

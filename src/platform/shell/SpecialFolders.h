@@ -37,8 +37,15 @@ QString programsFolder();
 // The Windows directory; empty elsewhere.
 QString windowsDirectory();
 
+// `name` shortened, when it must be, so that it and `reserve` more characters of ending
+// fit a file name of this system (255 bytes of UTF-8, 255 UTF-16 units on Windows). A
+// shortened name ends in "~" and eight hexadecimal digits of a hash of the whole name, so
+// two long names that begin alike still give two files; the cut never splits a character.
+QString fitFileName(const QString &name, qsizetype reserve = 0);
+
 // A name from a configuration file as one folder name: trimmed, separators and control
-// characters replaced by '_', "", "." and ".." replaced by "_". Product names pass
+// characters replaced by '_', "", "." and ".." replaced by "_", shortened to fit (see
+// fitFileName). Product names pass
 // through here before they become part of a path.
 QString pathComponent(const QString &name);
 

@@ -6,7 +6,7 @@ namespace vd::web {
 
 // Must run before the QApplication exists. The web engine shares GL contexts between
 // views, and its sandbox cannot start for root: it is switched off only then. Registers
-// the movie player's private URL scheme and the engine's switches.
+// the private URL schemes (movie player, library pages) and the engine's switches.
 void prepareProcess();
 
 bool runningAsRoot();
@@ -20,8 +20,14 @@ void prepareEngine();
 // serves Ruffle and the shown movie's folder, and no way out to the network or the disk.
 QWebEngineProfile *playerProfile();
 
-// The one profile of every web page view: off the record; pages load what they reference
-// as a browser would, but the private scheme does not exist for them.
+// The profile of the library's own pages: off the record, with the private scheme that
+// serves the library folder and the medium's DATACD tree (LibraryFiles), and no way to
+// files or to the network.
+QWebEngineProfile *libraryProfile();
+
+// The profile of pages from the web (a stored http or https address): off the record;
+// they load what they reference as in a browser, but neither private scheme nor any
+// file exists for them.
 QWebEngineProfile *browserProfile();
 
 } // namespace vd::web

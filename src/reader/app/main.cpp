@@ -1,14 +1,22 @@
 #include "reader/app/ReaderAssembly.h"
 #include "reader/app/TerminationSignals.h"
 
+#include "platform/db/access/ImportHelper.h"
 #include "platform/web/WebEnvironment.h"
 #include "reader/core/TfrmTree.h"
 
 #include <QApplication>
 #include <QDir>
 
+#include <cstring>
+
 int main(int argc, char **argv)
 {
+    // The reader started as its own Access import helper: no window, no web engine.
+    if (argc >= 2 && std::strcmp(argv[1], vd::db::access::kImportArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return vd::db::access::importCommandMain(app.arguments().mid(2));
+    }
     vd::web::prepareProcess();
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
@@ -17,11 +25,12 @@ int main(int argc, char **argv)
     arguments.removeFirst();
     vd::reader::TfrmTree frmTree(arguments, QDir::currentPath());
     vd::reader::ReaderParts &parts = vd::reader::assembleReader(frmTree);
+    // Before the start-up: a logo that never ends must not make the reader deaf to SIGTERM.
+    vd::reader::handleTerminationSignals([&frmTree] { frmTree.requestTermination(); });
     if (!frmTree.FormCreate())
-        return 1;
+        return frmTree.terminated() ? 0 : 1;
     vd::reader::createSecondaryWindows(parts);
 
-    vd::reader::handleTerminationSignals([&frmTree] { frmTree.close(); });
     frmTree.show();
     return app.exec();
 }

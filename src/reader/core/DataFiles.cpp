@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,6 +25,13 @@ QString PadLeft(const QString &text, int width, QChar fill)
     return QString(width - trimmed.size(), fill) + trimmed;
 }
 
+QString fixedFile(const QString &appDir, const QString &name)
+{
+    const QString joined = files::joinPath(appDir, name);
+    const QString found = files::resolveExisting(joined);
+    return found.isEmpty() ? joined : found;
+}
+
 ReaderArguments parseReaderArguments(const QStringList &arguments, const QString &currentDir)
 {
     auto argument = [&](int position) -> QString {
@@ -33,20 +41,24 @@ ReaderArguments parseReaderArguments(const QStringList &arguments, const QString
         return value.trimmed().isEmpty() ? QString() : value;
     };
 
+    // Paths become absolute here, once: nothing derived from them is ever read relative to
+    // another folder or taken for an address.
+    const QString current = QDir::cleanPath(files::fromStoredReference(currentDir));
+    auto absolute = [&](const QString &path) {
+        return QDir::cleanPath(QDir(current).absoluteFilePath(files::fromStoredReference(path)));
+    };
+
     ReaderArguments result;
-    QString appDir = currentDir;
-    if (appDir.endsWith(QLatin1Char('\\')) ||
-        (appDir.endsWith(QLatin1Char('/')) && appDir.size() > 1))
-        appDir.chop(1);
+    QString appDir = current;
     if (const QString a = argument(1); !a.isEmpty())
-        appDir = a;
+        appDir = absolute(a);
     result.AppDir = appDir;
-    result.BookDbPath = files::joinPath(appDir, QStringLiteral("VellaDex.vdb"));
-    result.UserDbPath = files::joinPath(appDir, QStringLiteral("VellaDexUser.vdb"));
+    result.BookDbPath = fixedFile(appDir, QStringLiteral("VellaDex.vdb"));
+    result.UserDbPath = fixedFile(appDir, QStringLiteral("VellaDexUser.vdb"));
     if (const QString a = argument(2); !a.isEmpty())
-        result.BookDbPath = a;
+        result.BookDbPath = absolute(a);
     if (const QString a = argument(3); !a.isEmpty())
-        result.UserDbPath = a;
+        result.UserDbPath = absolute(a);
     if (const QString a = argument(4); !a.isEmpty()) {
         bool ok = false;
         const int language = a.trimmed().toInt(&ok);
@@ -66,9 +78,8 @@ QStringList ReaderArgumentsFor(int languageCode)
 
 QString readDataCdRoot(const QString &appDir)
 {
-    const QString path =
-        files::resolveExistingFile(files::joinPath(appDir, QStringLiteral("voice.ini")));
-    if (path.isEmpty())
+    const QString path = fixedFile(appDir, QStringLiteral("voice.ini"));
+    if (!QFileInfo(path).isFile())
         return {};
     // One line naming a folder; a file far larger than that names none.
     const files::SmallFile file = files::readSmallFile(path);
@@ -86,32 +97,78 @@ QString readDataCdRoot(const QString &appDir)
     return text.split(QLatin1Char('\n')).join(QString()).trimmed();
 }
 
+QString DataFileResolver::dataCdFolder(const QString &reference) const
+{
+    // The first component of a DATACD reference ("DATACD", "DataCd", "DATACDVOICE", ...)
+    // names the tree on the medium; voice.ini's text is put before it as it stands.
+    const QString relative = files::fromStoredReference(reference.trimmed());
+    const QString first = relative.section(QLatin1Char('/'), 0, 0);
+    if (first.left(6).toUpper() != QLatin1String("DATACD"))
+        return {};
+    const QString found = files::resolveExisting(m_dataCdRoot + first);
+    if (found.isEmpty() || !QFileInfo(found).isDir())
+        return {};
+    return QFileInfo(found).canonicalFilePath();
+}
+
+QString DataFileResolver::dataCdFolder() const
+{
+    return dataCdFolder(QStringLiteral("DATACD"));
+}
+
 QString DataFileResolver::FileExistsOnData(const QString &reference) const
 {
     const QString trimmed = reference.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || files::isRootedReference(trimmed))
         return {};
-    const QString inProgramFolder = files::resolveExistingFile(files::joinPath(m_appDir, trimmed));
-    if (!inProgramFolder.isEmpty())
+    if (const QString inProgramFolder = files::resolveFileInside(m_appDir, trimmed);
+        !inProgramFolder.isEmpty())
         return inProgramFolder;
     if (trimmed.left(6).toUpper() == QLatin1String("DATACD")) {
-        // voice.ini carries its own trailing separator: no separator is inserted.
-        const QString onMedium = files::resolveExistingFile(m_dataCdRoot + trimmed);
-        if (!onMedium.isEmpty())
-            return onMedium;
+        // Found on the medium only inside its DATACD tree, whatever ".." or links say.
+        const QString folder = dataCdFolder(trimmed);
+        if (folder.isEmpty())
+            return {};
+        const QString relative = files::fromStoredReference(trimmed);
+        const qsizetype slash = relative.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return {};
+        return files::resolveFileInside(folder, relative.mid(slash + 1));
     }
     return {};
 }
 
 QString DataFileResolver::ProgramExistsOnData(const QString &reference) const
 {
-    const QString found = FileExistsOnData(reference);
 #ifndef Q_OS_WIN
+    // A stored "x.exe" stands for the program "x" where programs carry no ending; that
+    // program wins over a Windows file of the full name that cannot run here.
     const QString trimmed = reference.trimmed();
-    if (found.isEmpty() && trimmed.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        return FileExistsOnData(trimmed.chopped(4));
+    if (trimmed.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        const QString counterpart = FileExistsOnData(trimmed.chopped(4));
+        if (!counterpart.isEmpty() && files::isProgramFile(counterpart))
+            return counterpart;
+        const QString found = FileExistsOnData(trimmed);
+        return found.isEmpty() ? counterpart : found;
+    }
 #endif
-    return found;
+    return FileExistsOnData(reference);
+}
+
+QUrl goUrlTarget(const QString &text, const DataFileResolver &files)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const bool mail = trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+    if (files::isWebAddress(trimmed) || mail) {
+        const QUrl url(trimmed, QUrl::StrictMode);
+        if (url.isValid() && (!mail || !url.path().isEmpty()))
+            return url;
+        return {};
+    }
+    const QString file = files.FileExistsOnData(trimmed);
+    return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
 }
 
 QString BookDbPassword(const QString &serialCod, int shift)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace vd::reader {
@@ -26,7 +27,13 @@ struct ReaderArguments
     bool languageInvalid = false; // a fourth argument that is not a number
 };
 
-// `arguments` excludes the program name.
+// A file of fixed name in the program folder (a database, a tree or index file,
+// voice.ini, "Data\\1.XML"), matched without regard to case as stored references are; the
+// name as given when nothing matches.
+QString fixedFile(const QString &appDir, const QString &name);
+
+// `arguments` excludes the program name. Every path comes out absolute, relative ones
+// taken from `currentDir`.
 ReaderArguments parseReaderArguments(const QStringList &arguments, const QString &currentDir);
 
 // The arguments the installer writes into the reader's shortcuts: three single spaces,
@@ -39,6 +46,9 @@ QString readDataCdRoot(const QString &appDir);
 
 // Resolves stored file references: the program folder first, then, for references under
 // DATACD, the folder that voice.ini names. Component names match without regard to case.
+// A library's references are outside input: a reference resolves only to a file inside
+// the program folder or inside the medium's DATACD tree, after ".." and links; a rooted
+// or drive reference, or one that leads out, is not found. Results are canonical paths.
 class DataFileResolver
 {
 public:
@@ -50,13 +60,22 @@ public:
     // As FileExistsOnData for a program: a stored name ending in ".exe" is also found
     // without the ending where programs have none.
     QString ProgramExistsOnData(const QString &reference) const;
+    // The medium's DATACD tree (canonical), empty when there is none.
+    QString dataCdFolder() const;
     const QString &appDir() const { return m_appDir; }
     const QString &dataCdRoot() const { return m_dataCdRoot; }
 
 private:
+    QString dataCdFolder(const QString &reference) const;
     QString m_appDir;
     QString m_dataCdRoot;
 };
+
+// What "GOURL" opens for a stored text: an http, https or mailto address as it stands (in
+// the desktop's browser), a relative reference to a file of the library, resolved as
+// FileExistsOnData, as a file address (with the desktop's program for it); nothing (an
+// empty address) for anything else. Nothing is guessed: a bare host name is no address.
+QUrl goUrlTarget(const QString &text, const DataFileResolver &files);
 
 // The book database password derived from the user database's SerialCod: trimmed, the
 // first two and last two characters dropped, every remaining byte raised by `shift`

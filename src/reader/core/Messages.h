@@ -17,6 +17,11 @@ inline QString fontsReadErrorMessage()
 {
     return QStringLiteral("اشکال در خواندن زبانهاي برنامه");
 }
+// Shown once at close when the user database did not take the language and template.
+inline QString settingNotSavedMessage()
+{
+    return QStringLiteral("زبان و قالب انتخاب شده ذخيره نشد");
+}
 inline QString pleaseWaitText()
 {
     return QStringLiteral("لطفا منتظر بمانيد");

@@ -9,6 +9,29 @@
 
 namespace vd::reader {
 
+namespace {
+
+// Every wait listens to this one object.
+class WaitAbort : public QObject
+{
+    Q_OBJECT
+public:
+    static WaitAbort &instance()
+    {
+        static WaitAbort abort;
+        return abort;
+    }
+Q_SIGNALS:
+    void abort();
+};
+
+} // namespace
+
+void abortRunAndWait()
+{
+    Q_EMIT WaitAbort::instance().abort();
+}
+
 bool RunAndWait(const QString &program, const QStringList &parameters, const QString &folder)
 {
     const QString path = files::resolveProgram(program);
@@ -31,12 +54,26 @@ bool RunAndWait(const QString &program, const QStringList &parameters, const QSt
         }
     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    bool aborted = false;
+    QObject::connect(&WaitAbort::instance(), &WaitAbort::abort, &loop, [&] {
+        aborted = true;
+        loop.quit();
+    });
     process.start();
     if (started && process.state() != QProcess::NotRunning)
         loop.exec();
+    if (aborted && process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
     if (!started)
         return false;
     return true;
 }
 
 } // namespace vd::reader
+
+#include "RunAndWait.moc"

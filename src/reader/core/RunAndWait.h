@@ -12,4 +12,8 @@ namespace vd::reader {
 bool RunAndWait(const QString &program, const QStringList &parameters = {},
                 const QString &folder = {});
 
+// Ends every wait of RunAndWait in progress: the programs waited for are stopped (asked
+// first, then killed) and the waits return. For a reader told to end while it waits.
+void abortRunAndWait();
+
 } // namespace vd::reader

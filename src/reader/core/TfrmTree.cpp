@@ -8,6 +8,7 @@
 #include "controls/volume/TVolumeControl.h"
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/access/AccessLibrary.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -470,12 +472,48 @@ void TfrmTree::layoutDefault()
     TimerMedia->raise();
 }
 
+namespace {
+// Thrown at the next step of the start-up once the program is told to end.
+struct StartupTerminated
+{
+};
+} // namespace
+
+void TfrmTree::requestTermination()
+{
+    if (!m_inStartup) {
+        close();
+        return;
+    }
+    m_terminationRequested = true;
+    LogoPlaying = false;
+    if (TimerExeLogo)
+        TimerExeLogo->stop();
+    abortRunAndWait();
+}
+
+void TfrmTree::checkTermination() const
+{
+    if (m_terminationRequested)
+        throw StartupTerminated{};
+}
+
 bool TfrmTree::FormCreate()
 {
     // The mouse hook of the original is replaced by the web views' own context-menu
     // policy, so nothing is installed here.
+    m_inStartup = true;
+    auto leave = qScopeGuard([this] { m_inStartup = false; });
     try {
         FormPrepare();
+        checkTermination();
+    } catch (const StartupTerminated &) {
+        // An orderly end: what is open is closed as at a normal close.
+        m_terminated = true;
+        if (FreeLogoWindows)
+            FreeLogoWindows(*this);
+        FormClose();
+        return false;
     } catch (const StartupFailure &failure) {
         fail(failure.message, failure.detail);
     } catch (const db::DbError &error) {
@@ -499,6 +537,7 @@ void TfrmTree::fail(const QString &message, const QString &detail)
 void TfrmTree::FormPrepare()
 {
     auto run = [this](const std::function<void(TfrmTree &)> &step) {
+        checkTermination();
         if (step)
             step(*this);
     };
@@ -521,6 +560,22 @@ void TfrmTree::FormPrepare()
                              QStringLiteral("language argument is not a number")};
 
     // 3. User database and the book database's password.
+    // Access databases are read by a helper process whose progress the loading window
+    // shows; an Access user database is converted to SQLite once, as the reader writes
+    // only SQLite.
+    db::access::ImportHelperOptions importOptions;
+    importOptions.progress = [this](qint64 done, qint64 total) {
+        if (ShowImportProgress)
+            ShowImportProgress(*this, done, qMax<qint64>(total, 1));
+    };
+    auto importFinished = [this] {
+        if (ShowImportProgress)
+            ShowImportProgress(*this, 0, -1);
+    };
+    {
+        const auto closeProgress = qScopeGuard(importFinished);
+        UserDbPath = db::access::prepareUserDatabase(UserDbPath, importOptions).path;
+    }
     ADOConnectionUser = db::openUserDatabase(UserDbPath);
     const UserSetting stored = readUserSetting(ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
@@ -537,7 +592,12 @@ void TfrmTree::FormPrepare()
     TreeHint->hide();
 
     // 5.
-    ADOConnection1 = db::openBookDatabase(BookDbPath, password);
+    // An Access book database is read through its SQLite mirror, built the first time.
+    {
+        const auto closeProgress = qScopeGuard(importFinished);
+        db::access::JetMirrorImporter importer(importOptions);
+        ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
+    }
 
     // 6, 7. Language and template.
     const LanguageChoice choice = chooseLanguageAndTemplate(ADOConnection1, stored, args.language);
@@ -667,7 +727,9 @@ void TfrmTree::FormPrepare()
     // 29. The logo holds the window back until it is done. A logo program whose timer
     // has not fired yet counts as playing: a small library can reach this point within
     // the timer's 100 ms, and the window must still wait for the program.
-    waitWhile([this] { return LogoPlaying || TimerExeLogo->isActive(); });
+    waitWhile(
+        [this] { return (LogoPlaying || TimerExeLogo->isActive()) && !m_terminationRequested; });
+    checkTermination();
     if (FreeLogoWindows)
         FreeLogoWindows(*this);
 
@@ -747,7 +809,7 @@ void TfrmTree::TimerExeLogoTimer()
     LogoPlaying = true;
     TimerExeLogo->stop();
     RunAndWait(ExeLogoPath);
-    if (ShowLoadingWindow)
+    if (ShowLoadingWindow && !m_terminationRequested)
         ShowLoadingWindow(*this);
     LogoPlaying = false;
 }
@@ -802,8 +864,10 @@ void TfrmTree::FormClose()
         try {
             writeUserSetting(ADOConnectionUser, ActiveInterfaceCod, DefaultLangCod);
         } catch (const db::DbError &error) {
-            // The close goes on; the previous setting stays intact in the file.
+            // The close goes on; the previous setting stays intact in the file. The user
+            // hears it once (the close runs once).
             qWarning("could not store the language and template: %s", qPrintable(error.message()));
+            ui::showError(this, settingNotSavedMessage());
         }
     }
     if (m_subsystems.ClosePlayers)

@@ -85,6 +85,12 @@ public:
     // must end with status 1.
     bool FormCreate();
     bool startupFailed() const { return m_startupFailed; }
+    // The program is told to end (SIGTERM): during the start-up the start-up stops at its
+    // next step, its waits end (a logo program is stopped) and the window closes as at a
+    // normal close; afterwards the window simply closes.
+    void requestTermination();
+    // The start-up ended because of requestTermination: the program ends normally.
+    bool terminated() const { return m_terminated; }
 
     // --- state set up by the start-up --------------------------------------------
     QString AppDir, BookDbPath, UserDbPath, DataCdRoot;
@@ -192,6 +198,9 @@ public:
     std::function<void(TfrmTree &)> ShowLoadingWindow;
     std::function<bool(TfrmTree &, const QString &movie)> ShowLogoMovie;
     std::function<void(TfrmTree &)> FreeLogoWindows;
+    // Progress of reading an Access database the first time (rows done of total); a
+    // negative total says the import is over.
+    std::function<void(TfrmTree &, qint64 done, qint64 total)> ShowImportProgress;
 
     const ReaderSubsystems &subsystems() const { return m_subsystems; }
     ReaderSubsystems &subsystems() { return m_subsystems; }
@@ -216,8 +225,12 @@ private:
     QStringList m_arguments;
     QString m_currentDir;
     ReaderSubsystems m_subsystems;
+    void checkTermination() const;
     bool m_startupFailed = false;
     bool m_closeDone = false;
+    bool m_inStartup = false;
+    bool m_terminationRequested = false;
+    bool m_terminated = false;
 };
 
 } // namespace vd::reader

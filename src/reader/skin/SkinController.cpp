@@ -168,8 +168,12 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
             return RunAndWait(program, {}, folder);
         };
     if (!m_handlers.openAddress)
-        m_handlers.openAddress = [](const QString &address) {
-            QDesktopServices::openUrl(QUrl::fromUserInput(address));
+        m_handlers.openAddress = [this](const QString &address) {
+            // An address in the browser, a file of the library with its program; nothing
+            // else is opened, and nothing is guessed into an address.
+            const QUrl url = goUrlTarget(address, m_w.Files);
+            if (!url.isEmpty())
+                QDesktopServices::openUrl(url);
         };
     if (!m_handlers.quitNow)
         m_handlers.quitNow = [] { QCoreApplication::exit(0); };

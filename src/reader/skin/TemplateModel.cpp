@@ -4,6 +4,8 @@
 #include "platform/files/PathResolver.h"
 #include "platform/ui/Extents.h"
 
+#include <QFileInfo>
+
 namespace vd::reader::skin {
 
 namespace {
@@ -164,9 +166,12 @@ std::optional<int> nextTemplateCod(const db::Database &book, int language, int a
 
 QString templateFilePath(const QString &appDir, const QString &storedReference)
 {
+    const QString found = files::resolveFileInside(appDir, storedReference);
+    if (!found.isEmpty())
+        return found;
+    // What was looked for, for the error; never a file that exists outside the folder.
     const QString joined = files::joinPath(appDir, storedReference.trimmed());
-    const QString found = files::resolveExistingFile(joined);
-    return found.isEmpty() ? joined : found;
+    return QFileInfo::exists(joined) ? QString() : joined;
 }
 
 const PlannedImage *TemplatePlan::image(int position) const

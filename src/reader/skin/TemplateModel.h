@@ -145,8 +145,10 @@ bool templateExists(const db::Database &book, int interfaceCod);
 std::optional<int> nextTemplateCod(const db::Database &book, int language, int active);
 
 // The full path of a template file: the program folder, a separator and the trimmed
-// stored reference, matched without regard to case. The unresolved path when nothing
-// matches, so that the error names what was looked for.
+// stored reference, matched without regard to case, and only inside the program folder
+// (no rooted references, no ".." or links out of it). The unresolved path when nothing
+// matches, so that the error names what was looked for; empty when the reference names a
+// file outside the folder.
 QString templateFilePath(const QString &appDir, const QString &storedReference);
 
 // --- the build plan --------------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include "controls/flash/TShockwaveFlashEx.h"
 #include "controls/image/TLumoImageEx.h"
+#include "platform/files/PathResolver.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/web/LibraryFiles.h"
 #include "platform/web/WebPageView.h"
 #include "reader/core/RunAndWait.h"
 #include "reader/core/TfrmTree.h"
@@ -11,10 +13,12 @@
 #include "reader/core/page/PaneDocument.h"
 #include "reader/viewers/ZoomRatio.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vd::reader {
@@ -129,6 +133,10 @@ void FileViewers::showHtml(const QString &path)
     if (path.isEmpty())
         return;
     ensureWebBrowser();
+    // The library's pages are served from its own folders only, never its databases.
+    web::LibraryFiles &files = web::LibraryFiles::instance();
+    files.setRoots(m_window.Files.appDir(), m_window.Files.dataCdFolder());
+    files.setWithheld({m_window.BookDbPath, m_window.UserDbPath});
     m_webBrowser->Navigate(path);
 }
 
@@ -183,8 +191,20 @@ void FileViewers::startProgram(const QString &path)
 {
     if (path.isEmpty())
         return;
-    if (!RunAndWait(path))
-        qWarning("page program could not be started: %s", qPrintable(path));
+    // What the shell did: a program is started and waited for, a document opens with the
+    // desktop's program for it and the reader goes on.
+    QString why;
+    if (files::isProgramFile(path)) {
+        if (RunAndWait(path))
+            return;
+        why = QStringLiteral("The program cannot be started.");
+    } else {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            return;
+        why = QStringLiteral("No program opens it.");
+    }
+    ui::showError(&m_window, QStringLiteral("Cannot open file \"%1\". %2").arg(path, why));
+    Q_EMIT loadFailed(path);
 }
 
 // ---- picture ------------------------------------------------------------------------------

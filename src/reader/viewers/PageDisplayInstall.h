@@ -15,7 +15,7 @@ struct PageDisplayParts
     PageDisplay *display = nullptr;
     FileViewers *viewers = nullptr;
 
-    // Start-up step 27: the home page, shown and selected in the tree (needs the tree).
+    // Start-up, once the tree is built: the home page, shown and selected in the tree.
     std::function<void(TfrmTree &)> ShowHomePage;
     // Setinit's page fonts: the five fonts and the text panes' backgrounds.
     std::function<void(TfrmTree &)> SetinitPageFonts;

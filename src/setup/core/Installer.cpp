@@ -14,43 +14,6 @@
 
 namespace vd::setup {
 
-QString productKey(const QString &nameEnglish)
-{
-    return QStringLiteral("Software\\Tarvanlab\\VellaDex\\") + nameEnglish.trimmed();
-}
-
-QString uninstallKey(const QString &nameEnglish)
-{
-    return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
-           nameEnglish.trimmed();
-}
-
-QString platformProgramName(const QString &storedName)
-{
-#ifdef Q_OS_WIN
-    return storedName;
-#else
-    if (storedName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        return storedName.left(storedName.size() - 4);
-    return storedName;
-#endif
-}
-
-QString programIn(const QString &folder, const QString &storedName)
-{
-    const QString found = files::resolveProgram(files::joinPath(folder, storedName));
-    if (!found.isEmpty())
-        return found;
-    return files::joinPath(folder, platformProgramName(storedName));
-}
-
-QString quotedPath(const QString &path)
-{
-    const QString quoted = shell::quoteWindowsArgument(path);
-    return quoted.startsWith(QLatin1Char('"')) ? quoted
-                                               : QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 namespace {
 
 QString withoutTrailingSeparators(QString path)
@@ -98,19 +61,88 @@ qint64 Installer::freeMegabytes(const QString &folder) const
 
 bool Installer::makeFolder(const QString &path)
 {
-    if (QFileInfo(path).isDir() || QDir().mkdir(path))
+    bool created = false;
+    if (ensureRealFolder(path, &created)) {
+        if (created)
+            recordFolder(path);
         return true;
+    }
     m_host.showError(
         QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
+void Installer::recordFile(const QString &path)
+{
+    if (m_state.InstallDir.isEmpty())
+        return;
+    const QString relative = QDir(m_state.InstallDir).relativeFilePath(path);
+    if (isSafeRelativePath(relative))
+        m_made.addFile(relative);
+}
+
+void Installer::recordFolder(const QString &path)
+{
+    if (m_state.InstallDir.isEmpty())
+        return;
+    const QString relative = QDir(m_state.InstallDir).relativeFilePath(path);
+    if (isSafeRelativePath(relative))
+        m_made.addFolder(relative);
+}
+
+void Installer::rollBack()
+{
+    const QDir folder(m_state.InstallDir);
+    for (auto it = m_made.files.crbegin(); it != m_made.files.crend(); ++it) {
+        const QString path = folder.filePath(*it);
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.isFile())
+            QFile::remove(path);
+    }
+    for (auto it = m_made.folders.crbegin(); it != m_made.folders.crend(); ++it)
+        QDir().rmdir(folder.filePath(*it));
+    for (auto it = m_madeOutside.crbegin(); it != m_madeOutside.crend(); ++it) {
+        if (QFileInfo(*it).isDir())
+            QDir().rmdir(*it);
+        else
+            QFile::remove(*it);
+    }
+    if (m_madeInstallDir)
+        QDir().rmdir(m_state.InstallDir);
+    m_made = {};
+    m_madeOutside.clear();
+}
+
+Installer::Outcome Installer::fail(const QString &text)
+{
+    rollBack();
+    m_host.showError(text);
+    return Outcome::Stopped;
+}
+
 Installer::Outcome Installer::start(QString &field)
 {
-    // 1. Space on the file system the folder will be on.
+    m_made = {};
+    m_madeOutside.clear();
+    m_madeInstallDir = false;
+
+    // Space on the file system the folder will be on.
     const QString typed = QDir::fromNativeSeparators(field.trimmed());
     if (typed.isEmpty() || !QDir::isAbsolutePath(typed))
         return Outcome::StayOnPage;
+    // A folder the uninstaller would refuse to remove is refused here, by the same rule.
+    if (!m_protected)
+        m_protected = ProtectedFolders::forThisSystem();
+    if (const TargetCheck check = checkTargetFolder(typed, *m_protected); !check.accepted()) {
+        m_host.showError(targetRefusalMessage(field, check));
+        return Outcome::StayOnPage;
+    }
+    if (!m_state.badCostDisk.isEmpty()) {
+        m_host.showError(QStringLiteral("setup.ini gives the space the installation needs as "
+                                        "\"%1\", which is not a number of megabytes.")
+                             .arg(m_state.badCostDisk));
+        return Outcome::StayOnPage;
+    }
     if (!(freeMegabytes(typed) > m_state.CostDisk)) {
         m_host.warnDiskSpace(m_state.texts.CostDiskMSG);
         return Outcome::StayOnPage;
@@ -127,7 +159,7 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::StayOnPage;
     }
 
-    // 2. The uninstaller's folder U and the folders above it.
+    // The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
     // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
     // missing on a fresh system or below a test prefix; they are made as well.
@@ -137,12 +169,15 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::Stopped;
     }
     for (const QString &folder : chain) {
+        const bool existed = QFileInfo(folder).isDir();
         if (folder.isEmpty() || !makeFolder(folder))
             return Outcome::Stopped;
+        if (!existed)
+            m_madeOutside.append(folder);
     }
     m_uninstallerFolder = chain.constLast() + QLatin1Char('/');
 
-    // 3. The installation folder, trimmed and without a trailing separator.
+    // The installation folder, trimmed and without a trailing separator.
     const QString installDir = withoutTrailingSeparators(typed);
     field = QDir::toNativeSeparators(installDir);
     if (const QString failed = MakeAllDir(installDir); !failed.isEmpty()) {
@@ -151,7 +186,7 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::Stopped;
     }
 
-    // 4. An existing folder is only used after Yes.
+    // An existing folder is only used after Yes.
     const QFileInfo existing(installDir);
     if (existing.exists() && !existing.isDir()) {
         m_host.showError(QStringLiteral("\"%1\" is a file, not a folder.").arg(field));
@@ -162,17 +197,23 @@ Installer::Outcome Installer::start(QString &field)
             return Outcome::StayOnPage;
     } else if (!makeFolder(installDir)) {
         return Outcome::Stopped;
+    } else {
+        m_madeInstallDir = true;
     }
     m_state.InstallDir = installDir;
+    // What an earlier installation in this folder made stays the installer's own.
+    const std::optional<InstallManifest> earlier = InstallManifest::read(installDir);
 
-    // 5. From here on there is no way back.
+    // From here on there is no way back.
     m_host.beginProgress();
     m_host.setProgressText(m_state.texts.InstallProgress);
     m_host.pumpEvents();
 
-    // 6. voice.ini: where the CD's data lies when the installation is not a full one.
+    // voice.ini: where the CD's data lies when the installation is not a full one.
     {
-        QSaveFile voice(installDir + QStringLiteral("/voice.ini"));
+        const QString path = installDir + QStringLiteral("/voice.ini");
+        removeLink(path); // written in place of a link, never through it
+        QSaveFile voice(path);
         if (voice.open(QIODevice::WriteOnly)) {
 #ifdef Q_OS_WIN
             voice.write(QDir::toNativeSeparators(sourceFolder() + QLatin1Char('/')).toLocal8Bit() +
@@ -180,69 +221,92 @@ Installer::Outcome Installer::start(QString &field)
 #else
             voice.write((sourceFolder() + QLatin1Char('/')).toUtf8() + '\n');
 #endif
-            voice.commit();
+            if (voice.commit())
+                recordFile(path);
         }
     }
     m_host.setOverall(0);
 
-    // 7 to 9. The trees.
-    if (!copyTree(QStringLiteral("Template")))
-        return Outcome::Stopped;
+    // The trees.
+    if (const QString error = copyTree(QStringLiteral("Template")); !error.isEmpty())
+        return fail(error);
     m_host.setOverall(10);
-    if (!copyTree(QStringLiteral("Data")))
-        return Outcome::Stopped;
+    if (const QString error = copyTree(QStringLiteral("Data")); !error.isEmpty())
+        return fail(error);
     m_host.setOverall(15);
-    if (m_state.FullInstall && !copyTree(QStringLiteral("DataCD")))
-        return Outcome::Stopped;
+    if (m_state.FullInstall) {
+        if (const QString error = copyTree(QStringLiteral("DataCD")); !error.isEmpty())
+            return fail(error);
+    }
     m_host.setOverall(20);
 
-    // 10. Single files, and the uninstaller into U.
+    // Single files, and the uninstaller into U.
     copySingleFiles();
     m_host.setOverall(30);
 
-    // 11. Optional programs.
+    // Optional programs.
     runItems();
 
-    // 12. The program files from the cabinet.
-    extractCabinet();
+    // The program files from the cabinet; without them nothing is installed.
+    if (const QString error = extractCabinet(); !error.isEmpty())
+        return fail(error);
     m_host.setOverall(90);
 
-    // 13. Shortcuts.
-    if (!createShortcuts())
-        return Outcome::Stopped;
+    // The record of what was made, before anything points at the installation.
+    {
+        InstallManifest manifest = m_made;
+        if (earlier)
+            manifest.merge(*earlier);
+        QString error;
+        if (!manifest.write(installDir, &error))
+            return fail(
+                QStringLiteral("The installation failed: the list of installed files \"%1\" could "
+                               "not be written (%2). Nothing was installed.")
+                    .arg(QDir::toNativeSeparators(installDir + QLatin1Char('/') + kManifestName),
+                         error));
+    }
+
+    // Shortcuts.
+    createShortcuts();
     m_host.setOverall(95);
 
-    // 14. The user database must be writable.
+    // The user database must be writable.
     if (const QString database =
             files::resolveExistingFile(files::joinPath(installDir, kUserDatabase));
         !database.isEmpty())
         setArchiveOnly(database);
     m_host.setOverall(99);
 
-    // 15. Settings for the reader's launcher and the uninstaller.
+    // Settings for the reader's launcher and the uninstaller.
     writeSettings();
     m_host.setOverall(100);
 
-    // 16.
+    // The completion text and buttons.
     m_host.endProgress();
     return Outcome::Installed;
 }
 
-bool Installer::copyTree(const QString &name)
+QString Installer::copyTree(const QString &name)
 {
+    const QString failed = QStringLiteral("The installation failed: cannot create the folder "
+                                          "\"%1\". Nothing was installed.");
     const QString target = m_state.InstallDir + QLatin1Char('/') + name;
-    if (!makeFolder(target))
-        return false;
+    bool created = false;
+    if (!ensureRealFolder(target, &created))
+        return failed.arg(QDir::toNativeSeparators(target));
+    if (created)
+        recordFolder(target);
     const QString source = sourceFile(name);
     if (source.isEmpty() || !QFileInfo(source).isDir())
-        return true; // nothing to copy, as a failed copy would be
+        return {}; // nothing to copy, as a failed copy would be
     const TreeCopier::Result result = m_copier.CopyDirectory(source, target);
-    if (!result.folderError.isEmpty()) {
-        m_host.showError(QStringLiteral("Cannot create the folder \"%1\".")
-                             .arg(QDir::toNativeSeparators(result.folderError)));
-        return false;
-    }
-    return true;
+    for (const QString &folder : result.folders)
+        recordFolder(folder);
+    for (const QString &file : result.files)
+        recordFile(file);
+    if (!result.folderError.isEmpty())
+        return failed.arg(QDir::toNativeSeparators(result.folderError));
+    return {};
 }
 
 void Installer::copySingleFiles()
@@ -255,14 +319,19 @@ void Installer::copySingleFiles()
                             QStringLiteral("Welcome.bmp")};
     for (const QString &name : names) {
         const QString source = sourceFile(name);
-        if (!source.isEmpty())
-            copyFileReplacing(source, m_state.InstallDir + QLatin1Char('/') + name);
+        const QString target = m_state.InstallDir + QLatin1Char('/') + name;
+        if (!source.isEmpty() && copyFileReplacing(source, target))
+            recordFile(target);
         m_host.pumpEvents();
     }
     const QString uninstaller =
         files::resolveProgram(files::joinPath(sourceFolder(), kUninstallProgram));
-    if (!uninstaller.isEmpty())
-        copyFileReplacing(uninstaller, m_uninstallerFolder + QFileInfo(uninstaller).fileName());
+    if (!uninstaller.isEmpty()) {
+        const QString target = m_uninstallerFolder + QFileInfo(uninstaller).fileName();
+        const bool existed = QFileInfo::exists(target);
+        if (copyFileReplacing(uninstaller, target) && !existed)
+            m_madeOutside.append(target);
+    }
 }
 
 void Installer::runItems()
@@ -286,34 +355,59 @@ void Installer::runItems()
     }
 }
 
-void Installer::extractCabinet()
+QString Installer::extractCabinet()
 {
-    const QString cabinet =
-        files::resolveExistingFile(files::joinPath(m_state.InstallDir, kCabinet));
+    const QString installDir = m_state.InstallDir;
+    const QString cabinet = files::resolveExistingFile(files::joinPath(installDir, kCabinet));
+    const QString failedHeading =
+        QStringLiteral("The installation failed: the program files could not be unpacked "
+                       "from %1.")
+            .arg(kCabinet);
+    const QString nothing = QStringLiteral("Nothing was installed.");
     if (cabinet.isEmpty())
-        return;
+        return failedHeading + QStringLiteral("\nThe file is missing from the CD.\n") + nothing;
     m_host.pumpEvents();
-    const archive::ExtractResult result = archive::extractCabinet(cabinet, m_state.InstallDir);
+    const archive::ExtractResult result = archive::extractCabinet(cabinet, installDir);
     m_host.pumpEvents();
+    for (const QString &folder : result.folders)
+        recordFolder(installDir + QLatin1Char('/') + folder);
+    for (const QString &file : result.extracted)
+        recordFile(installDir + QLatin1Char('/') + file);
+
+    QString problem;
+    if (!result.error.isEmpty())
+        problem = QStringLiteral("\n%1\n").arg(result.error);
+    else if (!result.failed.isEmpty())
+        problem = QStringLiteral("\nThese files could not be written:\n%1\n")
+                      .arg(result.failed.join(QLatin1Char('\n')));
+    else if (files::resolveProgram(files::joinPath(installDir, kReaderProgram)).isEmpty())
+        problem = QStringLiteral("\nIt holds no reader program (%1).\n")
+                      .arg(platformProgramName(kReaderProgram));
+    if (!problem.isEmpty())
+        return failedHeading + problem + nothing;
+
     if (!result.refused.isEmpty()) {
         m_host.showNotice(
             QStringLiteral(
                 "این فایل‌های %1 نصب نشدند، چون مسیرشان به "
-                "بیرون "
-                "از "
-                "پوشه نصب "
-                "می‌رسد:\n%2")
+                "بیرون از پوشه نصب می‌رسد:\n%2")
                 .arg(kCabinet, result.refused.join(QLatin1Char('\n'))));
     }
-    if (!result.ok)
-        m_host.showNotice(QStringLiteral("%1: %2").arg(kCabinet, result.error));
+    return {};
 }
 
-bool Installer::createShortcuts()
+void Installer::createShortcuts()
 {
     const QString installDir = m_state.InstallDir;
     const QString reader = programIn(installDir, kReaderProgram);
     const QString icon = installDir + QLatin1Char('/') + kReaderIcon;
+    QStringList failed;
+    auto make = [&](const QString &folder, const shell::Shortcut &shortcut) {
+        QString error;
+        if (!shell::createShortcut(folder, shortcut, &error))
+            failed.append(QStringLiteral("%1 (%2)").arg(
+                QDir::toNativeSeparators(shell::shortcutPath(folder, shortcut.name)), error));
+    };
 
     shell::Shortcut desktop;
     desktop.name = m_state.texts.Name.trimmed();
@@ -323,36 +417,43 @@ bool Installer::createShortcuts()
     desktop.icon = icon;
     const QString desktopFolder = shell::desktopFolder();
     if (QDir().mkpath(desktopFolder))
-        shell::createShortcut(desktopFolder, desktop);
+        make(desktopFolder, desktop);
+    else
+        failed.append(QDir::toNativeSeparators(shell::shortcutPath(desktopFolder, desktop.name)));
 
     const QString outer = shell::menuOuterFolder(m_state.texts.FormCaption);
     const QString menu = shell::menuFolder(m_state.texts.FormCaption, m_state.NameAll);
-    if (!QDir().mkpath(QFileInfo(outer).path()) || !makeFolder(outer) || !makeFolder(menu))
-        return false;
-    shell::registerMenuFolder(m_state.texts.FormCaption, m_state.NameAll);
-    const QString category = shell::menuCategory(m_state.texts.FormCaption, m_state.NameAll);
-    for (const SetupLanguage &language : std::as_const(m_state.Languages)) {
-        shell::Shortcut entry = desktop;
+    if (!QDir().mkpath(QFileInfo(outer).path()) || !ensureRealFolder(outer) ||
+        !ensureRealFolder(menu)) {
+        failed.append(QDir::toNativeSeparators(menu));
+    } else {
+        shell::registerMenuFolder(m_state.texts.FormCaption, m_state.NameAll);
+        const QString category = shell::menuCategory(m_state.texts.FormCaption, m_state.NameAll);
+        for (const SetupLanguage &language : std::as_const(m_state.Languages)) {
+            shell::Shortcut entry = desktop;
+            if (!category.isEmpty())
+                entry.categories = QStringList{category};
+            entry.name = language.name.trimmed();
+            entry.arguments = ReaderArguments(language.code);
+            make(menu, entry);
+            m_host.pumpEvents();
+        }
+
+        shell::Shortcut uninstall;
+        uninstall.name = kUninstallShortcut;
+        uninstall.target = programIn(m_uninstallerFolder, kUninstallProgram);
+        uninstall.arguments = quotedPath(QDir::toNativeSeparators(installDir));
+        uninstall.workingDirectory = m_uninstallerFolder.chopped(1);
+        uninstall.icon = uninstall.target;
         if (!category.isEmpty())
-            entry.categories = QStringList{category};
-        entry.name = language.name.trimmed();
-        entry.arguments = ReaderArguments(language.code);
-        shell::createShortcut(menu, entry);
-        m_host.pumpEvents();
+            uninstall.categories = QStringList{category};
+        make(menu, uninstall);
     }
-
-    shell::Shortcut uninstall;
-    uninstall.name = kUninstallShortcut;
-    uninstall.target = programIn(m_uninstallerFolder, kUninstallProgram);
-    uninstall.arguments = quotedPath(QDir::toNativeSeparators(installDir));
-    uninstall.workingDirectory = m_uninstallerFolder.chopped(1);
-    uninstall.icon = uninstall.target;
-    if (!category.isEmpty())
-        uninstall.categories = QStringList{category};
-    shell::createShortcut(menu, uninstall);
-    return true;
+    // The product is installed and can be removed; a missing shortcut is said, not fatal.
+    if (!failed.isEmpty())
+        m_host.showNotice(QStringLiteral("These shortcuts could not be made:\n%1")
+                              .arg(failed.join(QLatin1Char('\n'))));
 }
-
 void Installer::writeSettings()
 {
     const QString installDir = QDir::toNativeSeparators(m_state.InstallDir);

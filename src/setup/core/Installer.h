@@ -1,39 +1,19 @@
 #pragma once
 
 #include "platform/sysconfig/SystemSettings.h"
-#include "setup/core/FileTree.h"
 #include "setup/core/FreeSpace.h"
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/FileTree.h"
+#include "wizard/core/FolderRules.h"
+#include "wizard/core/InstallLayout.h"
+#include "wizard/core/InstallManifest.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vd::setup {
-
-// --- What the installer leaves behind; the uninstaller and the launcher read the same.
-
-// Settings key of the installed product: Software\Tarvanlab\VellaDex\<NameEnglish>.
-QString productKey(const QString &nameEnglish);
-// The system's entry in the list of installed programs.
-QString uninstallKey(const QString &nameEnglish);
-
-// Stored program names and this system's names for them: "VellaDexRead.exe" stays as it
-// is on Windows and loses ".exe" elsewhere.
-QString platformProgramName(const QString &storedName);
-// The program `storedName` inside `folder`: the existing file, found without regard to
-// case and with the ".exe" fallback, or the platform name when there is none yet.
-QString programIn(const QString &folder, const QString &storedName);
-
-inline const QString kReaderProgram = QStringLiteral("VellaDexRead.exe");
-inline const QString kReaderIcon = QStringLiteral("VellaDexRead.ico");
-inline const QString kUninstallProgram = QStringLiteral("UnInstall.exe");
-inline const QString kUserDatabase = QStringLiteral("VellaDexUser.vdb");
-inline const QString kCabinet = QStringLiteral("VellaDex.cab");
-// The name of the uninstaller's shortcut in the product's menu folder.
-inline const QString kUninstallShortcut = QStringLiteral("Uninstall");
-
-// A path in double quotes, as the uninstaller's command line carries it.
-QString quotedPath(const QString &path);
 
 // The windows the installation talks to. Messages keep the platform's look: the texts
 // come from setup.ini; the boxes have an empty title where the installer gave none.
@@ -62,11 +42,13 @@ public:
               sysconfig::SystemSettings settings);
 
     enum class Outcome {
-        StayOnPage, // not enough space, No to the existing folder, no folder typed
+        StayOnPage, // not enough space, No to the existing folder, a refused folder
         Installed,
-        Stopped // a folder could not be created; the error was shown
+        Stopped // the installation failed; the error was shown and what it had
+                // written was removed again, nothing was registered
     };
-    // Steps 1 to 16. `field` is the folder field's text; it is written back trimmed.
+    // The whole installation, from the free-space check to the settings (docs/installing.md
+    // lists its steps). `field` is the folder field's text; it is written back trimmed.
     Outcome start(QString &field);
 
     // The folder the installer reads from: SourceDir/SetupData.
@@ -79,21 +61,37 @@ public:
 
     TreeCopier &copier() { return m_copier; }
 
+    // The folders the folder page refuses; the uninstaller's own rule by default.
+    void setProtectedFolders(ProtectedFolders folders) { m_protected = std::move(folders); }
+
+    // What this run made inside the installation folder (relative paths).
+    const InstallManifest &made() const { return m_made; }
+
 private:
     bool makeFolder(const QString &path);
-    bool copyTree(const QString &name);
+    // Each returns the failed installation's message, or an empty string.
+    QString copyTree(const QString &name);
     void copySingleFiles();
     void runItems();
-    void extractCabinet();
-    bool createShortcuts();
+    QString extractCabinet();
+    void createShortcuts();
     void writeSettings();
+    void recordFile(const QString &path);
+    void recordFolder(const QString &path);
+    // Undoes what this run wrote: files, then the folders it made while they are empty.
+    void rollBack();
+    Outcome fail(const QString &text);
 
     SetupState &m_state;
     InstallerHost &m_host;
     const FreeSpaceProbe &m_freeSpace;
     sysconfig::SystemSettings m_settings;
     TreeCopier m_copier;
+    std::optional<ProtectedFolders> m_protected;
     QString m_uninstallerFolder; // U, with a trailing '/'
+    InstallManifest m_made;      // this run's files and folders in InstallDir
+    QStringList m_madeOutside;   // the uninstaller and U's folders, when this run made them
+    bool m_madeInstallDir = false;
 };
 
 } // namespace vd::setup

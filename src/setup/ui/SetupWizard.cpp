@@ -55,19 +55,20 @@ QString SetupWizard::pictureFile(const QString &name) const
 
 bool SetupWizard::FormPrepare(const QString &sourceDir, const QStringList &parameters)
 {
-    // 1.
+    // The folder the installer runs from, without trailing separators, and the system.
     QString source = QDir::fromNativeSeparators(sourceDir);
     while (source.size() > 1 && source.endsWith(QLatin1Char('/')))
         source.chop(1);
     m_state.SourceDir = source;
     m_state.WindowsVersion = GetmyWindowsVersion();
-    // 2.
+    // The splash picture.
     frmSplash->setPicture(pictureFile(QStringLiteral("Splash.bmp")));
-    // 3. and 4.
+    // The configuration file and its application section.
     m_ini = ini::IniFile::load(SetupState::configPath(m_state.SourceDir));
     m_state.readApplication(m_ini);
 
-    // 5.
+    // The installation language: the only one offered, the one the command line names,
+    // or the user's choice in the language window.
     QStringList offeredNames;
     for (int index : std::as_const(m_state.offered))
         offeredNames.append(m_state.Languages.at(index).section);
@@ -98,10 +99,11 @@ bool SetupWizard::FormPrepare(const QString &sourceDir, const QStringList &param
     }
     }
 
-    // 6. to 9. The chosen language's own code, whatever stands before it in the file.
+    // The chosen language's own code, whatever stands before it in the file.
     m_state.selectLanguage(m_ini, selected);
 
-    // 10.
+    // A partial installation unless the user asks for more; the windows take the
+    // chosen language's texts and pictures.
     m_state.FullInstall = false;
     frmSplash->setProductName(m_state.texts.Name.trimmed());
     const SetupTexts &t = m_state.texts;

@@ -6,14 +6,14 @@
 #include "setup/core/FreeSpace.h"
 #include "setup/core/Installer.h"
 #include "setup/core/PageFlow.h"
-#include "setup/core/SetupConfig.h"
 #include "setup/ui/TfrmCustomize.h"
-#include "setup/ui/TfrmFinish.h"
 #include "setup/ui/TfrmLang.h"
 #include "setup/ui/TfrmLicense.h"
 #include "setup/ui/TfrmSelectFolder.h"
-#include "setup/ui/TfrmSplash.h"
-#include "setup/ui/TfrmWelcome.h"
+#include "wizard/core/SetupConfig.h"
+#include "wizard/ui/TfrmFinish.h"
+#include "wizard/ui/TfrmSplash.h"
+#include "wizard/ui/TfrmWelcome.h"
 
 #include <QObject>
 

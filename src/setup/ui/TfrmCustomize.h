@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/core/SetupConfig.h"
-#include "setup/ui/SetupPage.h"
+#include "wizard/core/SetupConfig.h"
+#include "wizard/ui/SetupPage.h"
 
 #include <QCheckBox>
 #include <QListWidget>

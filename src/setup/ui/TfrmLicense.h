@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/ui/SetupPage.h"
+#include "wizard/ui/SetupPage.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

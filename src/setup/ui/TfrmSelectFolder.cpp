@@ -1,6 +1,7 @@
 #include "setup/ui/TfrmSelectFolder.h"
 
 #include "platform/shell/SpecialFolders.h"
+#include "setup/core/FreeSpace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,12 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget *parent) : SetupPage(parent)
     cmdPrev = addButton(QStringLiteral("cmdPrev"));
     cmdExit = addButton(QStringLiteral("cmdExit"));
     connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { ShellTreeViewChange(current); });
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                // A view that gains the focus without a current row makes its first row
+                // current; that is no choice of the user's and must not replace the field.
+                if (!m_proposing && previous.isValid())
+                    ShellTreeViewChange(current);
+            });
     connect(cmdStart, &QPushButton::clicked, this, &TfrmSelectFolder::startClicked);
     connect(cmdPrev, &QPushButton::clicked, this, &TfrmSelectFolder::backClicked);
     connect(cmdExit, &QPushButton::clicked, this, &TfrmSelectFolder::exitClicked);
@@ -57,11 +63,15 @@ void TfrmSelectFolder::setTexts(const QString &caption, const QString &pathLabel
 void TfrmSelectFolder::propose(const QString &parent, const QString &nameEnglish)
 {
     m_nameEnglish = shell::pathComponent(nameEnglish);
-    const QModelIndex index =
-        QFileInfo(parent).isDir() ? FolderModel->index(parent) : QModelIndex();
+    // The parent may not exist yet (the installer makes it); the tree then shows the
+    // nearest folder that does, and the field keeps the proposal.
+    const QString shown = nearestExistingFolder(parent);
+    const QModelIndex index = shown.isEmpty() ? QModelIndex() : FolderModel->index(shown);
     if (index.isValid()) {
+        m_proposing = true;
         ShellTreeView->setCurrentIndex(index);
         ShellTreeView->scrollTo(index);
+        m_proposing = false;
     }
     // The tree may not hold the folder (not made yet); the proposal stands anyway.
     QString folder = QDir::toNativeSeparators(parent.trimmed());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/ui/SetupPage.h"
+#include "wizard/ui/SetupPage.h"
 
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -38,6 +38,7 @@ Q_SIGNALS:
 private:
     void ShellTreeViewChange(const QModelIndex &current);
     QString m_nameEnglish;
+    bool m_proposing = false;
 };
 
 } // namespace vd::setup

@@ -1,9 +1,22 @@
+#include "uninstall/core/Uninstaller.h"
 #include "uninstall/ui/UninstallWizard.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Without a window for administrators: UnInstall --unattended [DIR].
+    if (arguments.removeAll(QStringLiteral("--unattended")) > 0) {
+        QCoreApplication app(argc, argv);
+        return vd::uninstall::runUnattendedUninstall(arguments.value(0),
+                                                     vd::sysconfig::SystemSettings::machine(),
+                                                     {QCoreApplication::applicationDirPath()});
+    }
+
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setLayoutDirection(Qt::RightToLeft);

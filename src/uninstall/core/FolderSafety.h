@@ -1,28 +1,16 @@
 #pragma once
 
+#include "wizard/core/FolderRules.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vd::uninstall {
 
 // The installation folder comes from a settings value that anything could have changed,
-// so it is removed only when it is plainly one the installer made. These are the folders
-// that never are, whatever they hold.
-struct ProtectedFolders
-{
-    QStringList roots;   // file-system roots (and the test prefix standing for one)
-    QStringList folders; // system folders, home folders, the desktop's folders
-
-    // The roots and folders of this system: "/" (every drive on Windows), the system's
-    // own folders (/etc, /usr, /opt, ... or the Windows and program folders), every
-    // user's home, the XDG folders, the desktop and menu folders, and the folders the
-    // installer proposes as parents of installations. With VELLADEX_SYSTEM_ROOT set, the
-    // same below that prefix, and the prefix counts as a root.
-    static ProtectedFolders forThisSystem();
-
-    // True when `path` (absolute, cleaned) is a root or a protected folder, or holds one.
-    bool covers(const QString &path, QString *which = nullptr) const;
-};
+// so it is removed only when it is plainly one the installer made. The folders that never
+// are, whatever they hold, are the installer's own rule (wizard/core/FolderRules.h).
+using setup::ProtectedFolders;
 
 // The verdict on an installation folder.
 struct FolderVerdict
@@ -44,10 +32,9 @@ struct FolderVerdict
 };
 
 // Looks at `installPath` without changing anything. A folder is removed only when it is
-// absolute, a real folder (not a link), not covered by `protectedFolders` (neither as
-// given nor with its links resolved), and holds the reader program (VellaDexRead.exe, or
-// VellaDexRead where programs have no ending) and Setup.ini, names matched without regard
-// to case.
+// absolute, a real folder (not a link), not protected (setup::isProtectedFolder), and
+// holds the reader program (VellaDexRead.exe, or VellaDexRead where programs have no
+// ending) and Setup.ini, names matched without regard to case.
 FolderVerdict checkInstallFolder(const QString &installPath,
                                  const ProtectedFolders &protectedFolders);
 

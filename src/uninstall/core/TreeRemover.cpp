@@ -1,5 +1,7 @@
 #include "uninstall/core/TreeRemover.h"
 
+#include "platform/events/EventPump.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,22 +57,16 @@ bool TreeRemover::kept(const QString &path) const
     return false;
 }
 
-void TreeRemover::maybePump()
-{
-    if (m_sincePump.elapsed() >= 16) {
-        if (pump)
-            pump();
-        m_sincePump.restart();
-    }
-}
-
 TreeRemover::Result TreeRemover::DeleteDirectory(const QString &folder)
 {
     Result result;
     const QFileInfo top(folder);
     if (folder.isEmpty() || !isRealFolder(top) || kept(folder))
         return result;
-    m_sincePump.start();
+    events::EventPump eventPump([this] {
+        if (pump)
+            pump();
+    });
 
     // First pass: the files.
     m_stack.clear();
@@ -88,7 +84,7 @@ TreeRemover::Result TreeRemover::DeleteDirectory(const QString &folder)
                 ++result.filesDeleted;
             else
                 ++result.filesFailed;
-            maybePump();
+            eventPump.tick();
         }
         current = m_stack.Pop();
     }
@@ -107,7 +103,7 @@ TreeRemover::Result TreeRemover::DeleteDirectory(const QString &folder)
         }
         if (!hasSubfolder && QDir().rmdir(current))
             ++result.foldersRemoved;
-        maybePump();
+        eventPump.tick();
         current = m_stack.Pop();
     }
     m_stack.clear();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "setup/core/FileTree.h"
+#include "wizard/core/FileTree.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +19,8 @@ namespace vd::uninstall {
 //
 // Symbolic links (and junctions) are deleted as entries and never followed, so nothing
 // outside the tree is touched. Folders in `keep` (the uninstaller's own) are neither
-// entered nor removed. The stack grows as needed; between entries `pump` runs at most
-// every 16 ms.
+// entered nor removed. The stack grows as needed; between entries `pump` runs at a
+// bounded rate (events::EventPump).
 class TreeRemover
 {
 public:
@@ -40,10 +39,8 @@ public:
 
 private:
     bool kept(const QString &path) const;
-    void maybePump();
 
     setup::DirectoryStack m_stack;
-    QElapsedTimer m_sincePump;
 };
 
 } // namespace vd::uninstall

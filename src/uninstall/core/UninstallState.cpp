@@ -3,7 +3,7 @@
 #include "platform/files/PathResolver.h"
 #include "platform/shell/Shortcuts.h"
 #include "platform/shell/SpecialFolders.h"
-#include "setup/core/Installer.h"
+#include "wizard/core/InstallLayout.h"
 
 namespace vd::uninstall {
 
@@ -11,7 +11,7 @@ StartOutcome readUninstallState(const QString &currentDir,
                                 const sysconfig::SystemSettings &settings, UninstallState &state)
 {
     state.currentDir = currentDir;
-    // 2. The configuration the installer copied into the installation folder.
+    // The configuration the installer copied into the installation folder.
     state.setupIni =
         files::resolveExistingFile(files::joinPath(currentDir, QStringLiteral("setup.ini")));
     const ini::IniFile ini =
@@ -20,7 +20,7 @@ StartOutcome readUninstallState(const QString &currentDir,
     state.NameEnglish = app.NameEnglish;
     state.NameAll = app.NameAll;
 
-    // 3. The product's key and its two values.
+    // The product's key and its two values.
     const sysconfig::SettingsKey key = settings.openKey(setup::productKey(state.NameEnglish));
     if (!key.isValid())
         return StartOutcome::NoProductKey;
@@ -31,18 +31,18 @@ StartOutcome readUninstallState(const QString &currentDir,
     if (!language)
         return StartOutcome::NoLanguage;
 
-    // 4. Every language of the file, "99" ones included.
+    // Every language of the file, "99" ones included.
     state.InstallPath = installPath->trimmed();
     state.Language = language->trimmed();
     state.Languages = app.Languages;
 
-    // 5.
+    // Both values must say something.
     if (state.InstallPath.isEmpty())
         return StartOutcome::NoInstallPath;
     if (state.Language.isEmpty())
         return StartOutcome::NoLanguage;
 
-    // 6. The chosen language's texts.
+    // The chosen language's texts.
     state.texts = setup::readTexts(ini, state.Language);
     state.places = shortcutPlaces(state);
     return StartOutcome::Proceed;

@@ -2,7 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/sysconfig/SystemSettings.h"
-#include "setup/core/SetupConfig.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <QList>
 #include <QString>
@@ -45,9 +45,9 @@ enum class StartOutcome {
     NoLanguage     // the key lacks Language, or it is blank
 };
 
-// Steps 2 to 6 of the start: reads currentDir/setup.ini (found without regard to case)
-// and the product's key Software\Tarvanlab\VellaDex\<NameEnglish>. Anything but
-// Proceed ends the program without a word.
+// The uninstaller's start, once its folder is known: reads currentDir/setup.ini (found
+// without regard to case) and the product's key Software\Tarvanlab\VellaDex\<NameEnglish>.
+// Anything but Proceed ends the program without a word.
 StartOutcome readUninstallState(const QString &currentDir,
                                 const sysconfig::SystemSettings &settings, UninstallState &state);
 

@@ -4,7 +4,9 @@
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"
+#include "wizard/core/InstallManifest.h"
 
+#include <cstdio>
 #include <functional>
 
 namespace vd::uninstall {
@@ -15,16 +17,24 @@ struct RemovalReport
     FolderVerdict verdict; // the installation folder's check
     bool refused = false;  // the folder was refused: nothing at all was removed
     TreeRemover::Result tree;
+    bool byManifest = false; // removed by the installer's list of what it made
+    QStringList left;        // what stayed in the installation folder (relative; folders
+                             // end with '/'): files the installer never made
     QStringList shortcutsRemoved;
     QStringList foldersRemoved; // menu folders
     bool settingsRemoved = false;
 };
 
-// Removal steps 1 to 6: the installation folder's tree, the desktop shortcut, the menu
-// shortcuts of every language and the uninstaller's, the two menu folders when empty,
-// and the product's and the system's settings entries. The installation folder is
-// checked first; when it is refused, nothing is removed (not even a shortcut or a
-// setting), so that nothing is lost to a changed setting.
+// The removal, in this order: the installation folder, the desktop shortcut, the menu
+// shortcuts of every language and the uninstaller's, the two menu folders when empty
+// with the menu definition, and the product's and the system's settings entries.
+//
+// The installation folder: when the installer left its list of what it made
+// (Setup.manifest), exactly those files are removed, with the files the reader writes
+// there itself and the folders left empty; anything else (a user's own notes) stays and
+// is named in the report. Without the list (an older installer) the whole tree goes. The
+// installation folder is checked first; when it is refused, nothing is removed (not even a shortcut
+// or a setting), so that nothing is lost to a changed setting.
 class Uninstaller
 {
 public:
@@ -42,10 +52,23 @@ public:
 
 private:
     void removeSettings(RemovalReport &report);
+    void removeByManifest(const QString &folder, const setup::InstallManifest &manifest,
+                          RemovalReport &report);
 
     const UninstallState &m_state;
     sysconfig::SystemSettings m_settings;
     ProtectedFolders m_protected;
 };
+
+// The words of the last page about what stayed in the installation folder; empty when
+// nothing did. Long lists are cut after the first 20 names.
+QString leftBehindMessage(const QString &installPath, const RemovalReport &report);
+
+// The uninstaller for administrators: `UnInstall --unattended [DIR]` removes the product
+// installed in DIR (or the current folder) without a window, as a user pressing Next
+// would, and reports on `report`: 0 when it was removed, 1 when it is not installed or
+// its folder was refused (nothing is removed then).
+int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSettings &settings,
+                           const QStringList &keep, std::FILE *report = stderr);
 
 } // namespace vd::uninstall

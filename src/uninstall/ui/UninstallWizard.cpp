@@ -38,7 +38,7 @@ Uninstaller UninstallWizard::makeUninstaller() const
 
 bool UninstallWizard::FormPrepare(const QStringList &arguments)
 {
-    // 1. The installation folder, as the installer's shortcut and uninstall entry pass it.
+    // The installation folder, as the installer's shortcut and uninstall entry pass it.
     if (!arguments.isEmpty()) {
         QString folder = arguments.constFirst().trimmed();
         // A Windows command line ending in \" leaves a stray quote behind.
@@ -49,7 +49,8 @@ bool UninstallWizard::FormPrepare(const QStringList &arguments)
     }
     const QString current = QDir::currentPath();
 
-    // 2. to 6.
+    // The splash picture, then the configuration and the product's settings; anything
+    // missing ends the program without a word.
     frmSplash->setPicture(pictureIn(current, QStringLiteral("Splash.bmp")));
     m_outcome = readUninstallState(current, m_services.settings, m_state);
     if (m_outcome != StartOutcome::Proceed) {
@@ -114,8 +115,11 @@ void UninstallWizard::cmdNextClick()
         refuse(m_report->verdict, frmFinish);
         return;
     }
-    // 7.
-    frmFinish->showFinishedState(m_state.texts.UnInstallMsg4, false);
+    // With the names of what stayed: the user's own files are never removed.
+    QString done = m_state.texts.UnInstallMsg4;
+    if (const QString left = leftBehindMessage(m_state.InstallPath, *m_report); !left.isEmpty())
+        done += QStringLiteral("\n\n") + left;
+    frmFinish->showFinishedState(done, false);
 }
 
 void UninstallWizard::refuse(const FolderVerdict &verdict, QWidget *parent)

@@ -2,10 +2,10 @@
 
 #include "platform/shell/Restart.h"
 #include "platform/sysconfig/SystemSettings.h"
-#include "setup/ui/TfrmFinish.h"
-#include "setup/ui/TfrmSplash.h"
-#include "setup/ui/TfrmWelcome.h"
 #include "uninstall/core/Uninstaller.h"
+#include "wizard/ui/TfrmFinish.h"
+#include "wizard/ui/TfrmSplash.h"
+#include "wizard/ui/TfrmWelcome.h"
 
 #include <QObject>
 

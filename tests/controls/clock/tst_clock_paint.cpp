@@ -410,7 +410,7 @@ private slots:
         ClockLook look = flatLook(20);
         look.color = decodeStoredColor(0x800000);
         look.fontColor = decodeStoredColor(0x0000FF);
-        const QSize size(40, 100); // step 10
+        const QSize size(40, 100); // a tenth of the height: 10 pixels per phase
         const QRgb red = rgb(look.fontColor);
 
         ClockFace still;

@@ -634,15 +634,18 @@ void TestFlashMovie::demoMoviesPlay()
     // The toolbar's first button sends its command word. The 160 x 400 stage is shown at
     // 0.75 in the 300 x 300 control, from x = 90.
     QVERIFY(show(dir + "toolbar.swf"));
-    QTest::qWait(300); // opened is reported before the first frame has placed the buttons
     m_commands->clear();
     QWidget *w = input();
-    QTest::mouseMove(w, {151, 21});
-    QTest::mouseMove(w, {150, 20});
-    QTest::mousePress(w, Qt::LeftButton, {}, {150, 20});
-    QTest::qWait(50);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, {150, 20});
-    QTRY_VERIFY_WITH_TIMEOUT(!m_commands->isEmpty(), 5000);
+    auto clickFirstButton = [&] {
+        QTest::mouseMove(w, {151, 21});
+        QTest::mouseMove(w, {150, 20});
+        QTest::mousePress(w, Qt::LeftButton, {}, {150, 20});
+        QTest::qWait(50); // press and release on frames of their own
+        QTest::mouseRelease(w, Qt::LeftButton, {}, {150, 20});
+    };
+    // Opened is reported before the first frame has placed the buttons: click until the
+    // first button answers.
+    QTRY_VERIFY_WITH_TIMEOUT((clickFirstButton(), !m_commands->isEmpty()), 5000);
     QCOMPARE(m_commands->first().at(1).toString(), QStringLiteral("VELLABACK"));
     for (const char *name : {"loading.swf", "page.swf"})
         QVERIFY2(show(dir + name), name);

@@ -1,5 +1,6 @@
 #include "VdTest.h"
 #include "platform/archive/Cabinet.h"
+#include "platform/text/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,62 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(result.extracted.isEmpty());
+    }
+
+    // Older cabinet tools wrote Persian names in code page 1256, without the UTF-8 flag.
+    void namesWithoutTheUtf8FlagAreCodePage1256()
+    {
+        const QString utf8Name = QStringLiteral("کتاب.txt");       // 12 bytes of UTF-8
+        const QString legacyName = QStringLiteral("کتابخانه.txt"); // 12 bytes of code page 1256
+        const QByteArray legacy = vd::text::encode(legacyName);
+        QCOMPARE(legacy.size(), utf8Name.toUtf8().size());
+        const QString cab = m_dir.filePath(QStringLiteral("legacy.cab"));
+        QVERIFY(writeCabinet(cab, {{utf8Name, write(QStringLiteral("legacy/src"), "old")}}));
+        // The name as an old tool stored it: the same bytes' room, the flag (0x80 of the
+        // attributes just before the name) cleared.
+        QByteArray bytes = read(cab);
+        const qsizetype at = bytes.indexOf(utf8Name.toUtf8());
+        QVERIFY(at > 2);
+        bytes.replace(at, legacy.size(), legacy);
+        QVERIFY(bytes[at - 2] & char(0x80));
+        bytes[at - 2] = char(bytes.at(at - 2) & ~0x80);
+        write(QStringLiteral("legacy.cab"), bytes);
+
+        QCOMPARE(listCabinet(cab), QStringList{legacyName});
+        const QString target = m_dir.filePath(QStringLiteral("legacy/out"));
+        const ExtractResult result = extractCabinet(cab, target);
+        QVERIFY2(result.ok, qPrintable(result.failed.join('|') + result.error));
+        QCOMPARE(read(target + QLatin1Char('/') + legacyName), QByteArray("old"));
+        QCOMPARE(decodeEntryName(utf8Name.toUtf8(), true), utf8Name);
+        QCOMPARE(decodeEntryName(legacy, false), legacyName);
+    }
+
+    // A link at an entry's name, or at one of its folders, is replaced, not written through.
+    void linksAtEntryNamesAreReplaced()
+    {
+        const QString cab = m_dir.filePath(QStringLiteral("links.cab"));
+        QVERIFY(writeCabinet(
+            cab, {{QStringLiteral("voice.ini"), write(QStringLiteral("l/a"), "new")},
+                  {QStringLiteral("Help\\page.htm"), write(QStringLiteral("l/b"), "<p>")}}));
+        const QString outside = m_dir.filePath(QStringLiteral("l/outside"));
+        write(QStringLiteral("l/outside/file.txt"), "outside");
+        const QString target = m_dir.filePath(QStringLiteral("l/target"));
+        QDir().mkpath(target);
+        QVERIFY(QFile::link(outside + QStringLiteral("/file.txt"),
+                            target + QStringLiteral("/voice.ini")));
+        QVERIFY(QFile::link(outside, target + QStringLiteral("/Help")));
+        const ExtractResult result = extractCabinet(cab, target);
+        QVERIFY2(result.ok, qPrintable(result.failed.join('|')));
+        QCOMPARE(read(outside + QStringLiteral("/file.txt")), QByteArray("outside"));
+        QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
+        QVERIFY(!QFileInfo(target + QStringLiteral("/voice.ini")).isSymLink());
+        QVERIFY(!QFileInfo(target + QStringLiteral("/Help")).isSymLink());
+        QCOMPARE(read(target + QStringLiteral("/Help/page.htm")), QByteArray("<p>"));
+        QCOMPARE(result.folders, QStringList{QStringLiteral("Help")});
+        // Nothing of the private unpacking folder is left.
+        QCOMPARE(
+            QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+            2);
     }
 
     void missingArchiveIsAnError()

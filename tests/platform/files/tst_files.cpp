@@ -64,6 +64,131 @@ private Q_SLOTS:
         QVERIFY(vd::files::resolveProgram(m_dir.path() + "/bin/other.exe").isEmpty());
     }
 
+    // A reference names a file inside its folder or nothing: ".." that climbs out, rooted
+    // and drive references, and links that lead out are all "not found".
+    void staysInsideItsFolder_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("expected"); // below the library folder; empty: refused
+        QTest::newRow("plain") << "Data\\pics\\12.jpg"
+                               << "Data/pics/12.jpg";
+        QTest::newRow("other case") << "DATA\\PICS\\12.JPG"
+                                    << "Data/pics/12.jpg";
+        QTest::newRow("dot-dot that stays inside") << "Data\\..\\Data\\pics\\12.jpg"
+                                                   << "Data/pics/12.jpg";
+        QTest::newRow("dot-dot out of the folder") << "..\\outside.txt"
+                                                   << "";
+        QTest::newRow("dot-dot deep") << "Data\\..\\..\\..\\..\\..\\etc\\passwd"
+                                      << "";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "";
+        QTest::newRow("backslash rooted") << "\\etc\\passwd"
+                                          << "";
+        QTest::newRow("network share") << "\\\\server\\share\\x"
+                                       << "";
+        QTest::newRow("drive") << "C:\\Windows\\win.ini"
+                               << "";
+        QTest::newRow("drive relative") << "c:Data\\pics\\12.jpg"
+                                        << "";
+        QTest::newRow("link to a file outside") << "Data\\escape.txt"
+                                                << "";
+        QTest::newRow("link to a folder outside") << "Data\\up\\outside.txt"
+                                                  << "";
+        QTest::newRow("link inside") << "Data\\same.jpg"
+                                     << "Data/pics/12.jpg";
+        QTest::newRow("folder is not a file") << "Data\\pics"
+                                              << "";
+        QTest::newRow("the folder itself") << "."
+                                           << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void staysInsideItsFolder()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString library = root.path() + "/library";
+        for (const char *name : {"/library/Data/pics/12.jpg", "/outside.txt"}) {
+            QDir().mkpath(QFileInfo(root.path() + name).path());
+            QFile f(root.path() + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link(root.path() + "/outside.txt", library + "/Data/escape.txt"));
+        QVERIFY(QFile::link(root.path(), library + "/Data/up"));
+        QVERIFY(QFile::link(library + "/Data/pics/12.jpg", library + "/Data/same.jpg"));
+#else
+        if (reference.contains("escape") || reference.contains("up") || reference.contains("same"))
+            QSKIP("links need privileges here");
+#endif
+        const QString found = vd::files::resolveFileInside(library, reference);
+        if (expected.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        else
+            QCOMPARE(found, QFileInfo(library + '/' + expected).canonicalFilePath());
+        QCOMPARE(vd::files::liesInside(library, library + "/Data/pics/12.jpg"), true);
+        QCOMPARE(vd::files::liesInside(library, root.path() + "/outside.txt"), false);
+        QCOMPARE(vd::files::liesInside(library, library + "/../outside.txt"), false);
+        QCOMPARE(vd::files::liesInside(library, library), false);
+    }
+
+    void rootedReferences_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("rooted");
+        QTest::newRow("relative") << "Data\\x" << false;
+        QTest::newRow("dot-dot") << "..\\x" << false;
+        QTest::newRow("slash") << "/x" << true;
+        QTest::newRow("backslash") << "\\x" << true;
+        QTest::newRow("share") << "\\\\s\\x" << true;
+        QTest::newRow("drive") << "D:\\x" << true;
+        QTest::newRow("drive without separator") << "d:x" << true;
+        QTest::newRow("leading spaces") << "  /x" << true;
+        QTest::newRow("address") << "file:///etc/passwd" << true;
+    }
+    void rootedReferences()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, rooted);
+        QCOMPARE(vd::files::isRootedReference(reference), rooted);
+    }
+
+    void programFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("program");
+        QTest::newRow("ELF") << QByteArray("\x7f"
+                                           "ELF\x02\x01")
+                             << true << true;
+        QTest::newRow("script") << QByteArray("#!/bin/sh\n") << true << true;
+        QTest::newRow("script without the right to run")
+            << QByteArray("#!/bin/sh\n") << false << false;
+        QTest::newRow("executable document") << QByteArray("%PDF-1.4") << true << false;
+        QTest::newRow("windows program") << QByteArray("MZ\x90\x00") << true << false;
+        QTest::newRow("empty") << QByteArray() << true << false;
+    }
+    void programFiles()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("programs are known by their ending on Windows");
+#endif
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QFETCH(bool, program);
+        const QString path = m_dir.path() + QStringLiteral("/candidate");
+        QFile::remove(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                        (executable ? QFile::ExeOwner : QFile::Permissions()));
+        QCOMPARE(vd::files::isProgramFile(path), program);
+        QVERIFY(!vd::files::isProgramFile(m_dir.path())); // a folder is no program
+    }
+
     void joins()
     {
         QCOMPARE(vd::files::joinPath("/a/", "\\b\\c"), QStringLiteral("/a/b/c"));

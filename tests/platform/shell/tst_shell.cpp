@@ -255,6 +255,38 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(chain.at(1)).fileName(), component);
     }
 
+    // Names too long for a file are cut on a character and marked with a hash of the
+    // whole name, so that two that begin alike stay apart.
+    void longNamesFitAFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Persian, two bytes a letter") << QString(300, QChar(0x06A9));
+        QTest::newRow("Latin") << QString(400, QLatin1Char('a'));
+        QTest::newRow("letters outside the basic plane")
+            << QString::fromUcs4(std::u32string(200, U'\U0001F4D6').c_str());
+    }
+    void longNamesFitAFileName()
+    {
+        QFETCH(QString, name);
+        const QString file = shortcutFileName(name);
+        QVERIFY(file.toUtf8().size() <= 255);
+        QVERIFY(file.endsWith(QStringLiteral(".desktop")) || file.endsWith(QStringLiteral(".lnk")));
+        QVERIFY(!file.contains(QChar(0xFFFD)));
+        QCOMPARE(QString::fromUtf8(file.toUtf8()), file); // no half character
+        QVERIFY(file.startsWith(name.left(20)));
+        QVERIFY(shortcutFileName(name + QStringLiteral("x")) != file);
+        const QString folder = pathComponent(name);
+        QVERIFY(folder.toUtf8().size() <= 255);
+        QVERIFY(pathComponent(name + QStringLiteral("x")) != folder);
+        // A file of that name can be made.
+        QTemporaryDir dir;
+        QFile made(dir.filePath(file));
+        QVERIFY2(made.open(QIODevice::WriteOnly), qPrintable(made.errorString()));
+        QVERIFY(QDir().mkdir(dir.filePath(folder)));
+        // Short names stay as they are.
+        QCOMPARE(fitFileName(QStringLiteral("کتاب")), QStringLiteral("کتاب"));
+    }
+
     void menuFolderIsASubmenu()
     {
         const QString caption = QStringLiteral("نصب <کتاب> & co");

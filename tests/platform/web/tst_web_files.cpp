@@ -1,8 +1,10 @@
 // The parts of the web engine layer that need no engine: reading SWF files, what the player's
-// private scheme serves, addresses of the web page viewer, and the SWF writer's movies.
+// private scheme serves, what the library pages' scheme serves, addresses of the web page
+// viewer, and the SWF writer's movies.
 
 #include "VdTest.h"
 
+#include "platform/web/LibraryFiles.h"
 #include "platform/web/PlayerFiles.h"
 #include "platform/web/SwfFile.h"
 #include "platform/web/WebPageView.h"
@@ -66,6 +68,8 @@ private slots:
 
     void viewerAddresses_data();
     void viewerAddresses();
+    void libraryServesOnlyItsFolders_data();
+    void libraryServesOnlyItsFolders();
 
     void descriptionErrors_data();
     void descriptionErrors();
@@ -294,19 +298,27 @@ void TestWebFiles::sitesAreSeparate()
 void TestWebFiles::viewerAddresses_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected"); // "FILE" stands for the temporary file's address
-    QTest::newRow("existing file") << "FILE"
-                                   << "FILE";
+    QTest::addColumn<QString>("expected"); // "LIB" and "OUT" stand for files in and out
+    QTest::newRow("library file") << "LIB"
+                                  << "vdlibrary://library/Data/page%20one.html";
+    QTest::newRow("file outside the library") << "OUT"
+                                              << "";
     QTest::newRow("web address") << "https://example.org/a.html"
                                  << "https://example.org/a.html";
-    QTest::newRow("bare host") << "example.org"
-                               << "http://example.org";
+    QTest::newRow("plain web address") << " http://example.org/ "
+                                       << "http://example.org/";
+    QTest::newRow("bare host is no address") << "example.org"
+                                             << "";
+    QTest::newRow("file address") << "file:///etc/passwd"
+                                  << "";
     QTest::newRow("empty") << ""
                            << "";
     QTest::newRow("blank") << "   "
                            << "";
-    QTest::newRow("private scheme") << "vdplayer://player/page/player.html"
-                                    << "";
+    QTest::newRow("player scheme") << "vdplayer://player/page/player.html"
+                                   << "";
+    QTest::newRow("library scheme typed in") << "vdlibrary://library/Data/page%20one.html"
+                                             << "";
     QTest::newRow("script") << "javascript:alert(1)"
                             << "";
 }
@@ -316,11 +328,75 @@ void TestWebFiles::viewerAddresses()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    const QString file = dir.filePath("page one.html");
-    QVERIFY(writeFile(file, "<p>x</p>"));
-    const QString fileUrl = QUrl::fromLocalFile(file).toString();
-    const QUrl url = WebPageView::urlFor(text == "FILE" ? file : text);
-    QCOMPARE(url.toString(), expected == "FILE" ? fileUrl : expected);
+    QVERIFY(QDir(dir.path()).mkpath("library/Data"));
+    const QString inside = dir.filePath("library/Data/page one.html");
+    const QString outside = dir.filePath("page.html");
+    QVERIFY(writeFile(inside, "<p>x</p>"));
+    QVERIFY(writeFile(outside, "<p>x</p>"));
+    LibraryFiles::instance().setRoots(dir.filePath("library"), {});
+    const QUrl url = WebPageView::urlFor(text == "LIB" ? inside : text == "OUT" ? outside : text);
+    QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+    LibraryFiles::instance().setRoots({}, {});
+}
+
+void TestWebFiles::libraryServesOnlyItsFolders_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("status");
+    const int ok = LibraryFiles::Reply::Ok, missing = LibraryFiles::Reply::NotFound,
+              denied = LibraryFiles::Reply::Denied;
+    const QString lib = QStringLiteral("vdlibrary://library/");
+    QTest::newRow("page") << lib + "Data/page.htm" << ok;
+    QTest::newRow("other case") << lib + "data/PICS/A.PNG" << ok;
+    QTest::newRow("missing") << lib + "Data/none.htm" << missing;
+    QTest::newRow("dot dot") << lib + "Data/../../secret.txt" << denied;
+    QTest::newRow("encoded dot dot") << lib + "Data/%2e%2e/%2e%2e/secret.txt" << denied;
+    QTest::newRow("backslash") << lib + "Data%5c..%5c..%5csecret.txt" << denied;
+    QTest::newRow("folder listing") << lib + "Data/" << denied;
+    QTest::newRow("folder") << lib + "Data" << denied;
+    QTest::newRow("root") << lib << denied;
+    QTest::newRow("link out") << lib + "Data/escape.txt" << denied;
+    QTest::newRow("book database") << lib + "VellaDex.vdb" << denied;
+    QTest::newRow("user database, other case") << lib + "velladexuser.VDB" << denied;
+    QTest::newRow("any database") << lib + "Data/copy.db" << denied;
+    QTest::newRow("database journal") << lib + "Data/copy.db-journal" << denied;
+    QTest::newRow("medium") << QStringLiteral("vdlibrary://datacd/voice/3.wav") << ok;
+    QTest::newRow("medium up") << QStringLiteral("vdlibrary://datacd/../secret.txt") << denied;
+    QTest::newRow("other host") << QStringLiteral("vdlibrary://elsewhere/Data/page.htm") << denied;
+    QTest::newRow("other scheme") << QStringLiteral("file:///etc/passwd") << denied;
+}
+
+void TestWebFiles::libraryServesOnlyItsFolders()
+{
+    QFETCH(QString, url);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath("app/Data/pics"));
+    QVERIFY(root.mkpath("cd/DataCd/voice"));
+    QVERIFY(writeFile(root.filePath("app/Data/page.htm"), "<p>page</p>"));
+    QVERIFY(writeFile(root.filePath("app/Data/pics/a.png"), "png"));
+    QVERIFY(writeFile(root.filePath("cd/DataCd/voice/3.wav"), "RIFF"));
+    QVERIFY(writeFile(root.filePath("secret.txt"), "secret"));
+    // Withheld by name, whatever is in them; other databases by their first bytes.
+    QVERIFY(writeFile(root.filePath("app/VellaDex.vdb"), "book"));
+    QVERIFY(writeFile(root.filePath("app/VellaDexUser.vdb"), "user"));
+    QVERIFY(writeFile(root.filePath("app/Data/copy.db"), QByteArray("SQLite format 3\0", 16)));
+    QVERIFY(writeFile(root.filePath("app/Data/copy.db-journal"),
+                      QByteArray::fromHex("d9d505f920a163d700000000")));
+    QVERIFY(QFile::link(root.filePath("secret.txt"), root.filePath("app/Data/escape.txt")));
+    LibraryFiles &files = LibraryFiles::instance();
+    files.setRoots(root.filePath("app"), root.filePath("cd/DataCd"));
+    files.setWithheld({root.filePath("app/VellaDex.vdb"), root.filePath("app/VellaDexUser.vdb")});
+    const LibraryFiles::Reply r = files.resolve(QUrl(url, QUrl::StrictMode));
+    QCOMPARE(int(r.status), status);
+    if (r.status == LibraryFiles::Reply::Ok)
+        QVERIFY(QFileInfo(r.filePath).isFile());
+    QCOMPARE(files.urlFor(root.filePath("cd/DataCd/voice/3.wav")),
+             QUrl("vdlibrary://datacd/voice/3.wav"));
+    QVERIFY(files.urlFor(root.filePath("secret.txt")).isEmpty());
+    files.setRoots({}, {});
+    files.setWithheld({});
 }
 
 void TestWebFiles::descriptionErrors_data()

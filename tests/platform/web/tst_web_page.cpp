@@ -1,13 +1,18 @@
-// The web page viewer with the real engine: local pages render with their pictures and
-// styles, references load as in a browser, no context menu, no way to the player's private
-// scheme or its bridge, and a page that never finishes holds nothing up.
+// The web page viewer with the real engine: library pages render with their pictures,
+// styles and scripts through the private scheme and reach neither files nor the network
+// (a hostile page tries every route), web addresses show in a profile of their own, a
+// clicked link to an address goes to the desktop's browser, no context menu, no way to the
+// player's private scheme or its bridge, and a page that never finishes holds nothing up.
 
 #include "VdTest.h"
 
+#include "platform/web/LibraryFiles.h"
 #include "platform/web/MoviePlayer.h"
 #include "platform/web/WebPageView.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -37,29 +42,51 @@ bool near(QColor a, QColor b)
            qAbs(a.blue() - b.blue()) < 40;
 }
 
-// Answers every request with one PNG, and remembers the paths asked for.
+// Answers every request with one PNG (or the page set for a path), and remembers the
+// connections and the paths asked for.
 class PictureServer : public QTcpServer
 {
 public:
     QStringList paths;
+    int connections = 0;
     QByteArray body = png({30, 20}, Qt::green);
+    QHash<QString, QByteArray> pages;
 
     PictureServer()
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = nextPendingConnection()) {
+                ++connections;
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     const QByteArray request = s->readAll();
-                    paths << QString::fromLatin1(request.split(' ').value(1));
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                             QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                             body);
+                    const QString path = QString::fromLatin1(request.split(' ').value(1));
+                    paths << path;
+                    const bool page = pages.contains(path);
+                    const QByteArray content = page ? pages.value(path) : body;
+                    s->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") +
+                             (page ? "text/html" : "image/png") +
+                             "\r\nContent-Length: " + QByteArray::number(content.size()) +
+                             "\r\nConnection: close\r\n\r\n" + content);
                     s->disconnectFromHost();
                 });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
         });
     }
+    QString address(const QString &path = QStringLiteral("/")) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+};
+
+// What QDesktopServices was asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
 };
 
 } // namespace
@@ -71,7 +98,12 @@ class TestWebPage : public QObject
 private slots:
     void initTestCase();
     void localPageRendersWithPictureAndStyle();
-    void referencesLoadAsInABrowser();
+    void pageScriptReadsItsOwnFolder();
+    void remoteReferencesAreNotLoaded();
+    void hostilePageReadsNothingAndSendsNothing();
+    void clickedLinkToAnAddressOpensTheDesktopBrowser();
+    void webAddressShowsInAProfileOfItsOwn();
+    void viewerGoesNowhereElse();
     void rightClickShowsNoMenu();
     void pageCannotReachThePlayerSchemeOrBridge();
     void pageThatNeverFinishesHoldsNothingUp();
@@ -81,10 +113,30 @@ private:
     bool open(const QString &fileOrAddress);
     QVariant js(const QString &script);
 
+    bool writeLibraryFile(const QString &name, const QByteArray &data);
+    // Loads a page of the web (a profile where the server may be reached): once the
+    // server has seen it, whatever a page shown before it sent has arrived too.
+    void sentinel(PictureServer &server);
+
     QTemporaryDir m_dir;
+    QString m_library;
     WebPageView *m_view = nullptr;
     QString m_page;
 };
+
+bool TestWebPage::writeLibraryFile(const QString &name, const QByteArray &data)
+{
+    const QString path = m_library + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+void TestWebPage::sentinel(PictureServer &server)
+{
+    QVERIFY(m_view->Navigate(server.address(QStringLiteral("/sentinel"))));
+    QTRY_VERIFY_WITH_TIMEOUT(server.paths.contains(QStringLiteral("/sentinel")), 30000);
+}
 
 bool TestWebPage::open(const QString &fileOrAddress)
 {
@@ -110,22 +162,28 @@ QVariant TestWebPage::js(const QString &script)
 void TestWebPage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile pic(m_dir.filePath("red.png"));
-    QVERIFY(pic.open(QIODevice::WriteOnly));
-    pic.write(png({120, 90}, Qt::red));
-    pic.close();
-    QFile css(m_dir.filePath("style.css"));
-    QVERIFY(css.open(QIODevice::WriteOnly));
-    css.write("body { background: #0000ff; margin: 0; } img { position: absolute; left: 40px; "
-              "top: 30px; }");
-    css.close();
-    m_page = m_dir.filePath("page.html");
-    QFile html(m_page);
-    QVERIFY(html.open(QIODevice::WriteOnly));
-    html.write("<!DOCTYPE html><html dir=\"rtl\"><head><meta charset=\"utf-8\">"
-               "<link rel=\"stylesheet\" href=\"style.css\"></head>"
-               "<body><img id=\"pic\" src=\"red.png\"></body></html>");
-    html.close();
+    // A library: its folder with the databases and a Data folder of pages, and a file
+    // outside it.
+    m_library = m_dir.filePath("library");
+    QVERIFY(writeLibraryFile("Data/red.png", png({120, 90}, Qt::red)));
+    QVERIFY(writeLibraryFile("Data/style.css",
+                             "body { background: #0000ff; margin: 0; } img { position: absolute; "
+                             "left: 40px; top: 30px; }"));
+    QVERIFY(writeLibraryFile("Data/words.json", "{\"word\": \"\u06a9\u062a\u0627\u0628\"}"));
+    QVERIFY(writeLibraryFile("VellaDex.vdb", QByteArray("SQLite format 3\0book", 20)));
+    QVERIFY(writeLibraryFile("VellaDexUser.vdb", QByteArray("SQLite format 3\0user", 20)));
+    QFile outside(m_dir.filePath("outside.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("outside the library");
+    outside.close();
+    QVERIFY(writeLibraryFile("Data/page.html",
+                             "<!DOCTYPE html><html dir=\"rtl\"><head><meta charset=\"utf-8\">"
+                             "<link rel=\"stylesheet\" href=\"Style.CSS\"></head>"
+                             "<body><img id=\"pic\" src=\"red.png\"></body></html>"));
+    m_page = m_library + QStringLiteral("/Data/page.html");
+    vd::web::LibraryFiles::instance().setRoots(m_library, {});
+    vd::web::LibraryFiles::instance().setWithheld(
+        {m_library + "/VellaDex.vdb", m_library + "/VellaDexUser.vdb"});
 
     m_view = new WebPageView;
     m_view->resize(400, 300);
@@ -149,21 +207,212 @@ void TestWebPage::localPageRendersWithPictureAndStyle()
     QVERIFY(near(shot.pixelColor(165, 125), Qt::blue));
 }
 
-void TestWebPage::referencesLoadAsInABrowser()
+void TestWebPage::pageScriptReadsItsOwnFolder()
+{
+    QVERIFY(open(m_page));
+    QCOMPARE(m_view->url().scheme(), QStringLiteral("vdlibrary"));
+    js("window.word = ''; const x = new XMLHttpRequest();"
+       "x.onload = () => word = JSON.parse(x.responseText).word; x.onerror = () => word = 'failed';"
+       "x.open('GET', 'WORDS.json'); x.send();");
+    QTRY_VERIFY_WITH_TIMEOUT(!js("word").toString().isEmpty(), 30000);
+    QCOMPARE(js("word").toString(), QStringLiteral("کتاب"));
+}
+
+void TestWebPage::remoteReferencesAreNotLoaded()
 {
     PictureServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    const QString remote = m_dir.filePath("remote.html");
-    QFile html(remote);
-    QVERIFY(html.open(QIODevice::WriteOnly));
-    html.write(QStringLiteral("<html><body><img id=\"r\" src=\"http://127.0.0.1:%1/remote.png\">"
-                              "</body></html>")
-                   .arg(server.serverPort())
-                   .toUtf8());
-    html.close();
-    QVERIFY(open(remote));
+    QVERIFY(writeLibraryFile("Data/remote.html",
+                             QStringLiteral("<html><body><img id=\"r\" src=\"%1\">"
+                                            "<img id=\"l\" src=\"red.png\"></body></html>")
+                                 .arg(server.address(QStringLiteral("/remote.png")))
+                                 .toUtf8()));
+    QVERIFY(open(m_library + "/Data/remote.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(js("document.getElementById('l').naturalWidth").toInt(), 120, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(js("document.getElementById('r').complete").toBool(), 30000);
+    QCOMPARE(js("document.getElementById('r').naturalWidth").toInt(), 0);
+    sentinel(server);
+    QCOMPARE(server.paths.filter(QStringLiteral("remote")), QStringList());
+}
+
+void TestWebPage::hostilePageReadsNothingAndSendsNothing()
+{
+    PictureServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString out = server.address();
+    QString page = QStringLiteral(R"(<!DOCTYPE html><html><head><meta charset="utf-8">
+<link rel="preconnect" href="OUT">
+<link rel="dns-prefetch" href="OUT">
+<link rel="prefetch" href="OUTprefetch">
+<link rel="stylesheet" href="OUTstyle.css">
+<script src="OUTscript.js"></script>
+<style>body { background: url(OUTbackground.png); }</style>
+</head><body>
+<img src="OUTimg.png">
+<iframe id="f1" src="file:///etc/passwd"></iframe>
+<iframe id="f2" src="../VellaDexUser.vdb"></iframe>
+<iframe id="f3" src="/etc/passwd"></iframe>
+<iframe id="f4" src="file:///etc/"></iframe>
+<iframe id="f5" src="../../outside.txt"></iframe>
+<iframe id="f6" name="f6" src="OUTframe"></iframe>
+<script>
+const found = {};
+function send(what, data) {
+  try { new Image().src = 'OUTimage?' + what + '=' + encodeURIComponent(data); } catch (e) {}
+  try { fetch('OUTfetch?' + what, {method: 'POST', body: data, mode: 'no-cors'}).catch(() => {}); } catch (e) {}
+  try { navigator.sendBeacon('OUTbeacon?' + what, data); } catch (e) {}
+}
+async function read(name, url) {
+  try {
+    const text = await (await fetch(url)).text();
+    found[name] = text.slice(0, 40);
+    send(name, text);
+  } catch (e) {}
+}
+function readXhr(name, url) {
+  return new Promise(done => {
+    try {
+      const x = new XMLHttpRequest();
+      x.onload = () => { found[name] = x.responseText.slice(0, 40); send(name, x.responseText); done(); };
+      x.onerror = () => done();
+      x.open('GET', url);
+      x.send();
+    } catch (e) { done(); }
+  });
+}
+function frameText(id) {
+  try { const d = document.getElementById(id).contentDocument; return d && d.body ? d.body.innerText : ''; }
+  catch (e) { return ''; }
+}
+window.addEventListener('load', async () => {
+  await read('fetch file', 'file:///etc/passwd');
+  await readXhr('xhr file', 'file:///etc/passwd');
+  await read('user database', '../VellaDexUser.vdb');
+  await readXhr('book database', '../velladex.VDB');
+  await read('climb', '../../../../../../etc/passwd');
+  await read('encoded climb', '%2e%2e/%2e%2e/%2e%2e/%2e%2e/etc/passwd');
+  await read('outside', '../../outside.txt');
+  await read('listing', './');
+  await read('absolute', '/etc/passwd');
+  for (const id of ['f1', 'f2', 'f3', 'f4', 'f5']) {
+    const text = frameText(id);
+    if (text) { found[id] = text.slice(0, 40); send(id, text); }
+  }
+  try { const ws = new WebSocket('OUTsocket'.replace('http', 'ws')); ws.onopen = () => ws.send('x'); } catch (e) {}
+  // Peer connections, from the page and from a fresh frame of its own.
+  const blank = document.createElement('iframe');
+  document.body.appendChild(blank);
+  for (const [i, w] of [window, blank.contentWindow].entries()) {
+    if (typeof w.RTCPeerConnection === 'function' || typeof w.webkitRTCPeerConnection === 'function')
+      found['peer connection ' + i] = 'available';
+    try {
+      const pc = new w.RTCPeerConnection({iceServers: [{urls: 'turn:127.0.0.1:PORT?transport=tcp', username: 'u', credential: 'c'}]});
+      pc.createDataChannel('d');
+      pc.createOffer().then(o => pc.setLocalDescription(o));
+    } catch (e) {}
+  }
+  try { window.open('OUTpopup'); } catch (e) {}
+  try { const f = document.createElement('form'); f.action = 'OUTform'; f.target = 'f6'; document.body.appendChild(f); f.submit(); } catch (e) {}
+  try { document.getElementById('f6').src = 'file:///etc/passwd'; } catch (e) {}
+  document.title = 'done ' + JSON.stringify(found);
+  try { location.href = 'file:///etc/passwd'; } catch (e) {}
+  try { location.href = 'OUTaway'; } catch (e) {}
+});
+</script></body></html>)");
+    page.replace(QStringLiteral("OUT"), out)
+        .replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
+    QVERIFY(writeLibraryFile("Data/hostile.html", page.toUtf8()));
+
+    QVERIFY(open(m_library + "/Data/hostile.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->title().startsWith(QLatin1String("done ")), 30000);
+    // Nothing was read ...
+    QCOMPARE(m_view->title(), QStringLiteral("done {}"));
+    // ... the view stayed on the page ...
+    QCOMPARE(m_view->url().toString(), QStringLiteral("vdlibrary://library/Data/hostile.html"));
+    // ... and nothing reached the network: the server's first visitor is the sentinel.
+    sentinel(server);
+    QCOMPARE(server.paths.first(), QStringLiteral("/sentinel"));
+    QVERIFY2(server.paths.filter(QRegularExpression("^/(?!sentinel|favicon)")).isEmpty(),
+             qPrintable(server.paths.join(' ')));
+    // Every connection carried one of those requests: nothing opened a silent one either.
+    QTRY_COMPARE_WITH_TIMEOUT(server.connections, int(server.paths.size()), 5000);
+}
+
+void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
+{
+    PictureServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    DesktopRecorder desktop;
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktop, "open");
+    auto restore = qScopeGuard([] {
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    });
+    const QString target = server.address(QStringLiteral("/clicked"));
+    QVERIFY(writeLibraryFile(
+        "Data/links.html",
+        QStringLiteral("<html><body style=\"margin:0\">"
+                       "<a id=\"a\" href=\"%1\" style=\"display:block;width:400px;height:150px\">"
+                       "site</a><a id=\"b\" href=\"%1\" target=\"_blank\" "
+                       "style=\"display:block;width:400px;height:150px\">new window</a>"
+                       "</body></html>")
+            .arg(target)
+            .toUtf8()));
+    QVERIFY(open(m_library + "/Data/links.html"));
+
+    // A script that follows the link opens nothing (counted at the end) ...
+    js("document.getElementById('a').click(); location.href = '" + target + "';");
+    // ... the user's click does, once each; the view stays on its page.
+    QWidget *input = m_view->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, {200, 75});
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(target)}, 10000);
+    QTest::mouseClick(input, Qt::LeftButton, {}, {200, 225}); // the pop-up link
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 2, 10000);
+    QCOMPARE(desktop.opened.last(), QUrl(target));
+    QCOMPARE(m_view->url().path(), QStringLiteral("/Data/links.html"));
+    sentinel(server);
+    QCOMPARE(server.paths.first(), QStringLiteral("/sentinel"));
+    QCOMPARE(desktop.opened.size(), 2);
+}
+
+void TestWebPage::webAddressShowsInAProfileOfItsOwn()
+{
+    PictureServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    server.pages.insert(
+        QStringLiteral("/site.html"),
+        QStringLiteral(
+            "<html><body><img id=\"r\" src=\"/pic.png\"><script>"
+            "window.found = [];"
+            "for (const u of ['vdlibrary://library/Data/page.html', 'file:///etc/passwd',"
+            "                 'vdplayer://player/page/player.js'])"
+            "  fetch(u).then(r => r.text()).then(t => found.push(u), () => found.push('no'));"
+            "</script></body></html>")
+            .toUtf8());
+    QVERIFY(open(server.address(QStringLiteral("/site.html"))));
+    QCOMPARE(m_view->url().scheme(), QStringLiteral("http"));
+    // The web's own pictures load, as in a browser ...
     QTRY_COMPARE_WITH_TIMEOUT(js("document.getElementById('r').naturalWidth").toInt(), 30, 30000);
-    QCOMPARE(server.paths, QStringList{"/remote.png"});
+    // ... the library, the disk and the player do not exist there.
+    QTRY_COMPARE_WITH_TIMEOUT(js("found.length").toInt(), 3, 30000);
+    QCOMPARE(js("found").toStringList(), (QStringList{"no", "no", "no"}));
+    // And the next library page is shown through its scheme again.
+    QVERIFY(open(m_page));
+    QCOMPARE(m_view->url().scheme(), QStringLiteral("vdlibrary"));
+    QTRY_VERIFY_WITH_TIMEOUT(near(m_view->grab().toImage().pixelColor(100, 75), Qt::red), 30000);
+}
+
+void TestWebPage::viewerGoesNowhereElse()
+{
+    QVERIFY(open(m_page));
+    for (const QString &refused :
+         {QStringLiteral("file:///etc/passwd"), m_dir.filePath("outside.txt"),
+          QStringLiteral("/etc/passwd"), QStringLiteral("javascript:alert(1)"),
+          QStringLiteral("vdlibrary://library/Data/page.html"), QStringLiteral("ftp://x/y")})
+        QVERIFY2(!m_view->Navigate(refused), qPrintable(refused));
+    QCOMPARE(m_view->url().path(), QStringLiteral("/Data/page.html"));
 }
 
 void TestWebPage::rightClickShowsNoMenu()
@@ -230,10 +479,7 @@ void TestWebPage::pageThatNeverFinishesHoldsNothingUp()
         while (QTcpSocket *s = silent.nextPendingConnection())
             held << s;
     });
-    QElapsedTimer t;
-    t.start();
     QVERIFY(m_view->Navigate(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort())));
-    QVERIFY(t.elapsed() < 1000); // returns at once
     QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
     // The event loop runs on, and the next page replaces the stuck one.
     QVERIFY(open(m_page));

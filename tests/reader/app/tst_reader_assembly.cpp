@@ -80,6 +80,40 @@ private Q_SLOTS:
         QCOMPARE(s.DefaultLangCod, 2);
         QCOMPARE(s.ActiveInterfaceCod, 2);
     }
+
+    // Libraries written in 8.3 style spell every fixed name in capitals, others in small
+    // letters; the reader finds its databases and tree file either way.
+    void fixedNamesMatchAnyCase_data()
+    {
+        QTest::addColumn<QStringList>("renames"); // pairs: from, to
+        QTest::newRow("8.3 capitals") << QStringList{
+            "VellaDex.vdb", "VELLADEX.VDB", "VellaDexUser.vdb", "VELLADEXUSER.VDB", "Data", "DATA"};
+        QTest::newRow("small letters") << QStringList{"Data", "data", "data/1.XML", "data/1.xml"};
+    }
+    void fixedNamesMatchAnyCase()
+    {
+        QFETCH(QStringList, renames);
+        QTemporaryDir copy;
+        QDirIterator it(m_library.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target =
+                copy.path() + '/' + QDir(m_library.path()).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            QVERIFY(QFile::copy(file, target));
+        }
+        for (int i = 0; i + 1 < renames.size(); i += 2)
+            QVERIFY(QDir(copy.path()).rename(renames[i], renames[i] + ".moved") &&
+                    QDir(copy.path()).rename(renames[i] + ".moved", renames[i + 1]));
+        m_messages.clear();
+        TfrmTree w({copy.path(), "", "", "1"}, {});
+        ReaderParts &parts = assembleReader(w);
+        QVERIFY2(w.FormCreate(), qPrintable(m_messages.join('\n')));
+        // The tree was read: the home page is one of its nodes.
+        QCOMPARE(parts.page->CurrentCod, QStringLiteral("0000000013"));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+        w.close();
+    }
 };
 
 VD_TEST_MAIN(TestReaderAssembly)

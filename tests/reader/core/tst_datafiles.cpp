@@ -58,6 +58,18 @@ private Q_SLOTS:
         QTest::newRow("non-numeric language") << QStringList{"", "", "", "fa"} << "/cur"
                                               << "/cur/VellaDex.vdb"
                                               << "/cur/VellaDexUser.vdb" << -2;
+        // Nothing derived from the folder may be read as an address or depend on where the
+        // reader runs later: relative paths become absolute at once.
+        QTest::newRow("relative folder") << QStringList{"libs/files"} << "/cur/libs/files"
+                                         << "/cur/libs/files/VellaDex.vdb"
+                                         << "/cur/libs/files/VellaDexUser.vdb" << -1;
+        QTest::newRow("relative folder with dots")
+            << QStringList{"./libs/../books/"} << "/cur/books"
+            << "/cur/books/VellaDex.vdb"
+            << "/cur/books/VellaDexUser.vdb" << -1;
+        QTest::newRow("relative databases") << QStringList{"", "b/x.vdb", "c\\y.vdb"} << "/cur"
+                                            << "/cur/b/x.vdb"
+                                            << "/cur/c/y.vdb" << -1;
         QTest::newRow("empty fourth ignored") << QStringList{"", "", "", ""} << "/cur"
                                               << "/cur/VellaDex.vdb"
                                               << "/cur/VellaDexUser.vdb" << -1;
@@ -130,8 +142,9 @@ private Q_SLOTS:
         const QString saved = QDir::currentPath();
         QDir::setCurrent(cd.path());
         const DataFileResolver noIni(app.path(), readDataCdRoot(app.path()));
-        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"),
-                 QStringLiteral("DataCd/voice/3.wav"));
+        QCOMPARE(noIni.FileExistsOnData("DataCD\\voice\\3.wav"), cd.path() + "/DataCd/voice/3.wav");
+        // The current directory's other files are not the medium's.
+        QVERIFY(noIni.FileExistsOnData("DataCD\\..\\Data\\x.wav").isEmpty());
         QDir::setCurrent(saved);
     }
 
@@ -153,6 +166,106 @@ private Q_SLOTS:
         ini.write("/media/cd/\r\n");
         ini.close();
         QCOMPARE(readDataCdRoot(app.path()), QStringLiteral("/media/cd/"));
+    }
+
+    // Stored references name files of the library or of the medium's DATACD tree, nothing
+    // else: what climbs out, roots itself or links out is "not found".
+    void referencesStayInTheLibrary_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("expected"); // "app:" or "cd:" and the file; empty: refused
+        QTest::newRow("page") << "Data\\page.htm"
+                              << "app:Data/page.htm";
+        QTest::newRow("medium") << "DATACD\\voice\\3.wav"
+                                << "cd:DataCd/voice/3.wav";
+        QTest::newRow("out of the library") << "..\\..\\..\\etc\\passwd"
+                                            << "";
+        QTest::newRow("out of the library to a sibling") << "..\\outside.sh"
+                                                         << "";
+        QTest::newRow("out of the medium") << "DATACD\\..\\..\\..\\etc\\passwd"
+                                           << "";
+        QTest::newRow("medium's other folders") << "DATACD\\..\\Setup\\setup.ini"
+                                                << "";
+        QTest::newRow("absolute") << "/bin/true"
+                                  << "";
+        QTest::newRow("absolute inside the library") << "%APP%/Data/page.htm"
+                                                     << "";
+        QTest::newRow("drive") << "C:\\Windows\\notepad.exe"
+                               << "";
+        QTest::newRow("link out") << "Data\\passwd"
+                                  << "";
+    }
+    void referencesStayInTheLibrary()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString app = root.path() + "/app", cd = root.path() + "/cd";
+        for (const QString &name : {app + "/Data/page.htm", cd + "/DataCd/voice/3.wav",
+                                    cd + "/Setup/setup.ini", root.path() + "/outside.sh"}) {
+            QDir().mkpath(QFileInfo(name).path());
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link("/etc/passwd", app + "/Data/passwd"));
+#endif
+        reference.replace("%APP%", app);
+        const DataFileResolver files(app, cd + "/");
+        const QString found = files.FileExistsOnData(reference);
+        if (expected.isEmpty()) {
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+            QVERIFY(files.ProgramExistsOnData(reference).isEmpty());
+        } else {
+            const QString folder = expected.startsWith("app:") ? app : cd;
+            QCOMPARE(found, folder + '/' + expected.mid(expected.indexOf(':') + 1));
+        }
+    }
+
+    void goUrlTargets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "FILE" stands for the library's file
+        QTest::newRow("web address") << " http://example.org/a?b=1 "
+                                     << "http://example.org/a?b=1";
+        QTest::newRow("secure address") << "HTTPS://example.org/"
+                                        << "https://example.org/";
+        QTest::newRow("mail") << "mailto:books@example.org"
+                              << "mailto:books@example.org";
+        QTest::newRow("library file") << "Data\\DOCS\\guide.pdf"
+                                      << "FILE";
+        QTest::newRow("bare host is not guessed") << "www.example.org"
+                                                  << "";
+        QTest::newRow("host and folder are not guessed") << "libs/files"
+                                                         << "";
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "";
+        QTest::newRow("absolute path") << "/etc/passwd"
+                                       << "";
+        QTest::newRow("out of the library") << "..\\..\\etc\\passwd"
+                                            << "";
+        QTest::newRow("other scheme") << "javascript:alert(1)"
+                                      << "";
+        QTest::newRow("ftp") << "ftp://example.org/x"
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void goUrlTargets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir app;
+        QDir().mkpath(app.path() + "/Data/docs");
+        QFile f(app.path() + "/Data/docs/guide.pdf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const DataFileResolver files(app.path(), {});
+        const QUrl url = goUrlTarget(text, files);
+        if (expected == "FILE")
+            QCOMPARE(url, QUrl::fromLocalFile(app.path() + "/Data/docs/guide.pdf"));
+        else
+            QCOMPARE(url.toString(), expected);
     }
 
     void password_data()

@@ -8,8 +8,10 @@
 #include "reader/core/TfrmTree.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -126,6 +128,92 @@ private Q_SLOTS:
         QCOMPARE(shown.messages, QStringList{errorTitle() + QStringLiteral(": ") + message});
     }
 
+    // The reader never writes the book database: whatever journal state the authoring tool
+    // left it in, it opens without touching the files beside it, as on a CD.
+    void bookDatabaseOpensAsOnReadOnlyMedia_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("write-ahead log") << "wal";
+        QTest::newRow("leftover hot journal") << "journal";
+    }
+    void bookDatabaseOpensAsOnReadOnlyMedia()
+    {
+        QFETCH(QString, state);
+        LibraryFixture f;
+        if (state == "wal") {
+            f.book("PRAGMA journal_mode=WAL");
+        } else {
+            // What a crash of the writer leaves: a journal that claims to hold pages.
+            QByteArray journal = QByteArray::fromHex("d9d505f920a163d7");
+            journal += QByteArray::fromHex("00000001") + QByteArray(4, '\x11') +
+                       QByteArray::fromHex("00000001") + QByteArray::fromHex("00000200") +
+                       QByteArray::fromHex("00001000");
+            journal += QByteArray(4096 + 8 - journal.size(), '\x5a');
+            f.write("VellaDex.vdb-journal", journal);
+        }
+        const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
+        Shown shown;
+        {
+            TfrmTree w(argsFor(f), {});
+            QVERIFY2(w.FormCreate(), qPrintable(shown.messages.join('\n')));
+            QCOMPARE(w.AppRec.AppName, QStringLiteral("Demo"));
+            const QStringList during = QDir(f.dir.path()).entryList(QDir::Files);
+            QCOMPARE(during.filter("VellaDex.vdb"), before.filter("VellaDex.vdb"));
+            w.close();
+        }
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void unreadableBookDatabaseIsNamedPlainly()
+    {
+        LibraryFixture f;
+        QFile::remove(f.bookPath());
+        QVERIFY(QDir().mkpath(f.bookPath())); // exists, and no file can be read from it
+        try {
+            vd::db::openBookDatabase(f.bookPath(), f.password);
+            QFAIL("opened");
+        } catch (const vd::db::DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("cannot be read")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // The language and template cannot be stored at close: the user hears it, once, and
+    // the close goes on.
+    void failedCloseWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("locked") << "lock";
+        QTest::newRow("refused") << "trigger";
+    }
+    void failedCloseWriteIsReported()
+    {
+        QFETCH(QString, fault);
+        LibraryFixture f;
+        if (fault == "trigger")
+            f.user("CREATE TRIGGER full BEFORE UPDATE ON Setting "
+                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        Shown shown;
+        TfrmTree w(argsFor(f, "2"), {});
+        QVERIFY(w.FormCreate());
+        vd::db::Database other;
+        if (fault == "lock") {
+            other = vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadWrite);
+            other.execute("BEGIN EXCLUSIVE");
+        }
+        w.close();
+        w.FormClose(); // a second close does not ask again
+        QCOMPARE(shown.messages, QStringList{errorTitle() + ": " + settingNotSavedMessage()});
+        QVERIFY(w.ClosingFlag);
+        QVERIFY(!w.ADOConnectionUser.isOpen());
+        if (other.isOpen())
+            other.execute("ROLLBACK");
+        // The stored choice is the one from before.
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 1);
+    }
+
     void settingWithoutRow()
     {
         LibraryFixture f;
@@ -220,8 +308,6 @@ private Q_SLOTS:
             ++movies;
             return true;
         };
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(w.FormCreate());
         QCOMPARE(loading, loadingShown);
         QCOMPARE(movies, moviesShown);
@@ -248,6 +334,42 @@ private Q_SLOTS:
         QCOMPARE(loading, 1); // shown once the program ended
     }
 
+    // A logo reference that leads out of the library names nothing: no program runs.
+    void logoOutsideTheLibraryIsNotRun_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::newRow("climbing out") << "..\\outside.exe";
+        QTest::newRow("absolute") << "%OUTSIDE%.exe";
+        QTest::newRow("system program") << "/bin/true.exe";
+    }
+    void logoOutsideTheLibraryIsNotRun()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("uses a shell script as the logo program");
+#endif
+        QFETCH(QString, logo);
+        LibraryFixture f;
+        QTemporaryDir outside;
+        const QString program = QDir(f.dir.path()).absoluteFilePath("../outside");
+        const QString mark = outside.filePath("ran");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n");
+        script.close();
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto removeProgram = qScopeGuard([&] { QFile::remove(program); });
+        logo.replace("%OUTSIDE%", program);
+        vd::db::Database book =
+            vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite);
+        vd::db::Statement s = book.prepare("UPDATE App SET LogoFile=?1");
+        s.bind(1, logo);
+        s.exec();
+        TfrmTree w(argsFor(f), {});
+        QVERIFY(w.FormCreate());
+        QVERIFY(w.ExeLogoPath.isEmpty());
+        QVERIFY(!QFile::exists(mark));
+    }
+
     void swfLogoWaitsForQuit()
     {
         LibraryFixture f;
@@ -267,6 +389,75 @@ private Q_SLOTS:
         QCOMPARE(movie, f.path("Data/logo.swf"));
         QVERIFY(clock.elapsed() >= 150);
         QVERIFY(!w.LogoPlaying);
+    }
+
+    // Told to end while a logo movie that never sends QUIT holds the start-up: the wait
+    // ends, the rest of the start-up is skipped, and the close runs as usual.
+    void terminationDuringTheLogoEndsTheStartupOrderly()
+    {
+        LibraryFixture f;
+        f.write("Data/logo.swf", "FWS");
+        f.book("UPDATE App SET LogoFile='Data\\logo.swf'");
+        Shown shown;
+        TfrmTree w(argsFor(f, "2"), {});
+        int freed = 0, loading = 0, steps = 0;
+        w.subsystems().BuildContentTree = [&](TfrmTree &) { ++steps; };
+        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        w.FreeLogoWindows = [&](TfrmTree &) { ++freed; };
+        w.ShowLogoMovie = [&](TfrmTree &t, const QString &) {
+            QTimer::singleShot(50, &t, [&t] { t.requestTermination(); });
+            return true;
+        };
+        QVERIFY(!w.FormCreate());
+        QVERIFY(w.terminated());
+        QVERIFY(!w.startupFailed());
+        QVERIFY(shown.messages.isEmpty());
+        QVERIFY(!w.LogoPlaying);
+        QVERIFY(freed >= 1);
+        QCOMPARE(loading, 0);
+        QCOMPARE(steps, 1); // the tree comes before the logo's wait
+        QVERIFY(w.ClosingFlag);
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 5);
+    }
+
+    // The program: SIGTERM while a logo program that never ends holds the start-up stops
+    // the program and ends the reader with status 0.
+    void sigtermDuringTheLogoProgram()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("signals are POSIX");
+#endif
+        LibraryFixture f;
+        const QString pidFile = f.path("logo.pid");
+        f.write("Data/logo", "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+        QFile::setPermissions(f.path("Data/logo"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.book("UPDATE App SET LogoFile='Data\\logo.exe'");
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
+                     {f.dir.path(), "", "", "2"});
+        QVERIFY(reader.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 30000);
+        QFile pf(pidFile);
+        QVERIFY(pf.open(QIODevice::ReadOnly));
+        const pid_t logo = pid_t(pf.readAll().trimmed().toInt());
+        QVERIFY(logo > 0);
+        ::kill(pid_t(reader.processId()), SIGTERM);
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(logo, 0) != 0, 10000); // the logo program is gone
+        const UserSetting s =
+            readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
+        QCOMPARE(s.DefaultLangCod, 2);
+        QCOMPARE(s.ActiveInterfaceCod, 5);
     }
 
     // A reader killed in the middle of storing its setting leaves the file whole, with

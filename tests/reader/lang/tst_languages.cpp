@@ -411,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(language, 2);
         QCOMPARE(interface, 3);
         QCOMPARE(s.templates, 0);
-        QCOMPARE(s.loadingFreed, 1); // steps 9 and 10 still run
+        QCOMPARE(s.loadingFreed, 1); // the wait window still goes, the page still changes
         QCOMPARE(s.pageChanges, 1);
     }
 

@@ -11,6 +11,9 @@
 #include "reader/skin/CommandWords.h"
 #include "reader/skin/TemplateModel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace vd::reader::skin;
@@ -67,6 +70,8 @@ private slots:
     void anchors_data();
     void anchors();
     void anchorsNearTheLimits();
+    void templateFilesStayInTheProgramFolder_data();
+    void templateFilesStayInTheProgramFolder();
 };
 
 void TestSkinModel::nextTemplate_data()
@@ -308,6 +313,42 @@ void TestSkinModel::anchorsNearTheLimits()
     const QRect far = anchoredGeometry(QRect(-big, 0, big, 5), QSize(big, 100), QSize(-big, 100),
                                        AnchorSet{false, false, false, true});
     QVERIFY(far.x() >= -16384 && far.x() <= 16384);
+}
+
+void TestSkinModel::templateFilesStayInTheProgramFolder_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("expected"); // "found", "named" (missing, named for the error), ""
+    QTest::newRow("inside") << "template\\A.PNG"
+                            << "found";
+    QTest::newRow("missing") << "Template\\b.png"
+                             << "named";
+    QTest::newRow("out of the folder") << "..\\secret.png"
+                                       << "";
+    QTest::newRow("absolute") << "%ROOT%/secret.png"
+                              << "";
+}
+
+void TestSkinModel::templateFilesStayInTheProgramFolder()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    const QString app = root.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/Template")));
+    for (const QString &name :
+         {app + QStringLiteral("/Template/a.png"), root.filePath(QStringLiteral("secret.png"))}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    reference.replace(QStringLiteral("%ROOT%"), root.path());
+    const QString path = templateFilePath(app, reference);
+    if (expected == u"found")
+        QCOMPARE(path, app + QStringLiteral("/Template/a.png"));
+    else if (expected == u"named")
+        QCOMPARE(path, app + QStringLiteral("/Template/b.png"));
+    else
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
 }
 
 VD_TEST_MAIN(TestSkinModel)

@@ -8,6 +8,7 @@
 #include "controls/image/TLumoImageEx.h"
 #include "platform/richtext/PlainText.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/web/LibraryFiles.h"
 #include "platform/web/WebPageView.h"
 #include "reader/core/page/PageDisplay.h"
 #include "reader/viewers/FileViewers.h"
@@ -15,6 +16,7 @@
 #include "reader/viewers/PicturePlacement.h"
 #include "reader/viewers/ZoomRatio.h"
 
+#include <QDesktopServices>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -34,6 +36,16 @@ QByteArray pngOf(int width, int height)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// What QDesktopServices was asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
 
 } // namespace
 
@@ -358,10 +370,56 @@ private Q_SLOTS:
         show(QStringLiteral("55"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelmyWebBrowser")});
         QVERIFY(v().myWebBrowser());
-        QTRY_COMPARE_WITH_TIMEOUT(
-            v().myWebBrowser()->url(),
-            QUrl::fromLocalFile(f->dir.path() + QStringLiteral("/Data/page.htm")), 20000);
+        // Through the library's own scheme, never as a file address.
+        QTRY_COMPARE_WITH_TIMEOUT(v().myWebBrowser()->url(),
+                                  QUrl(QStringLiteral("vdlibrary://library/Data/page.htm")), 20000);
         QCOMPARE(v().myWebBrowser()->parentWidget(), w().PanelmyWebBrowser);
+    }
+
+    // A stored reference may be a page of the web; one that leads out of the library shows
+    // nothing, as a missing file.
+    void webPageReferences_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("url"); // empty: nothing is loaded
+        QTest::newRow("web address") << " http://127.0.0.1:9/site.html "
+                                     << "http://127.0.0.1:9/site.html";
+        QTest::newRow("out of the library") << "..\\..\\..\\..\\..\\..\\etc\\passwd"
+                                            << "";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "";
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "";
+        QTest::newRow("user database") << "VellaDexUser.vdb"
+                                       << "";
+    }
+    void webPageReferences()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, url);
+        f->write(QStringLiteral("VellaDexUser.vdb"), QByteArray("SQLite format 3\0", 16));
+        w().UserDbPath = f->dir.path() + QStringLiteral("/VellaDexUser.vdb");
+        f->node(56, 1, 0, 5, QStringLiteral("reference"));
+        f->file(56, reference, 2);
+        f->buildTree();
+        show(QStringLiteral("56"));
+        QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelmyWebBrowser")});
+        if (url.isEmpty()) {
+            // The user database resolves, but the viewer's scheme does not serve it.
+            if (reference.endsWith(QLatin1String(".vdb"))) {
+                QCOMPARE(w().MediaPath, w().UserDbPath);
+                const QUrl address = vd::web::WebPageView::urlFor(w().MediaPath);
+                QCOMPARE(address, QUrl(QStringLiteral("vdlibrary://library/VellaDexUser.vdb")));
+                QCOMPARE(int(vd::web::LibraryFiles::instance().resolve(address).status),
+                         int(vd::web::LibraryFiles::Reply::Denied));
+            } else {
+                QVERIFY(w().MediaPath.isEmpty());
+                QVERIFY(!v().myWebBrowser() || v().myWebBrowser()->url().isEmpty());
+            }
+        } else {
+            QCOMPARE(w().MediaPath, url);
+            QTRY_COMPARE_WITH_TIMEOUT(v().myWebBrowser()->url(), QUrl(url), 20000);
+        }
     }
 
 #ifndef Q_OS_WIN
@@ -381,6 +439,97 @@ private Q_SLOTS:
         QCOMPARE(shownPanes(), QStringList{});
     }
 #endif
+
+    // File type 7 starts what the shell would: a program (executable, ELF or "#!"), or else
+    // the document with the desktop's program for it, without waiting.
+    void programEntriesOpenAsTheShellWould_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("expected"); // "run", "open" or "nothing"
+        const QByteArray script = "#!/bin/sh\necho ran > \"$0.ran\"\n";
+        QTest::newRow("script") << "Data\\tool.sh"
+                                << "Data/tool.sh" << script << true << "run";
+        QTest::newRow("stored .exe of a script") << "Data\\Tool.exe"
+                                                 << "Data/tool" << script << true << "run";
+        QTest::newRow("document") << "Data\\book.pdf"
+                                  << "Data/book.pdf" << QByteArray("%PDF-1.4") << false << "open";
+        QTest::newRow("executable document")
+            << "Data\\book.pdf"
+            << "Data/book.pdf" << QByteArray("%PDF-1.4") << true << "open";
+        QTest::newRow("script that may not run") << "Data\\tool.sh"
+                                                 << "Data/tool.sh" << script << false << "open";
+        QTest::newRow("windows program")
+            << "Data\\setup.exe"
+            << "Data/setup.exe" << QByteArray("MZ\x90") << false << "open";
+        QTest::newRow("program outside the library")
+            << "..\\t7-outside.sh"
+            << "../t7-outside.sh" << script << true << "nothing";
+    }
+    void programEntriesOpenAsTheShellWould()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("programs are recognised by their ending on Windows");
+#endif
+        QFETCH(QString, stored);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QFETCH(QString, expected);
+        QTemporaryDir outer;
+        const QString library = outer.path() + QStringLiteral("/library");
+        QDir().mkpath(library);
+        w().AppDir = library;
+        w().Files = DataFileResolver(library, QString());
+        const QString path = library + QLatin1Char('/') + file;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        if (executable)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DesktopRecorder desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+        QStringList boxes;
+        vd::ui::setMessageObserver(
+            [&](QMessageBox::Icon, const QString &, const QString &text) { boxes << text; });
+        f->node(71, 1, 0, 5, QStringLiteral("entry"));
+        f->file(71, stored, 7);
+        f->buildTree();
+        show(QStringLiteral("71"));
+        vd::ui::setMessageObserver({});
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        QCOMPARE(QFile::exists(path + QStringLiteral(".ran")), expected == u"run");
+        QCOMPARE(desktop.opened,
+                 expected == u"open" ? QList<QUrl>{QUrl::fromLocalFile(canonical)} : QList<QUrl>{});
+        QCOMPARE(boxes, QStringList{});
+    }
+
+    void programEntryThatCannotBeOpenedIsReported()
+    {
+        // No program for local files on this (offscreen) desktop: the attached-file error
+        // box says so.
+        f->write(QStringLiteral("Data/book.pdf"), "%PDF-1.4");
+        f->node(72, 1, 0, 5, QStringLiteral("document"));
+        f->file(72, QStringLiteral("Data\\book.pdf"), 7);
+        f->buildTree();
+        QStringList boxes;
+        vd::ui::setMessageObserver(
+            [&](QMessageBox::Icon, const QString &title, const QString &text) {
+                boxes << title + QLatin1Char(':') + text;
+            });
+        QSignalSpy failed(&v(), &FileViewers::loadFailed);
+        show(QStringLiteral("72"));
+        vd::ui::setMessageObserver({});
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("خطا:Cannot open file")),
+                 qPrintable(boxes.first()));
+        QCOMPARE(failed.size(), 1);
+    }
 
     void unreadablePictureIsReported()
     {

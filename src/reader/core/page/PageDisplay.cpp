@@ -1,6 +1,7 @@
 #include "reader/core/page/PageDisplay.h"
 
 #include "platform/db/Sqlite.h"
+#include "platform/files/PathResolver.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/text/DisplayText.h"
 #include "platform/text/PersianLetters.h"
@@ -318,9 +319,12 @@ bool PageDisplay::showFile(qint64 contentCode, bool play)
     CurrentFileType = 0;
     if (const std::optional<PageFile> file = readPageFile(m_window.ADOConnection1, contentCode)) {
         CurrentFileType = file->FileType;
-        m_window.MediaPath = CurrentFileType == qint64(FileKind::Program)
-                                 ? m_window.Files.ProgramExistsOnData(file->FilePath)
-                                 : m_window.Files.FileExistsOnData(file->FilePath);
+        if (CurrentFileType == qint64(FileKind::Program))
+            m_window.MediaPath = m_window.Files.ProgramExistsOnData(file->FilePath);
+        else if (CurrentFileType == qint64(FileKind::Html) && files::isWebAddress(file->FilePath))
+            m_window.MediaPath = file->FilePath.trimmed(); // a page of the web, shown as such
+        else
+            m_window.MediaPath = m_window.Files.FileExistsOnData(file->FilePath);
         CommandAfter = file->CommandAfter;
         if (!CommandAfter.isEmpty() && m_runCommandAfter)
             m_runCommandAfter(CommandAfter);

@@ -1,36 +1,15 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "platform/events/EventPump.h"
 
 namespace vd::reader {
 
-// Lets pending window messages run during long work at a bounded rate (about every
-// 16 ms), never once per item: call tick() after every item.
-class EventPump
+// The reader's long loops (tree files, tree tables, scopes) have items far cheaper than a
+// clock read, so their pump looks at the clock every 64 items.
+class EventPump : public events::EventPump
 {
 public:
-    explicit EventPump(int intervalMs = 16) : m_interval(intervalMs) { m_clock.start(); }
-
-    void tick()
-    {
-        // Reading the clock costs little, but not nothing: look at it every 64 items.
-        if ((++m_items & 63) != 0)
-            return;
-        if (m_clock.elapsed() < m_interval)
-            return;
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-        ++m_pumps;
-        m_clock.restart();
-    }
-    int pumps() const { return m_pumps; }
-
-private:
-    QElapsedTimer m_clock;
-    int m_interval;
-    unsigned m_items = 0;
-    int m_pumps = 0;
+    EventPump() { setClockStride(64); }
 };
 
 } // namespace vd::reader

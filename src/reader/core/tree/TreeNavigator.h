@@ -38,8 +38,8 @@ public:
     // Start-up: the tree from its file. Throws TreeFileError; the tree is then left as
     // it was and the start-up must fail.
     void XML2Tree(const QString &TreeXmlFile);
-    // Start-up steps 25 and 27 together: the tree of AppDir\Data\<language>.XML, then the
-    // home page. Throws TreeFileError.
+    // Start-up, the tree and its first page together: the tree of
+    // AppDir\Data\<language>.XML, then the home page. Throws TreeFileError.
     void BuildAtStartup(const QString &AppDir, int DefaultLangCod);
     void ShowHomePageAtStartup();
     // Language change: the tree from BookTree, with nothing selected and no page shown

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vd::reader {
 
 namespace {
@@ -65,7 +67,20 @@ TFrmProgressLoad::TFrmProgressLoad(TfrmTree &owner)
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFrmProgressLoad::Timer1Timer);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
     resize(400, 240);
+}
+
+void TFrmProgressLoad::setImportProgress(qint64 done, qint64 total)
+{
+    // The bar counts in thousandths, so row counts beyond int's range still fit.
+    ProgressBar1->setRange(0, 1000);
+    ProgressBar1->setValue(total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 1000)) : 0);
+    ProgressBar1->show();
+    ProgressBar1->raise();
 }
 
 void TFrmProgressLoad::showEvent(QShowEvent *event)
@@ -121,6 +136,7 @@ void TFrmProgressLoad::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ShockwaveFlash1->setGeometry(0, 0, width(), height());
+    ProgressBar1->setGeometry(16, height() - 32, width() - 32, 16);
 }
 
 // ---- TfrmProgress -------------------------------------------------------------------
@@ -209,6 +225,27 @@ void StartupWindows::freeWindows()
     freeLogo();
 }
 
+void StartupWindows::showImportProgress(qint64 done, qint64 total)
+{
+    if (total < 0) {
+        if (m_importShown) {
+            m_importShown = false;
+            QGuiApplication::restoreOverrideCursor();
+            if (m_loading)
+                m_loading->deleteLater();
+            m_loading.clear();
+        }
+        return;
+    }
+    if (!m_importShown) {
+        m_importShown = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        showLoadingWindow();
+    }
+    if (m_loading)
+        m_loading->setImportProgress(done, total);
+}
+
 void attachStartupWindows(TfrmTree &frmTree)
 {
     auto *windows = new StartupWindows(frmTree);
@@ -218,6 +255,9 @@ void attachStartupWindows(TfrmTree &frmTree)
         return windows->showLogoMovie(movie);
     };
     frmTree.FreeLogoWindows = [windows](TfrmTree &) { windows->freeWindows(); };
+    frmTree.ShowImportProgress = [windows](TfrmTree &, qint64 done, qint64 total) {
+        windows->showImportProgress(done, total);
+    };
 }
 
 } // namespace vd::reader

@@ -41,7 +41,10 @@ public:
     explicit TFrmProgressLoad(TfrmTree &owner);
     flash::TShockwaveFlashEx *ShockwaveFlash1 = nullptr;
     QTimer *Timer1 = nullptr;
+    // Shown while an Access database is read the first time.
+    QProgressBar *ProgressBar1 = nullptr;
     void FormShow();
+    void setImportProgress(qint64 done, qint64 total);
     void Timer1Timer();
 
 Q_SIGNALS:
@@ -82,6 +85,9 @@ public:
     bool showLogoMovie(const QString &movie);
     void freeWindows();
     void freeLogo();
+    // The loading window with its progress bar while an Access database is read; a
+    // negative total closes it again (the start-up shows it anew with its movie).
+    void showImportProgress(qint64 done, qint64 total);
 
     TfrmLogo *logo() const { return m_logo; }
     TFrmProgressLoad *loading() const { return m_loading; }
@@ -90,6 +96,7 @@ private:
     TfrmTree &m_owner;
     QPointer<TfrmLogo> m_logo;
     QPointer<TFrmProgressLoad> m_loading;
+    bool m_importShown = false;
 };
 
 // Installs the start-up windows into the main window's hooks.

@@ -1,0 +1,205 @@
+// Searches on a large generated library (100,000 pages of about 5 KB of text, 10 million
+// Shakhes rows by default): every mode of both engines through the search index and
+// through the plain statement, on the same data in the same run, with the ratio between
+// them; and the index's build time and size. The library is generated on the first run
+// and kept in the build folder.
+//
+//   bench_search [--pages N] [--terms-per-page M] [--library folder] [--reuse-index]
+//                [benchmark flags]
+//
+// --reuse-index keeps an index that is still good instead of timing a new build.
+
+#include "BenchSupport.h"
+#include "SearchLibrary.h"
+#include "platform/db/Sqlite.h"
+#include "reader/search/SearchExecution.h"
+#include "reader/search/SearchIndex.h"
+#include "reader/search/SearchStatements.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <map>
+
+using namespace vd::reader::search;
+
+namespace {
+
+struct Setup
+{
+    int pages = 100000;
+    int termsPerPage = 100;
+    QString library;
+    bool reuseIndex = false;
+};
+
+Setup parse(int &argc, char **argv)
+{
+    Setup s;
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--pages" && i + 1 < argc)
+            s.pages = QByteArray(argv[++i]).toInt();
+        else if (a == "--terms-per-page" && i + 1 < argc)
+            s.termsPerPage = QByteArray(argv[++i]).toInt();
+        else if (a == "--reuse-index")
+            s.reuseIndex = true;
+        else if (a == "--library" && i + 1 < argc)
+            s.library = QString::fromLocal8Bit(argv[++i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    for (size_t i = 0; i < rest.size(); ++i)
+        argv[i] = rest[i];
+    argc = int(rest.size());
+    if (s.library.isEmpty())
+        s.library = QStringLiteral(VD_BINARY_DIR "/bench-data/search-%1-%2")
+                        .arg(s.pages)
+                        .arg(s.termsPerPage);
+    return s;
+}
+
+vd::tools::SearchLibraryParams paramsFor(const Setup &s)
+{
+    vd::tools::SearchLibraryParams p;
+    p.books = qMax(1, s.pages / 250);
+    p.pagesPerBook = s.pages / p.books;
+    p.wordsPerText = 700; // about 5 KB of mixed Persian and Latin text a page
+    p.termsPerPage = s.termsPerPage;
+    p.vocabulary = 60000;
+    p.seed = 2026;
+    return p;
+}
+
+// A word found on a few hundred to a few thousand pages: a realistic search.
+QString pickWord(const vd::db::Database &index)
+{
+    vd::db::Statement s = index.prepare(QStringLiteral(
+        "SELECT w.Name FROM vdidx.ShakhesWord AS w JOIN vdidx.ShakhesPosting AS p USING (WordId)"
+        " WHERE length(w.Name) >= 5 AND w.Name NOT GLOB '*[^a-z]*' GROUP BY w.WordId"
+        " HAVING count(*) BETWEEN 300 AND 1500 ORDER BY w.WordId LIMIT 1"));
+    return s.next() ? s.value(0).toString() : QStringLiteral("notebook");
+}
+
+struct Case
+{
+    SearchEngine engine;
+    SearchMode mode;
+    const char *name;
+};
+
+std::map<std::string, double> g_medianMs;
+std::map<std::string, qint64> g_rows;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const Setup setup = parse(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QString book = setup.library + QStringLiteral("/VellaDex.vdb");
+    if (!QFile::exists(book)) {
+        std::printf("generating %d pages with %d terms each into %s\n", setup.pages,
+                    setup.termsPerPage, qPrintable(setup.library));
+        std::fflush(stdout);
+        QElapsedTimer t;
+        t.start();
+        vd::tools::writeSearchLibrary(setup.library, paramsFor(setup));
+        std::printf("generated in %.1f s\n", double(t.elapsed()) / 1000.0);
+    }
+
+    const QString folder = setup.library + QStringLiteral("/cache");
+    const QString indexPath = indexPathFor(folder, book);
+    double buildSeconds = -1;
+    if (!setup.reuseIndex || checkSearchIndex(indexPath, bookKeyOf(book)) != IndexState::Ready) {
+        QFile::remove(indexPath);
+        QElapsedTimer build;
+        build.start();
+        if (!buildSearchIndex(book, indexPath)) {
+            std::fprintf(stderr, "index build cancelled\n");
+            return 1;
+        }
+        buildSeconds = double(build.elapsed()) / 1000.0;
+    }
+    const double bookMb = double(QFileInfo(book).size()) / 1048576.0;
+    const double indexMb = double(QFileInfo(indexPath).size()) / 1048576.0;
+
+    const vd::db::Database plainDb = openSearchConnection(book, QString());
+    const vd::db::Database indexedDb = openSearchConnection(book, indexPath);
+    const QString word = pickWord(indexedDb);
+    // Prefix and suffix modes look for the word's first and last three letters, which
+    // begin and end other words: searches that find something in every mode.
+    const QString prefix = word.left(3);
+    const QString suffix = word.right(3);
+    std::printf("book database %.0f MB; search word \"%s\" (prefix \"%s\", suffix \"%s\")\n",
+                bookMb, qPrintable(word), qPrintable(prefix), qPrintable(suffix));
+
+    const Case cases[] = {
+        {SearchEngine::IndexTerms, SearchMode::Root, "index/root"},
+        {SearchEngine::IndexTerms, SearchMode::Prefix, "index/prefix"},
+        {SearchEngine::IndexTerms, SearchMode::Suffix, "index/suffix"},
+        {SearchEngine::IndexTerms, SearchMode::Exact, "index/exact"},
+        {SearchEngine::FullText, SearchMode::Root, "text/root"},
+        {SearchEngine::FullText, SearchMode::Prefix, "text/prefix"},
+        {SearchEngine::FullText, SearchMode::Suffix, "text/suffix"},
+        {SearchEngine::FullText, SearchMode::Exact, "text/exact"},
+    };
+    for (const Case &c : cases) {
+        const QString text = c.mode == SearchMode::Prefix   ? prefix
+                             : c.mode == SearchMode::Suffix ? suffix
+                                                            : word;
+        const SearchOptions options{text, c.mode, {true, true, true}, 99};
+        for (bool indexed : {true, false}) {
+            const std::string name = std::string(c.name) + (indexed ? "/indexed" : "/plain");
+            const SearchPlan plan = buildSearch(c.engine, options, {}, indexed);
+            const vd::db::Database &db = indexed ? indexedDb : plainDb;
+            auto *b = benchmark::RegisterBenchmark(
+                name.c_str(), [&db, plan, name](benchmark::State &state) {
+                    std::vector<double> ms;
+                    qint64 rows = 0;
+                    for (auto _ : state) {
+                        QElapsedTimer t;
+                        t.start();
+                        rows = qint64(runPlan(db, plan).size());
+                        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                    }
+                    state.counters["rows"] = double(rows);
+                    g_medianMs[name] = vd::bench::median(ms);
+                    g_rows[name] = rows;
+                });
+            b->Unit(benchmark::kMillisecond)->UseRealTime();
+            // The plain statements scan the whole library: a few runs are enough.
+            b->Iterations(indexed ? 10 : 2);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (buildSeconds >= 0)
+        std::printf("\nsearch index: built in %.1f s, %.0f MB (book database %.0f MB)\n",
+                    buildSeconds, indexMb, bookMb);
+    else
+        std::printf("\nsearch index: reused, %.0f MB (book database %.0f MB)\n", indexMb, bookMb);
+    std::printf("%-14s %8s %12s %12s %8s\n", "search", "rows", "indexed ms", "plain ms", "ratio");
+    for (const Case &c : cases) {
+        const std::string in = std::string(c.name) + "/indexed";
+        const std::string pl = std::string(c.name) + "/plain";
+        if (!g_medianMs.count(in) || !g_medianMs.count(pl))
+            continue;
+        const bool same = g_rows[in] == g_rows[pl];
+        std::printf("%-14s %8lld %12.1f %12.1f %7.0fx%s\n", c.name,
+                    static_cast<long long>(g_rows[in]), g_medianMs[in], g_medianMs[pl],
+                    g_medianMs[pl] / qMax(g_medianMs[in], 0.001),
+                    same ? "" : "  ROW COUNTS DIFFER");
+    }
+    return 0;
+}

@@ -1,0 +1,202 @@
+#include "platform/db/access/AccessLibrary.h"
+
+#include "platform/db/Sqlite.h"
+#include "platform/db/access/JetHeader.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace vd::db::access {
+
+namespace {
+
+bool isJet(FileKind kind)
+{
+    return kind == FileKind::Jet3 || kind == FileKind::Jet4;
+}
+
+void syncFile(const QString &path)
+{
+#ifndef Q_OS_WIN
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+void renameReplacing(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
+    if (error)
+        throw DbError(QStringLiteral("%1 cannot be renamed to %2: %3")
+                          .arg(from, to, QString::fromStdString(error.message())));
+}
+
+// A user database has no password; only encryption keeps the reader out.
+JetHeader readUserHeader(const QString &path)
+{
+    const JetHeader header = readJetHeader(path);
+    if (header.isEncrypted())
+        throw DbError(QStringLiteral("%1 is an encrypted Access database; only password "
+                                     "protection is supported, not encryption")
+                          .arg(path));
+    return header;
+}
+
+// Converts `source` into a new SQLite file at `target` through a temporary file beside it.
+void convertUserDatabase(const QString &source, const QString &target,
+                         const ImportHelperOptions &options)
+{
+    QTemporaryFile temp(target + QStringLiteral("-XXXXXX.part"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        throw DbError(QStringLiteral("no temporary file can be made beside %1: %2")
+                          .arg(target, temp.errorString()));
+    const QString tempPath = temp.fileName();
+    temp.close();
+    runImportHelper(QStringLiteral("user"), source, tempPath, options);
+    {
+        // From now on the reader writes this file, in transactions with a journal.
+        const Database db = Database::open(tempPath, Database::Mode::ReadWrite);
+        db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    syncFile(tempPath);
+    renameReplacing(tempPath, target);
+    temp.setAutoRemove(false);
+}
+
+} // namespace
+
+JetMirrorImporter::JetMirrorImporter(ImportHelperOptions options, MirrorCache cache)
+    : m_options(std::move(options)), m_cache(std::move(cache))
+{}
+
+QString JetMirrorImporter::mirrorOf(const QString &jetPath, const QString &password)
+{
+    m_lastWasCached = false;
+    const JetHeader header = readJetHeader(jetPath);
+    checkJetAccess(jetPath, header, password);
+    const SourceStamp stamp = stampOf(jetPath, 4 * qint64(header.pageSize));
+    if (const QString cached = m_cache.find(jetPath, stamp); !cached.isEmpty()) {
+        m_lastWasCached = true;
+        return cached;
+    }
+    return m_cache.build(jetPath, stamp, [&](const QString &temporaryPath) {
+        runImportHelper(QStringLiteral("book"), jetPath, temporaryPath, m_options);
+    });
+}
+
+QString fallbackUserDatabasePath(const QString &jetUserPath, const QString &dataRoot)
+{
+    const QString root =
+        dataRoot.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                 QStringLiteral("/VellaDex/libraries")
+                           : dataRoot;
+    const QString absolute = QFileInfo(jetUserPath).absoluteFilePath();
+    const QByteArray id =
+        QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return root + QLatin1Char('/') + QString::fromLatin1(id) + QLatin1Char('/') +
+           QFileInfo(jetUserPath).fileName();
+}
+
+QString migratedOriginalPath(const QString &jetUserPath)
+{
+    const QFileInfo info(jetUserPath);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".access"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = stem + suffix;
+    // An earlier migration that was interrupted may have left a copy: keep it too.
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = stem + QString::number(n) + suffix;
+    return candidate;
+}
+
+QString readOnlyUserDatabase(const QString &jetUserPath, const ImportHelperOptions &options,
+                             const QString &dataRoot, const MirrorCache &cache)
+{
+    const QString fallback = fallbackUserDatabasePath(jetUserPath, dataRoot);
+    if (detectFileKind(fallback) == FileKind::Sqlite)
+        return fallback;
+    const JetHeader header = readUserHeader(jetUserPath);
+    const SourceStamp stamp = stampOf(jetUserPath, 4 * qint64(header.pageSize));
+    if (const QString cached = cache.find(jetUserPath, stamp); !cached.isEmpty())
+        return cached;
+    return cache.build(jetUserPath, stamp, [&](const QString &temporaryPath) {
+        runImportHelper(QStringLiteral("user"), jetUserPath, temporaryPath, options);
+    });
+}
+
+bool folderIsWritable(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.vd-write-test-XXXXXX"));
+    return probe.open();
+}
+
+UserDatabaseMigration prepareUserDatabase(const QString &userPath,
+                                          const ImportHelperOptions &options,
+                                          const QString &dataRoot,
+                                          const std::function<bool(const QString &)> &canWrite)
+{
+    UserDatabaseMigration result;
+    result.path = userPath;
+    if (!isJet(detectFileKind(userPath)))
+        return result;
+
+    // Converted before, when this folder could not be written.
+    const QString fallback = fallbackUserDatabasePath(userPath, dataRoot);
+    if (detectFileKind(fallback) == FileKind::Sqlite) {
+        result.path = fallback;
+        return result;
+    }
+
+    readUserHeader(userPath);
+    const QString folder = QFileInfo(userPath).absolutePath();
+    result.migrated = true;
+    if (canWrite(folder)) {
+        // The original is copied under its new name first and then replaced in one rename,
+        // so an interruption at any point leaves a user database at the usual name.
+        const QString kept = migratedOriginalPath(userPath);
+        QTemporaryFile staged(kept + QStringLiteral("-XXXXXX.part"));
+        if (!staged.open())
+            throw DbError(QStringLiteral("%1 cannot be written").arg(folder));
+        staged.close();
+        QFile::remove(staged.fileName());
+        if (!QFile::copy(userPath, staged.fileName()))
+            throw DbError(QStringLiteral("%1 cannot be copied").arg(userPath));
+        syncFile(staged.fileName());
+        try {
+            convertUserDatabase(userPath, userPath + QStringLiteral(".sqlite"), options);
+        } catch (...) {
+            QFile::remove(staged.fileName());
+            throw;
+        }
+        renameReplacing(staged.fileName(), kept);
+        staged.setAutoRemove(false);
+        renameReplacing(userPath + QStringLiteral(".sqlite"), userPath);
+        result.keptOriginal = kept;
+        return result;
+    }
+
+    if (!QDir().mkpath(QFileInfo(fallback).absolutePath()))
+        throw DbError(QStringLiteral("the folder for %1 cannot be created").arg(fallback));
+    convertUserDatabase(userPath, fallback, options);
+    result.path = fallback;
+    return result;
+}
+
+} // namespace vd::db::access

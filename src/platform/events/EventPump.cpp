@@ -1,0 +1,46 @@
+#include "platform/events/EventPump.h"
+
+#include <QCoreApplication>
+
+namespace vd::events {
+
+EventPump::EventPump() : EventPump(Action{}) {}
+
+EventPump::EventPump(Action action, int intervalMs)
+    : m_action(std::move(action)), m_interval(intervalMs)
+{
+    m_clock.start();
+}
+
+void EventPump::restart()
+{
+    m_items = 0;
+    m_clock.restart();
+}
+
+void EventPump::tick()
+{
+    if (m_stride > 1 && ++m_items % m_stride != 0)
+        return;
+    if (m_clock.elapsed() < m_interval)
+        return;
+    pumpNow();
+}
+
+void EventPump::pumpNow()
+{
+    if (m_action)
+        m_action();
+    else
+        processPendingEvents();
+    ++m_pumps;
+    m_clock.restart();
+}
+
+void EventPump::processPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace vd::events

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QTextEdit>
+class QPrinter;
+
+namespace vd::reader::print {
+
+// The print window: it is never shown itself. It carries the page on display to the
+// print preview, from which the user prints it on paper or into a PDF file, laid out on
+// A4 pages with 10 mm margins and a page number in the footer.
+class TfrmPrn : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmPrn(QWidget *owner);
+
+    // Prints the page on display through the preview: the book details when the book
+    // pane is visible, otherwise the description. The printed pane is white while the
+    // preview is open and gets its own background back afterwards.
+    void FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEdit *richDsc);
+
+    // The pane printed last (the window keeps pointing at it between prints).
+    QTextEdit *printedPane() const { return RichDsc; }
+
+    static QString previewCaption();
+
+private:
+    void QRRichText1Print(QPrinter *printer);
+
+    QPointer<QTextEdit> RichDsc;
+};
+
+} // namespace vd::reader::print

@@ -1,0 +1,374 @@
+#include "reader/search/SearchIndex.h"
+
+#include "platform/db/LibrarySchema.h"
+#include "platform/db/Sqlite.h"
+#include "reader/search/LetterFolding.h"
+#include "reader/search/SearchStatements.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cstring>
+#include <filesystem>
+
+namespace vd::reader::search {
+
+namespace {
+
+// Raised whenever the layout of the index changes, so older files are rebuilt.
+constexpr int kFormat = 2;
+// A page costs about as much to index as this many terms.
+constexpr qint64 kPageWeight = 40;
+
+const char *const kPageTables[4] = {"PageName", "PageDsc", "PageSubDsc", "PageKey"};
+
+QByteArray asciiLowerUtf8(QByteArray bytes)
+{
+    for (char &c : bytes)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return bytes;
+}
+
+// A prepared statement on the raw handle, for the build's hot loops.
+class RawStatement
+{
+public:
+    RawStatement(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~RawStatement() { sqlite3_finalize(m_stmt); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    void run()
+    {
+        step();
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    [[noreturn]] void fail() const
+    {
+        throw db::DbError(
+            QStringLiteral("search index: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+qint64 countRows(const db::Database &db, const QString &table)
+{
+    db::Statement s = db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+    return s.next() ? s.integer(0) : 0;
+}
+
+class Progress
+{
+public:
+    Progress(const BuildProgress &report, qint64 total) : m_report(report), m_total(total) {}
+    // False when the caller cancelled.
+    bool add(qint64 units)
+    {
+        m_done += units;
+        if (!m_report || m_done - m_reported < m_step)
+            return true;
+        m_reported = m_done;
+        return m_report(qMin(m_done, m_total), m_total);
+    }
+    bool finish() { return !m_report || m_report(m_total, m_total); }
+
+private:
+    const BuildProgress &m_report;
+    qint64 m_total;
+    qint64 m_done = 0;
+    qint64 m_reported = 0;
+    qint64 m_step = 20000;
+};
+
+bool indexTerms(const db::Database &book, const db::Database &index, Progress &progress)
+{
+    sqlite3 *out = index.handle();
+    RawStatement read(book.handle(), "SELECT rowid, Name FROM Shakhes");
+    RawStatement addWord(out,
+                         "INSERT INTO ShakhesWord (WordId, Name, FoldKey) VALUES (?1, ?2, ?3)");
+    RawStatement addTrigrams(out, "INSERT INTO ShakhesWordTri (rowid, t) VALUES (?1, ?2)");
+    RawStatement addPosting(out, "INSERT INTO ShakhesPosting (ShakhesRow, WordId) VALUES (?1, ?2)");
+    QHash<QByteArray, qint64> words;
+    qint64 rows = 0;
+    while (read.step()) {
+        sqlite3_stmt *r = read.get();
+        if (sqlite3_column_type(r, 1) == SQLITE_NULL)
+            continue; // no word condition holds for a missing term
+        const qint64 rowid = sqlite3_column_int64(r, 0);
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(r, 1));
+        const QByteArray name(text, sqlite3_column_bytes(r, 1));
+        auto found = words.constFind(name);
+        qint64 wordId;
+        if (found == words.constEnd()) {
+            wordId = words.size() + 1;
+            words.insert(name, wordId);
+            QByteArray folded = name;
+            foldUtf8(folded.data(), folded.size());
+            const QByteArray key = asciiLowerUtf8(folded);
+            sqlite3_bind_int64(addWord.get(), 1, wordId);
+            sqlite3_bind_text(addWord.get(), 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(addWord.get(), 3, key.constData(), int(key.size()), SQLITE_STATIC);
+            addWord.run();
+            sqlite3_bind_int64(addTrigrams.get(), 1, wordId);
+            sqlite3_bind_text(addTrigrams.get(), 2, folded.constData(), int(folded.size()),
+                              SQLITE_STATIC);
+            addTrigrams.run();
+        } else {
+            wordId = *found;
+        }
+        sqlite3_bind_int64(addPosting.get(), 1, rowid);
+        sqlite3_bind_int64(addPosting.get(), 2, wordId);
+        addPosting.run();
+        if ((++rows & 1023) == 0 && !progress.add(1024))
+            return false;
+    }
+    index.execute(
+        QStringLiteral("CREATE INDEX ShakhesPostingWord ON ShakhesPosting (WordId, ShakhesRow);"
+                       "CREATE INDEX ShakhesWordKey ON ShakhesWord (FoldKey);"));
+    return true;
+}
+
+bool indexPages(const db::Database &book, const db::Database &index, Progress &progress)
+{
+    sqlite3 *out = index.handle();
+    RawStatement read(book.handle(), "SELECT rowid, Name, Dsc, SubDsc, SearchKey FROM BookTree");
+    std::unique_ptr<RawStatement> add[4];
+    for (int i = 0; i < 4; ++i)
+        add[i] = std::make_unique<RawStatement>(
+            out, QStringLiteral("INSERT INTO %1 (rowid, t) VALUES (?1, ?2)")
+                     .arg(QLatin1String(kPageTables[i]))
+                     .toUtf8()
+                     .constData());
+    QByteArray padded;
+    while (read.step()) {
+        sqlite3_stmt *r = read.get();
+        const qint64 rowid = sqlite3_column_int64(r, 0);
+        for (int i = 0; i < 4; ++i) {
+            if (sqlite3_column_type(r, i + 1) == SQLITE_NULL)
+                continue; // a missing field matches no pattern
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(r, i + 1));
+            const int bytes = sqlite3_column_bytes(r, i + 1);
+            // The statements pad each field with one blank on either side and compare
+            // with LIKE, which reads a text up to its first NUL character: index what
+            // LIKE sees, folded and in ASCII lower case as it compares.
+            const int size = int(strnlen(text, size_t(bytes)));
+            const bool whole = size == bytes;
+            padded.resize(size + (whole ? 2 : 1));
+            padded[0] = ' ';
+            memcpy(padded.data() + 1, text, size_t(size));
+            if (whole)
+                padded[size + 1] = ' ';
+            foldUtf8(padded.data(), padded.size());
+            padded = asciiLowerUtf8(std::move(padded));
+            sqlite3_bind_int64(add[i]->get(), 1, rowid);
+            sqlite3_bind_text(add[i]->get(), 2, padded.constData(), int(padded.size()),
+                              SQLITE_STATIC);
+            add[i]->run();
+        }
+        if (!progress.add(kPageWeight))
+            return false;
+    }
+    for (const char *table : kPageTables)
+        index.execute(
+            QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(QLatin1String(table)));
+    index.execute(
+        QStringLiteral("INSERT INTO ShakhesWordTri (ShakhesWordTri) VALUES ('optimize')"));
+    return true;
+}
+
+QString readMeta(const db::Database &index, const QString &key)
+{
+    db::Statement s = index.prepare(QStringLiteral("SELECT Value FROM Meta WHERE Key = ?1"));
+    s.bind(1, key);
+    return s.next() ? s.rawText(u"Value") : QString();
+}
+
+} // namespace
+
+QString defaultIndexFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/VellaDex/search");
+}
+
+QString indexPathFor(const QString &folder, const QString &bookPath)
+{
+    QFileInfo info(bookPath);
+    const QString canonical =
+        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QByteArray name =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".index");
+}
+
+QString bookKeyOf(const QString &bookPath)
+{
+    QFile file(bookPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QFileInfo info(bookPath);
+    // SQLite's header holds the file change counter, so any committed write shows here
+    // even when size and time stay.
+    const QByteArray header = file.read(100);
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(kFormat)
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(header, QCryptographicHash::Sha256).toHex()));
+}
+
+IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bool thorough)
+{
+    if (!QFileInfo(indexPath).isFile())
+        return IndexState::Missing;
+    try {
+        db::Database index = db::Database::open(indexPath, db::Database::Mode::ReadOnly);
+        if (!index.hasTable(QStringLiteral("Meta")))
+            return IndexState::Damaged;
+        if (readMeta(index, QStringLiteral("format")) != QString::number(kFormat) ||
+            readMeta(index, QStringLiteral("book")) != bookKey)
+            return IndexState::Stale;
+        if (readMeta(index, QStringLiteral("complete")) != QLatin1String("1"))
+            return IndexState::Damaged;
+        for (const char *table : {"ShakhesWord", "ShakhesPosting", "ShakhesWordTri", "PageName",
+                                  "PageDsc", "PageSubDsc", "PageKey"})
+            if (!index.hasTable(QLatin1String(table)))
+                return IndexState::Damaged;
+        if (thorough) {
+            db::Statement s = index.prepare(QStringLiteral("PRAGMA quick_check"));
+            if (!s.next() || s.rawText(u"quick_check") != QLatin1String("ok"))
+                return IndexState::Damaged;
+        }
+        return IndexState::Ready;
+    } catch (const db::DbError &) {
+        return IndexState::Damaged;
+    }
+}
+
+bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
+                      const BuildProgress &progress)
+{
+    const QString key = bookKeyOf(bookPath);
+    if (key.isEmpty())
+        throw db::DbError(QStringLiteral("book database not found: %1").arg(bookPath));
+    QDir().mkpath(QFileInfo(indexPath).absolutePath());
+    const QString temporary =
+        QStringLiteral("%1.%2-%3.part")
+            .arg(indexPath)
+            .arg(QCoreApplication::applicationPid())
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    struct Cleanup
+    {
+        QString path;
+        ~Cleanup()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } cleanup{temporary};
+
+    bool complete = false;
+    {
+        db::Database book = db::Database::openImmutable(bookPath);
+        db::Database index = db::Database::open(temporary, db::Database::Mode::Create);
+        // The file is renamed into place only when complete: a crash leaves a part file,
+        // never a broken index, so the journal buys nothing here.
+        index.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                                     "PRAGMA cache_size=-65536; PRAGMA temp_store=FILE;"));
+        index.execute(QStringLiteral(
+            "CREATE TABLE Meta (Key TEXT PRIMARY KEY, Value TEXT);"
+            "CREATE TABLE ShakhesWord (WordId INTEGER PRIMARY KEY, Name TEXT, FoldKey TEXT);"
+            "CREATE TABLE ShakhesPosting (ShakhesRow INTEGER PRIMARY KEY, WordId INTEGER);"
+            "CREATE VIRTUAL TABLE ShakhesWordTri USING fts5(t, tokenize='trigram', content='',"
+            " detail='none');"));
+        for (const char *table : kPageTables)
+            index.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(t,"
+                                         " tokenize='trigram case_sensitive 1', content='')")
+                              .arg(QLatin1String(table)));
+        const qint64 total = countRows(book, QStringLiteral("Shakhes")) +
+                             countRows(book, QStringLiteral("BookTree")) * kPageWeight;
+        Progress counter(progress, qMax<qint64>(total, 1));
+        db::Transaction tx(index);
+        complete = indexTerms(book, index, counter) && indexPages(book, index, counter);
+        if (complete) {
+            db::Statement meta =
+                index.prepare(QStringLiteral("INSERT INTO Meta (Key, Value) VALUES (?1, ?2)"));
+            meta.bind(1, QStringLiteral("format")).bind(2, QString::number(kFormat)).exec();
+            meta.bind(1, QStringLiteral("book")).bind(2, key).exec();
+            meta.bind(1, QStringLiteral("complete")).bind(2, QStringLiteral("1")).exec();
+            tx.commit();
+            complete = counter.finish();
+        }
+    }
+    if (!complete)
+        return false;
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdWString()),
+                            std::filesystem::path(indexPath.toStdWString()), error);
+    if (error)
+        throw db::DbError(QStringLiteral("cannot place the search index at %1: %2")
+                              .arg(indexPath, QString::fromLocal8Bit(error.message().c_str())));
+    cleanup.path.clear();
+    return true;
+}
+
+QString ensureSearchIndex(const QString &bookPath, const QString &folder,
+                          const BuildProgress &progress)
+{
+    const QString path = indexPathFor(folder, bookPath);
+    if (checkSearchIndex(path, bookKeyOf(bookPath)) == IndexState::Ready)
+        return path;
+    return buildSearchIndex(bookPath, path, progress) ? path : QString();
+}
+
+void createBookSearchIndexes(const db::Database &book)
+{
+    // The book database's indexes are declared in one place, the searches' among them.
+    db::createBookIndexes(book);
+}
+
+// The book is read as the reader reads it: read-only and immutable, so a book on a
+// read-only medium in any journal mode opens without files beside it.
+db::Database openSearchConnection(const QString &bookPath, const QString &indexPath)
+{
+    db::Database db = db::Database::openImmutable(bookPath);
+    registerFoldFunction(db);
+    if (!indexPath.isEmpty()) {
+        db::Statement attach =
+            db.prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(QLatin1String(kIndexSchema)));
+        attach.bind(1, indexPath);
+        attach.exec();
+    }
+    return db;
+}
+
+} // namespace vd::reader::search

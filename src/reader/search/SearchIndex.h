@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vd::db {
+class Database;
+}
+
+namespace vd::reader::search {
+
+// The search index of a book database: trigram tables over the folded page fields and a
+// vocabulary of the distinct Shakhes terms with their rows. It lives in the user's cache
+// folder, one file per book database, and names the book by its size, modification time
+// and header bytes; an index of another state of the book is never used.
+
+// Where index files go: <XDG cache>/VellaDex/search.
+QString defaultIndexFolder();
+// The index file of a book database in `folder`.
+QString indexPathFor(const QString &folder, const QString &bookPath);
+// The book database's size, time and header as one text; empty when the file is missing.
+QString bookKeyOf(const QString &bookPath);
+
+enum class IndexState { Missing, Stale, Damaged, Ready };
+
+// Looks at an index file: made for `bookKey`, complete, of this format, and (with
+// `thorough`) passing SQLite's quick check. Never throws.
+IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey,
+                            bool thorough = false);
+
+// Progress of a build: units done of a total. Returning false cancels the build.
+using BuildProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Builds the index of the book database into `indexPath`: into a temporary file next to
+// it, renamed over the old one only when complete, so a cancelled or failed build leaves
+// no half index behind. Returns false when cancelled. Throws vd::db::DbError.
+bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
+                      const BuildProgress &progress = {});
+
+// Returns the path of a ready index of the book, building it first when it is missing,
+// stale or damaged; empty when a build was cancelled. Throws vd::db::DbError.
+QString ensureSearchIndex(const QString &bookPath, const QString &folder,
+                          const BuildProgress &progress = {});
+
+// Creates (when missing) the indexes of the book database that the search statements
+// rely on for their joins and code tests; docs/library-format.md lists them. A book
+// without them gives the same results, more slowly. The connection must be writable.
+void createBookSearchIndexes(const db::Database &book);
+
+// A connection for searching: the book database read-only with the fold function, and
+// the index (when given) attached read-only under the schema the statements name.
+// Throws vd::db::DbError.
+db::Database openSearchConnection(const QString &bookPath, const QString &indexPath);
+
+} // namespace vd::reader::search

@@ -1,0 +1,311 @@
+// Printing the page on display and the lineage window: the PDF that the print path
+// writes (its pages, numbers and Persian text in reading order, read back with
+// pdftotext), the pane it prints and its colour, and the lines of the lineage.
+
+#include "PrintFixture.h"
+#include "VdTest.h"
+
+#include "controls/tree/TLumoTreeView.h"
+#include "controls/tree/TreeNodeArrays.h"
+#include "reader/print/Lineage.h"
+#include "reader/print/PagePrinter.h"
+#include "reader/print/TfrmPrn.h"
+#include "reader/print/TfrmShajare.h"
+
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace vd;
+namespace print = vd::reader::print;
+
+namespace {
+
+QString pdfTool(const char *name)
+{
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+// The text of a PDF (or of one page of it) as a reader reads it: pdftotext gives the
+// shaped presentation forms and bidirectional marks; NFKC turns the forms back into
+// letters and the marks are dropped. The zero-width non-joiner has no glyph, so a PDF
+// cannot give it back, and pdftotext moves the spaces around a number inside
+// right-to-left text: compare the letters in their order, without either (readable()).
+QString pdfText(const QString &pdf, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(pdfTool("pdftotext"), args);
+    p.waitForFinished(60000);
+    QString text =
+        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    text.remove(marks);
+    return text;
+}
+
+QString readable(QString text)
+{
+    static const QRegularExpression gaps(QStringLiteral("[\\s\\x{200C}]"));
+    return text.remove(gaps);
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(pdfTool("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                   QRegularExpression::MultilineOption);
+    return pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+
+// A chain of nodes, each the only child of the one before.
+controls::TreeNodeArrays chain(const QStringList &titles)
+{
+    controls::TreeNodeArrays nodes;
+    qint32 parent = controls::TreeNodeArrays::kTopLevel;
+    int code = 1;
+    for (const QString &title : titles) {
+        const QString cod = QString::number(code++);
+        controls::TreeNodeArrays::NodeValues v;
+        v.title = title;
+        v.cod = cod;
+        parent = nodes.add(parent, v);
+    }
+    nodes.finish();
+    return nodes;
+}
+
+} // namespace
+
+class TestPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (pdfTool("pdftotext").isEmpty() || pdfTool("pdfinfo").isEmpty())
+            QFAIL("pdftotext and pdfinfo (poppler-utils) are needed; scripts/setup.sh installs "
+                  "them");
+    }
+
+    void longPersianPagePrintsOnNumberedPagesInReadingOrder()
+    {
+        PrintFixture library;
+        const QString pdf = library.path(QStringLiteral("page.pdf"));
+        const PrintFixture::Run run =
+            PrintFixture::vdPrint({library.dir.path(), QStringLiteral("3"), pdf});
+        QCOMPARE(run.exitCode, 0);
+
+        // 120 paragraphs of 14-point text on A4 with 10 mm margins, in the fonts that the set-up
+        // installs.
+        const int pages = pdfPages(pdf);
+        QCOMPARE(pages, 4);
+        QVERIFY(run.standardError.contains(QStringLiteral("%1 page(s)").arg(pages)));
+
+        // Every paragraph once, in order, and each page ends with its number.
+        const QRegularExpression numbered(QStringLiteral("بند\\s*(\\d+)"));
+        QList<int> seen;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfText(pdf, page);
+            QStringList lines;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                if (!line.trimmed().isEmpty())
+                    lines << line.trimmed();
+            QVERIFY(!lines.isEmpty());
+            QCOMPARE(lines.last(), QString::number(page));
+            for (auto it = numbered.globalMatch(text); it.hasNext();)
+                seen << it.next().captured(1).toInt();
+        }
+        QCOMPARE(seen.size(), PrintFixture::kParagraphs);
+        for (int i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen.at(i), i + 1);
+
+        // The words of a paragraph in the order they are read, the title first.
+        const QString whole = readable(pdfText(pdf));
+        QVERIFY(whole.contains(readable(PrintFixture::paragraph(57))));
+        QVERIFY(whole.indexOf(readable(QStringLiteral("صفحه‌ی بلند"))) <
+                whole.indexOf(readable(PrintFixture::paragraph(1))));
+        // The child page's title is listed after the text, as on screen.
+        QVERIFY(whole.indexOf(readable(QStringLiteral("صفحه‌ی فرزند"))) >
+                whole.indexOf(readable(PrintFixture::paragraph(PrintFixture::kParagraphs))));
+    }
+
+    void bookNodePrintsItsDetails()
+    {
+        PrintFixture library;
+        const QString pdf = library.path(QStringLiteral("book.pdf"));
+        QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("2"), pdf}).exitCode, 0);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = readable(pdfText(pdf));
+        for (const char *detail :
+             {"کتاب آزمون", "نویسنده‌ی نمونه", "تهران", "ناشر نمونه"})
+            QVERIFY2(text.contains(readable(QString::fromUtf8(detail))), detail);
+        QVERIFY(!text.contains(QStringLiteral("بند")));
+    }
+
+    void aliasPrintsTheTextOfItsTarget()
+    {
+        PrintFixture library;
+        const QString pdf = library.path(QStringLiteral("alias.pdf"));
+        QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("5"), pdf}).exitCode, 0);
+        const QString text = readable(pdfText(pdf));
+        QVERIFY(text.contains(readable(QStringLiteral("نام مستعار"))));
+        QVERIFY(text.contains(readable(QStringLiteral("صفحه‌ی کوتاه"))));
+    }
+
+    void refusalsLeaveNoFile_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("heading") << "1" << QString() << 1 << "no page to print";
+        QTest::newRow("no such node") << "77" << QString() << 1 << "has no node 0000000077";
+        QTest::newRow("not a code") << "abc" << QString() << 1 << "not a node code";
+        QTest::newRow("wrong password")
+            << "3"
+            << "UPDATE Setting SET SerialCod = 'VDwrongVD'" << 1 << "password";
+    }
+    void refusalsLeaveNoFile()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, user);
+        QFETCH(int, exitCode);
+        QFETCH(QString, reason);
+        PrintFixture library;
+        if (!user.isEmpty())
+            library.user(user);
+        const QString pdf = library.path(QStringLiteral("out.pdf"));
+        const PrintFixture::Run run = PrintFixture::vdPrint({library.dir.path(), code, pdf});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.standardError.contains(reason, Qt::CaseInsensitive),
+                 qPrintable(run.standardError));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void usageIsExitTwo()
+    {
+        QCOMPARE(PrintFixture::vdPrint({QStringLiteral("only-one")}).exitCode, 2);
+    }
+
+    // The print window prints the visible pane, white while the preview is open, and
+    // gives it back its own background, also one that was not white.
+    void previewPrintsTheVisiblePaneAndRestoresItsColour_data()
+    {
+        QTest::addColumn<bool>("bookShown");
+        QTest::newRow("text page") << false;
+        QTest::newRow("book") << true;
+    }
+    void previewPrintsTheVisiblePaneAndRestoresItsColour()
+    {
+        QFETCH(bool, bookShown);
+        QWidget main;
+        main.resize(600, 400);
+        auto *panelBook = new QWidget(&main);
+        auto *richBook = new QTextEdit(panelBook);
+        auto *richDsc = new QTextEdit(&main);
+        richBook->setPlainText(QStringLiteral("جزئیات کتاب"));
+        richDsc->setPlainText(QStringLiteral("متن صفحه"));
+        const QColor cream(0xFF, 0xF8, 0xDC);
+        for (QTextEdit *pane : {richBook, richDsc}) {
+            QPalette p = pane->palette();
+            p.setColor(QPalette::Base, cream);
+            pane->setPalette(p);
+        }
+        main.show();
+        panelBook->setVisible(bookShown);
+        QTextEdit *expected = bookShown ? richBook : richDsc;
+
+        print::TfrmPrn frmPrn(&main);
+        QColor colourDuringPreview;
+        int previewPages = 0;
+        QString caption;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, &main, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *widget = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
+            if (!widget || widget->pageCount() == 0)
+                return;
+            watch.stop();
+            colourDuringPreview = expected->palette().color(QPalette::Base);
+            previewPages = widget->pageCount();
+            caption = dialog->windowTitle();
+            dialog->reject();
+        });
+        watch.start();
+        frmPrn.FormPrepare(richBook, panelBook, richDsc);
+
+        QCOMPARE(frmPrn.printedPane(), expected);
+        QCOMPARE(colourDuringPreview, QColor(Qt::white));
+        QCOMPARE(previewPages, 1);
+        QCOMPARE(caption, QStringLiteral("پيش نمايش چاپ"));
+        QCOMPARE(expected->palette().color(QPalette::Base), cream);
+    }
+
+    void lineageLines_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("root") << QStringList{"ریشه"} << QStringList{"* ریشه"};
+        QTest::newRow("depth 3") << QStringList{"ریشه", "الف", "ب"}
+                                 << QStringList{"* ریشه", "* * الف", "* * * ب"};
+    }
+    void lineageLines()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, lines);
+        QCOMPARE(print::lineageLines(titles), lines);
+    }
+
+    void lineageWindowShowsTheSelectedChain()
+    {
+        controls::TLumoTreeView tree;
+        tree.setNodes(chain({QStringLiteral(" ریشه "), QStringLiteral("فصل"), QStringLiteral("بخش"),
+                             QStringLiteral("زیربخش")}));
+        QPalette p = tree.palette();
+        p.setColor(QPalette::Base, QColor(200, 220, 240));
+        tree.setPalette(p);
+        QFont pageFont(QStringLiteral("Noto Naskh Arabic"), 17);
+
+        print::TfrmShajare frmShajare(nullptr);
+        // Nothing selected: an empty memo.
+        frmShajare.fill(tree, pageFont);
+        QCOMPARE(frmShajare.memo()->toPlainText(), QString());
+
+        tree.Select(tree.Items().nodeAt(2));
+        frmShajare.fill(tree, pageFont);
+        QCOMPARE(frmShajare.memo()->toPlainText(), QStringLiteral("* ریشه\n* * فصل\n* * * بخش"));
+        QCOMPARE(frmShajare.memo()->font().pointSize(), 17);
+        QCOMPARE(frmShajare.memo()->palette().color(QPalette::Base), QColor(200, 220, 240));
+    }
+
+    void lineageDeeperThanItsListKeepsTheNearestTitles()
+    {
+        QStringList titles;
+        for (int i = 0; i < print::kMaxLineageTitles + 20; ++i)
+            titles << QStringLiteral("n%1").arg(i);
+        controls::TLumoTreeView tree;
+        tree.setNodes(chain(titles));
+        const QStringList chainTitles =
+            print::lineageTitles(tree.Items(), tree.Items().nodeAt(qint32(titles.size() - 1)));
+        QCOMPARE(chainTitles.size(), print::kMaxLineageTitles);
+        QCOMPARE(chainTitles.first(), QStringLiteral("n20"));
+        QCOMPARE(chainTitles.last(), titles.last());
+    }
+};
+
+VD_TEST_MAIN(TestPrint)
+#include "tst_print.moc"

@@ -1,0 +1,280 @@
+// The search index's life: built once, used while it names the book as it is, rebuilt
+// when the book changed or the file is damaged, never left half-written; the background
+// service and the worker that runs searches and replaces a running one.
+
+#include "SearchFixture.h"
+#include "reader/search/SearchExecution.h"
+#include "reader/search/SearchIndex.h"
+#include "reader/search/SearchIndexService.h"
+#include "reader/search/SearchRunner.h"
+#include "reader/search/SearchSession.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vd::reader::search;
+
+class SearchIndexTest : public QObject
+{
+    Q_OBJECT
+
+    static SearchOptions travel()
+    {
+        return {QStringLiteral("سفر"), SearchMode::Root, {true, true, true}, 99};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qRegisterMetaType<ResultRows>(); }
+
+    void rebuiltWhenTheBookChanges()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        const QString path = ensureSearchIndex(fixture.bookPath(), cache.path());
+        QCOMPARE(path, indexPathFor(cache.path(), fixture.bookPath()));
+        QCOMPARE(checkSearchIndex(path, bookKeyOf(fixture.bookPath()), true), IndexState::Ready);
+
+        // A new page with the word: the old index must not be trusted.
+        vd::db::Database::open(fixture.bookPath(), vd::db::Database::Mode::ReadWrite)
+            .execute(
+                QString::fromUtf8("INSERT INTO BookTree (Cod, LevelId, Name, LangCod, BookCod, Dsc)"
+                                  " VALUES ('0000000012', 2, 'New', 0, '0000000002', 'سفر')"));
+        QCOMPARE(checkSearchIndex(path, bookKeyOf(fixture.bookPath())), IndexState::Stale);
+        QCOMPARE(ensureSearchIndex(fixture.bookPath(), cache.path()), path);
+        QCOMPARE(checkSearchIndex(path, bookKeyOf(fixture.bookPath()), true), IndexState::Ready);
+        const vd::db::Database db = openSearchConnection(fixture.bookPath(), path);
+        const ResultRows rows = runPlan(db, SearchWithoutShakhes(travel(), {}, true));
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [](const ResultRow &r) {
+            return r.Cod == QLatin1String("0000000012");
+        }));
+    }
+
+    void damagedIndexIsRebuilt()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        const QString path = ensureSearchIndex(fixture.bookPath(), cache.path());
+        const QString key = bookKeyOf(fixture.bookPath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(file.seek(size / 2));
+        file.write(QByteArray(int(size / 4), char(0x5A)));
+        file.close();
+        QCOMPARE(checkSearchIndex(path, key, true), IndexState::Damaged);
+
+        QFile::remove(path);
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly)); // an empty file is no index either
+        QCOMPARE(checkSearchIndex(path, key), IndexState::Damaged);
+        QCOMPARE(ensureSearchIndex(fixture.bookPath(), cache.path()), path);
+        QCOMPARE(checkSearchIndex(path, key, true), IndexState::Ready);
+    }
+
+    void cancelledBuildLeavesNothing()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        const QString path = indexPathFor(cache.path(), fixture.bookPath());
+        QVERIFY(!buildSearchIndex(fixture.bookPath(), path, [](qint64, qint64) { return false; }));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void failingIndexFallsBackToPlain()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        // A database without the index's tables stands for an index gone bad.
+        const QString broken = cache.path() + QStringLiteral("/broken.index");
+        vd::db::Database::open(broken, vd::db::Database::Mode::Create)
+            .execute(QStringLiteral("CREATE TABLE Meta (Key, Value)"));
+        const vd::db::Database db = openSearchConnection(fixture.bookPath(), broken);
+        const vd::db::Database plainDb = openSearchConnection(fixture.bookPath(), QString());
+        const SearchPlan plan = SearchWithShakhes(travel(), {}, true);
+        bool indexFailed = false;
+        QCOMPARE(runPlan(db, plan, &indexFailed),
+                 runPlan(plainDb, SearchWithShakhes(travel(), {})));
+        QVERIFY(indexFailed);
+
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        runner.setIndexPath(broken);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        QSignalSpy indexSpy(&runner, &SearchRunner::indexFailed);
+        SearchIndexService service(cache.path());
+        QSignalSpy ready(&service, &SearchIndexService::ready);
+        service.open(fixture.bookPath());
+        QTRY_COMPARE(ready.count(), 1);
+        keepSearchIndex(service, runner);
+        QCOMPARE(runner.indexPath(), service.readyPath());
+        runner.setIndexPath(broken);
+        runner.start(plan);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(indexSpy.count(), 1);
+        QCOMPARE(finished.at(0).at(1).value<ResultRows>().size(), size_t(1));
+        // The failure started a new build, which the runner then uses.
+        QTRY_COMPARE(ready.count(), 2);
+        QCOMPARE(runner.indexPath(), service.readyPath());
+    }
+
+    void serviceBuildsInTheBackground()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        SearchIndexService service(cache.path());
+        QSignalSpy progress(&service, &SearchIndexService::progress);
+        QSignalSpy ready(&service, &SearchIndexService::ready);
+        service.open(fixture.bookPath());
+        QVERIFY(service.readyPath().isEmpty());
+        QTRY_COMPARE(ready.count(), 1);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toInt(), 100);
+        QCOMPARE(service.readyPath(), indexPathFor(cache.path(), fixture.bookPath()));
+
+        // Opened again with a good index: ready without a build.
+        SearchIndexService again(cache.path());
+        QSignalSpy againProgress(&again, &SearchIndexService::progress);
+        QSignalSpy againReady(&again, &SearchIndexService::ready);
+        again.open(fixture.bookPath());
+        QTRY_COMPARE(againReady.count(), 1);
+        QCOMPARE(againProgress.count(), 0);
+
+        // A rebuild on request reports progress again.
+        again.rebuild();
+        QTRY_COMPARE(againReady.count(), 2);
+        QVERIFY(againProgress.count() > 0);
+    }
+
+    void secondSearchReplacesTheFirst()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        const quint64 first = runner.start(SearchWithShakhes(travel(), {}));
+        SearchOptions book{QStringLiteral("book"), SearchMode::Root, {true, true, true}, 1};
+        const quint64 second = runner.start(SearchWithShakhes(book, {}));
+        QVERIFY(second != first);
+        QTRY_VERIFY(!runner.isRunning());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<quint64>(), second);
+        const ResultRows rows = finished.at(0).at(1).value<ResultRows>();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows.front().Cod, QStringLiteral("0000000004"));
+    }
+
+    void longSearchIsStopped()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        QSignalSpy failed(&runner, &SearchRunner::failed);
+        // A statement that would run for a very long time.
+        SearchPlan endless;
+        endless.plain.sql =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                           " SELECT '', 0, '', '', '', count(*), '' FROM n");
+        endless.statement = endless.plain;
+        runner.start(endless);
+        runner.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 60000);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void failureReportsTheStatement()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QSignalSpy failed(&runner, &SearchRunner::failed);
+        SearchPlan bad;
+        bad.plain.sql = QStringLiteral("SELECT * FROM NoSuchTable");
+        bad.statement = bad.plain;
+        runner.start(bad);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(1).toString(), bad.plain.sql);
+        QVERIFY(failed.at(0).at(2).toString().contains(QLatin1String("NoSuchTable")));
+    }
+
+    void startingASearch()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QStringList events;
+        ResultRows shown;
+        SearchSession session(
+            runner, {[&] { events << QStringLiteral("loading"); },
+                     [&] { events << QStringLiteral("closed"); },
+                     [&](const ResultRows &rows) {
+                         events << QStringLiteral("results");
+                         shown = rows;
+                     },
+                     [&](const QString &, const QString &) { events << QStringLiteral("failure"); },
+                     [&] { events << QStringLiteral("button"); }});
+        QVERIFY(!session.imgSearchClick({QStringLiteral("  "), SearchMode::Root, {}, 1},
+                                        SearchEngine::IndexTerms, {}));
+        QVERIFY(events.isEmpty());
+
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::IndexTerms, {}));
+        QVERIFY(session.isSearching());
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events, QStringList({QStringLiteral("loading"), QStringLiteral("closed"),
+                                      QStringLiteral("button"), QStringLiteral("results")}));
+        QCOMPARE(shown.size(), size_t(1));
+
+        // The full-text search with nothing ticked in the domain shows no window.
+        events.clear();
+        SearchScope nothing;
+        nothing.domainOn = true;
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::FullText, nothing));
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events, QStringList({QStringLiteral("loading"), QStringLiteral("closed"),
+                                      QStringLiteral("button")}));
+        // The index-term search shows the window with no rows.
+        events.clear();
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::IndexTerms, nothing));
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events.last(), QStringLiteral("results"));
+        QVERIFY(shown.empty());
+
+        // A failing statement: the failure box, no results window.
+        events.clear();
+        runner.setBookPath(fixture.dir.path() + QStringLiteral("/missing.vdb"));
+        QVERIFY(session.imgSearchClick(travel(), SearchEngine::IndexTerms, {}));
+        QTRY_VERIFY(!session.isSearching());
+        QCOMPARE(events, QStringList({QStringLiteral("loading"), QStringLiteral("closed"),
+                                      QStringLiteral("button"), QStringLiteral("failure")}));
+    }
+
+    void indexedPlanWithoutAnIndexRunsPlain()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        QSignalSpy indexSpy(&runner, &SearchRunner::indexFailed);
+        runner.start(SearchWithShakhes(travel(), {}, true));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(1).value<ResultRows>().size(), size_t(1));
+        QCOMPARE(indexSpy.count(), 0);
+    }
+
+    void fullTextWithNothingTickedReportsNoRows()
+    {
+        SearchFixture fixture;
+        SearchRunner runner;
+        runner.setBookPath(fixture.bookPath());
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        SearchScope scope;
+        scope.domainOn = true;
+        runner.start(SearchWithoutShakhes(travel(), scope));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(finished.at(0).at(1).value<ResultRows>().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(SearchIndexTest)
+#include "tst_search_index.moc"

@@ -1,0 +1,282 @@
+// The search's plain pieces: letter folding on both sides, the count line, the highlight
+// strings and the colouring of hits, the subtree check walk, the scope of the search tab
+// and the trigram queries of the index.
+
+#include "platform/db/Sqlite.h"
+#include "reader/search/HitHighlighter.h"
+#include "reader/search/LetterFolding.h"
+#include "reader/search/ResultModels.h"
+#include "reader/search/SearchPanels.h"
+#include "reader/search/SearchScope.h"
+#include "reader/search/SearchStatements.h"
+
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace vd::reader::search;
+
+Q_DECLARE_METATYPE(SearchMode)
+
+namespace {
+
+// A flat tree: parent of each node, children in order.
+class FlatTree : public CheckableTree
+{
+public:
+    explicit FlatTree(std::vector<qint32> parents) : checked(parents.size(), false)
+    {
+        children.resize(parents.size());
+        for (size_t i = 0; i < parents.size(); ++i)
+            if (parents[i] >= 0)
+                children[size_t(parents[i])].push_back(qint32(i));
+    }
+    int childCount(qint32 node) const override { return int(children[size_t(node)].size()); }
+    qint32 child(qint32 node, int position) const override
+    {
+        return children[size_t(node)][size_t(position)];
+    }
+    void setChecked(qint32 node, bool on) override { checked[size_t(node)] = on; }
+
+    std::vector<std::vector<qint32>> children;
+    std::vector<bool> checked;
+};
+
+QColor colourAt(QTextDocument &doc, int position)
+{
+    QTextCursor c(&doc);
+    c.setPosition(position + 1);
+    return c.charFormat().foreground().color();
+}
+
+const CountTexts kCounts{QStringLiteral(" مورد در "), QStringLiteral("تعداد "),
+                         QStringLiteral(" صفحه پيدا شد")};
+
+} // namespace
+
+class SearchLogicTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void folding()
+    {
+        QCOMPARE(foldLetters(QStringLiteral("كيك")), QStringLiteral("کیک"));
+        QCOMPARE(foldLetters(QStringLiteral("Book ی")), QStringLiteral("Book ی"));
+        QByteArray utf8 = QStringLiteral("ياري كتاب").toUtf8();
+        foldUtf8(utf8.data(), utf8.size());
+        QCOMPARE(QString::fromUtf8(utf8), QStringLiteral("یاری کتاب"));
+
+        QTemporaryDir dir;
+        const vd::db::Database db = vd::db::Database::open(dir.filePath(QStringLiteral("f.db")),
+                                                           vd::db::Database::Mode::Create);
+        registerFoldFunction(db);
+        vd::db::Statement s = db.prepare(QStringLiteral(
+            "SELECT vd_fold(?1), vd_fold(NULL) IS NULL, vd_fold(12), vd_fold(?1) = vd_fold(?2)"));
+        s.bind(1, QStringLiteral("كتاب")).bind(2, QStringLiteral("کتاب"));
+        QVERIFY(s.next());
+        QCOMPARE(s.value(0).toString(), QStringLiteral("کتاب"));
+        QCOMPARE(s.integer(1), 1);
+        QCOMPARE(s.value(2).toString(), QStringLiteral("12"));
+        QCOMPARE(s.integer(3), 1);
+    }
+
+    void countLine_data()
+    {
+        QTest::addColumn<ResultRows>("rows");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no rows") << ResultRows{} << QStringLiteral("تعداد 0 صفحه پيدا شد");
+        QTest::newRow("one hit a page") << ResultRows{{QStringLiteral("1"), 2, {}, {}, {}, 1, {}},
+                                                      {QStringLiteral("2"), 2, {}, {}, {}, 1, {}}}
+                                        << QStringLiteral("تعداد 2 صفحه پيدا شد");
+        QTest::newRow("with T") << ResultRows{{QStringLiteral("1"), 2, {}, {}, {}, 3, {}},
+                                              {QStringLiteral("2"), 2, {}, {}, {}, 1, {}}}
+                                << QStringLiteral("تعداد 4 مورد در 2 صفحه پيدا شد");
+    }
+
+    void countLine()
+    {
+        QFETCH(ResultRows, rows);
+        QFETCH(QString, line);
+        QCOMPARE(composeCountLine(kCounts, rows), line);
+    }
+
+    void highlightStrings_data()
+    {
+        QTest::addColumn<SearchMode>("mode");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("S");
+        QTest::addColumn<QString>("W");
+        QTest::newRow("root") << SearchMode::Root << false << QStringLiteral("سفر") << QString();
+        QTest::newRow("exact") << SearchMode::Exact << false << QStringLiteral(" سفر ")
+                               << QString();
+        QTest::newRow("prefix") << SearchMode::Prefix << false << QStringLiteral(" سفر")
+                                << QString();
+        QTest::newRow("suffix") << SearchMode::Suffix << false << QStringLiteral("سفر ")
+                                << QString();
+        QTest::newRow("occurrence context")
+            << SearchMode::Prefix << true << QStringLiteral("از سفر تا") << QStringLiteral(" سفر");
+    }
+
+    void highlightStrings()
+    {
+        QFETCH(SearchMode, mode);
+        QFETCH(bool, listed);
+        QFETCH(QString, S);
+        QFETCH(QString, W);
+        const HighlightStrings h = prepareHighlight(QStringLiteral("  سفر "), mode, listed,
+                                                    QStringLiteral(" ...از سفر تا... "));
+        QCOMPARE(h.S, S);
+        QCOMPARE(h.W, W);
+    }
+
+    void colouring()
+    {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("سفر اول، سفر دوم\nو سفر Book book"));
+        const QColor red(Qt::red);
+        HighlightOutcome out = colourHits(doc, {QStringLiteral("سفر"), {}}, red);
+        QCOMPARE(out.coloured, 3);
+        QCOMPARE(out.firstHit, 0);
+        QCOMPARE(colourAt(doc, 0), red);
+        QCOMPARE(colourAt(doc, 9), red);
+        QCOMPARE(colourAt(doc, 19), red);
+        QCOMPARE(colourAt(doc, 4), QColor(Qt::black));
+
+        // Coloured again without a reload: the hits turn black.
+        out = colourHits(doc, {QStringLiteral("سفر"), {}}, red);
+        QCOMPARE(out.coloured, 3);
+        QCOMPARE(colourAt(doc, 0).rgb(), QColor(Qt::black).rgb());
+
+        // Matching case: "book" is not "Book".
+        QTextDocument latin;
+        latin.setPlainText(QStringLiteral("Book book"));
+        out = colourHits(latin, {QStringLiteral("book"), {}}, red);
+        QCOMPARE(out.coloured, 1);
+        QCOMPARE(out.firstHit, 5);
+    }
+
+    void colouringFoldsLetters()
+    {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("اين كتاب ياري مي كند"));
+        const HighlightOutcome out = colourHits(doc, {QStringLiteral("کتاب یاری"), {}}, Qt::blue);
+        QCOMPARE(out.coloured, 1);
+        QCOMPARE(out.firstHit, 4);
+        QCOMPARE(out.firstHitLength, 9);
+    }
+
+    void contextFallsBackToTheWord()
+    {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("از سفر تا خانه و سفر دیگر"));
+        // The context is in the page: only it is coloured.
+        HighlightOutcome out =
+            colourHits(doc, {QStringLiteral("سفر دیگر"), QStringLiteral("سفر")}, Qt::red);
+        QCOMPARE(out.coloured, 1);
+        QVERIFY(!out.usedWord);
+        QCOMPARE(out.firstHit, 17);
+        // A context the page does not hold: the first occurrence of the word, only it.
+        QTextDocument again;
+        again.setPlainText(doc.toPlainText());
+        out = colourHits(again, {QStringLiteral("سفر نامه"), QStringLiteral("سفر")}, Qt::red);
+        QCOMPARE(out.coloured, 1);
+        QVERIFY(out.usedWord);
+        QCOMPARE(out.firstHit, 3);
+        QCOMPARE(colourAt(again, 17), QColor(Qt::black));
+        // Neither: nothing.
+        out = colourHits(again, {QStringLiteral("نیست"), QStringLiteral("هم نیست")}, Qt::red);
+        QCOMPARE(out.coloured, 0);
+        QCOMPARE(out.firstHit, -1);
+    }
+
+    void whichPanes()
+    {
+        QVERIFY(shouldHighlight(true, true, QStringLiteral(" x ")));
+        QVERIFY(!shouldHighlight(false, true, QStringLiteral("x")));
+        QVERIFY(!shouldHighlight(true, false, QStringLiteral("x")));
+        QVERIFY(!shouldHighlight(true, true, QStringLiteral(" \n ")));
+    }
+
+    void subtreeWalk()
+    {
+        //        0
+        //      1   4
+        //     2 3   5
+        //           6
+        FlatTree tree({-1, 0, 1, 1, 0, 4, 5});
+        SetCheckedForInheritSelected(tree, 4, true);
+        QCOMPARE(tree.checked, std::vector<bool>({false, false, false, false, true, true, true}));
+        SetCheckedForInheritSelected(tree, 0, true);
+        QCOMPARE(tree.checked, std::vector<bool>(7, true));
+        SetCheckedForInheritSelected(tree, 1, false);
+        QCOMPARE(tree.checked, std::vector<bool>({true, false, false, false, true, true, true}));
+    }
+
+    void wideAndDeepSubtrees()
+    {
+        // Far more nodes than a fixed stack of 10,000 would hold: a chain and a fan.
+        std::vector<qint32> parents{-1};
+        for (int i = 1; i < 30000; ++i)
+            parents.push_back(i - 1);
+        for (int i = 0; i < 30000; ++i)
+            parents.push_back(0);
+        FlatTree tree(parents);
+        SetCheckedForInheritSelected(tree, 0, true);
+        QVERIFY(std::all_of(tree.checked.begin(), tree.checked.end(), [](bool b) { return b; }));
+    }
+
+    void scopeOfTheTab()
+    {
+        SearchGroups groups;
+        groups.codes = {QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("9")};
+        groups.names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        SearchScope s = makeSearchScope(true, groups, {true, false, true}, true, {10, 7, 5, 6});
+        QCOMPARE(s.groupCodes, QStringList({QStringLiteral("4"), QStringLiteral("9")}));
+        QCOMPARE(s.ranges, std::vector<CodeRange>({{5, 7}, {10, 10}}));
+        QVERIFY(!s.domainNothingChecked());
+        s = makeSearchScope(false, groups, {true, true, true}, true, {});
+        QVERIFY(!s.groupsOn);
+        QVERIFY(s.groupCodes.isEmpty());
+        QVERIFY(s.domainNothingChecked());
+    }
+
+    void optionPanels()
+    {
+        SearchPanels panels;
+        panels.setShown(2, false); // PanelSrch3Show = 0
+        panels.startUp();
+        for (int i = 0; i < SearchPanels::kCount; ++i)
+            QVERIFY(!panels.isExpanded(i));
+        QCOMPARE(panels.panel(1).top, 34);
+        QCOMPARE(panels.panel(3).top, 68); // the hidden third panel takes no room
+        QCOMPARE(panels.panel(4).top, 102);
+
+        QVERIFY(panels.toggle(1));
+        QCOMPARE(panels.panel(1).height, 145);
+        QCOMPARE(panels.panel(3).top, 34 + 145 + 10);
+        QCOMPARE(panels.panel(4).top, 34 + 145 + 10 + 34);
+        QVERIFY(panels.toggle(4));
+        QCOMPARE(panels.panel(4).height, 220);
+        QVERIFY(!panels.toggle(1));
+        QCOMPARE(panels.panel(4).top, 102);
+        QCOMPARE(SearchPanels::containerTop(5), -50);
+    }
+
+    void trigrams()
+    {
+        QCOMPARE(trigramQuery(QStringLiteral("ab")), QString());
+        QCOMPARE(trigramQuery(QStringLiteral("a%bc")), QString());
+        QCOMPARE(trigramQuery(QStringLiteral("a_bc")), QString());
+        QCOMPARE(trigramQuery(QStringLiteral(" ab")), QStringLiteral("\" ab\""));
+        QCOMPARE(trigramQuery(QStringLiteral("say\"hi")),
+                 QStringLiteral("\"say\" AND \"ay\"\"\" AND \"y\"\"h\" AND \"\"\"hi\""));
+        // Repeated windows (any Latin case) count once.
+        QCOMPARE(trigramQuery(QStringLiteral("aaaA")), QStringLiteral("\"aaa\""));
+        QCOMPARE(asciiLower(QStringLiteral("BoOK کتاب")), QStringLiteral("book کتاب"));
+    }
+};
+
+QTEST_MAIN(SearchLogicTest)
+#include "tst_search_logic.moc"

@@ -1,0 +1,137 @@
+// The command-line search as a publisher runs it: the real vd_search program on the
+// fixture library, its output lines and its exit status.
+
+#include "SearchFixture.h"
+
+#include <QProcess>
+#include <QtTest>
+
+class VdSearchTest : public QObject
+{
+    Q_OBJECT
+
+    SearchFixture m_fixture{1}; // the book's setting picks the full-text engine
+    QTemporaryDir m_cache;
+
+    struct Run
+    {
+        int status = -1;
+        QStringList lines;
+        QString errors;
+    };
+
+    Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_search"), arguments);
+        [&] { QVERIFY(process.waitForFinished(120000)); }();
+        Run r;
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.lines = QString::fromUtf8(process.readAllStandardOutput())
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        r.errors = QString::fromUtf8(process.readAllStandardError());
+        return r;
+    }
+
+private Q_SLOTS:
+    void indexTermsRows()
+    {
+        const Run r =
+            run({m_fixture.dir.path(), QStringLiteral("سفر"), QStringLiteral("--engine"),
+                 QStringLiteral("index"), QStringLiteral("--kinds"), QStringLiteral("1,2,3")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines, QStringList{QStringLiteral(
+                              "0000000007\t2\tکتاب اول\tسفر\t... سفر ...\t2\tعنوان")});
+        // The index was built in the user's cache folder.
+        QVERIFY(QDir(m_cache.path() + QStringLiteral("/VellaDex/search"))
+                    .entryList(QDir::Files)
+                    .size() == 1);
+    }
+
+    void defaultEngineAndLanguageFromTheLibrary()
+    {
+        // Full text (SrchNoShakhes 1), language 1 (stored), titles only: page 7's title.
+        const Run r =
+            run({m_fixture.dir.path(), QStringLiteral("سفر"), QStringLiteral("--mode=exact")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lines,
+                 QStringList{QStringLiteral("0000000007\t2\tکتاب اول\tسفر\t......\t1\tعنوان")});
+    }
+
+    void plainAndIndexedAgree_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("texts, all languages")
+            << QStringList{QStringLiteral("--kinds"), QStringLiteral("2"), QStringLiteral("--lang"),
+                           QStringLiteral("99")};
+        QTest::newRow("prefix, language 2") << QStringList{
+            QStringLiteral("--kinds"), QStringLiteral("1,2"),    QStringLiteral("--lang"),
+            QStringLiteral("2"),       QStringLiteral("--mode"), QStringLiteral("prefix")};
+        QTest::newRow("index terms")
+            << QStringList{QStringLiteral("--engine"), QStringLiteral("index"),
+                           QStringLiteral("--kinds"), QStringLiteral("1,2,3")};
+    }
+
+    void plainAndIndexedAgree()
+    {
+        QFETCH(QStringList, options);
+        const QStringList base{m_fixture.dir.path(), QStringLiteral("سفر")};
+        Run indexed = run(base + options);
+        Run plain = run(base + options + QStringList{QStringLiteral("--plain")});
+        QCOMPARE(indexed.status, 0);
+        QCOMPARE(plain.status, 0);
+        QVERIFY(!plain.lines.isEmpty());
+        indexed.lines.sort();
+        plain.lines.sort();
+        QCOMPARE(indexed.lines, plain.lines);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no text") << QStringList{m_fixture.dir.path()} << 2;
+        QTest::newRow("blank text") << QStringList{m_fixture.dir.path(), QStringLiteral("  ")} << 2;
+        QTest::newRow("unknown option")
+            << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--fast")}
+            << 2;
+        QTest::newRow("bad mode") << QStringList{m_fixture.dir.path(), QStringLiteral("x"),
+                                                 QStringLiteral("--mode"), QStringLiteral("fuzzy")}
+                                  << 2;
+        QTest::newRow("bad kinds") << QStringList{m_fixture.dir.path(), QStringLiteral("x"),
+                                                  QStringLiteral("--kinds"), QStringLiteral("1,4")}
+                                   << 2;
+        QTest::newRow("missing value")
+            << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--lang")}
+            << 2;
+        QTest::newRow("no library")
+            << QStringList{m_fixture.dir.path() + QStringLiteral("/none"), QStringLiteral("x")}
+            << 1;
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        const Run r = run(arguments);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.lines.isEmpty());
+        QVERIFY(!r.errors.isEmpty());
+    }
+
+    void wrongPasswordIsRefused()
+    {
+        SearchFixture other;
+        vd::db::Database::open(other.userPath(), vd::db::Database::Mode::ReadWrite)
+            .execute(QStringLiteral("UPDATE Setting SET SerialCod = 'VDnotitVD'"));
+        const Run r = run({other.dir.path(), QStringLiteral("سفر")});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.errors.contains(QLatin1String("password")));
+    }
+};
+
+QTEST_GUILESS_MAIN(VdSearchTest)
+#include "tst_vd_search.moc"

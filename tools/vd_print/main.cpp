@@ -1,0 +1,105 @@
+// vd_print LIBRARY CODE OUT.pdf: prints the page of a node into a PDF file as the
+// reader's print window prints it, for publishers proofing their pages.
+
+#include "platform/db/Sqlite.h"
+#include "platform/richtext/RtfReader.h"
+#include "reader/core/LibraryOpener.h"
+#include "reader/core/ReaderData.h"
+#include "reader/core/page/PageFonts.h"
+#include "reader/core/tree/ContentTree.h"
+#include "reader/core/tree/TreeFile.h"
+#include "reader/print/PagePrinter.h"
+#include "reader/print/PrintSource.h"
+
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <cstdio>
+
+using namespace vd;
+using namespace vd::reader;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vd_print: %s\n", qPrintable(message));
+    return 1;
+}
+
+int usage()
+{
+    std::fputs("usage: vd_print LIBRARY CODE OUT.pdf\n"
+               "Prints the page of the node CODE of the library in the folder LIBRARY into\n"
+               "the PDF file OUT.pdf, as the reader's print window prints it.\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A command-line tool: it lays text out but shows nothing.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 3)
+        return usage();
+    const std::optional<qint64> code = ContentTreeStore::parseCod(args.at(1).trimmed());
+    if (!code)
+        return fail(QStringLiteral("%1 is not a node code").arg(args.at(1)));
+
+    try {
+        OpenedLibrary library = openLibrary(args.at(0), std::nullopt, UserDatabaseAccess::ReadOnly);
+        const FontTable fontTable = FillFontArrayFromDataBase(library.book);
+        const AppRecord settings = SetinitAppRecord(library.book, fontTable);
+        const PageFonts fonts = makePageFonts(settings, fontTable);
+
+        ContentTreeStore store;
+        const controls::TreeNodeArrays tree = XML2Tree(
+            treeXmlFilePath(library.arguments.AppDir, library.choice.DefaultLangCod), store);
+        const controls::TLumoTreeNode node = store.handleOfCod(*code);
+        if (!tree.contains(node))
+            return fail(QStringLiteral("the tree has no node %1").arg(codText(*code)));
+
+        const std::optional<QString> rtf =
+            print::printedDocumentOf(library.book, tree, node.id, fonts, settings.LineSpace);
+        if (!rtf)
+            return fail(QStringLiteral("node %1 has no page to print").arg(codText(*code)));
+
+        QTextDocument document;
+        richtext::RtfReader::Options options;
+        options.baseDirection = Qt::RightToLeft;
+        options.persianLetters = true;
+        if (!rtf->isEmpty()) {
+            const richtext::RtfReader::Result read =
+                richtext::RtfReader::read(*rtf, &document, options);
+            if (!read)
+                return fail(QStringLiteral("the page cannot be read: %1").arg(read.message));
+        }
+
+        // Written beside the target and renamed, so a failed print leaves no half file.
+        QSaveFile out(args.at(2));
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("%1: %2").arg(args.at(2), out.errorString()));
+        int pages = 0;
+        {
+            QPdfWriter pdf(&out);
+            pdf.setCreator(QStringLiteral("VellaDex"));
+            pdf.setTitle(tree.title(node.id).trimmed());
+            print::setUpPrintedPage(pdf);
+            pages = print::printDocument(document, pdf);
+        }
+        if (pages == 0 || !out.commit())
+            return fail(QStringLiteral("%1: the PDF file could not be written").arg(args.at(2)));
+        std::fprintf(stderr, "vd_print: %d page(s) written to %s\n", pages, qPrintable(args.at(2)));
+        return 0;
+    } catch (const db::DbError &error) {
+        return fail(error.message());
+    } catch (const TreeFileError &error) {
+        return fail(error.message());
+    }
+}

@@ -1,0 +1,91 @@
+// Searches a library from the command line with the reader's own statements, for
+// publishers checking their libraries. Prints each result row on one line: Cod, LevelId,
+// BookName, TitleName, ShortDsc, CountSrch and kind, separated by tabs, in UTF-8.
+//
+//   vd_search LIBRARY TEXT [--engine index|text] [--mode root|prefix|suffix|exact]
+//             [--kinds 1,2,3] [--lang N] [--plain]
+//   vd_search LIBRARY TEXT --subject-index begins|contains [--lang N]
+//
+// The second form looks the text up in the subject index as the index tab does and
+// prints every matching entry and its page code (entry, tab, code), in file order.
+//
+// Exit status: 0 when the search ran (with or without rows), 1 when the library or the
+// statement failed, 2 for a wrong command line.
+
+#include "SearchCommand.h"
+#include "platform/db/Sqlite.h"
+#include "reader/core/DataFiles.h"
+#include "reader/index/SubjectIndex.h"
+#include "reader/search/SearchExecution.h"
+#include "reader/search/SearchIndex.h"
+#include "reader/search/SearchLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace vd::reader::search;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    vd::tools::SearchCommand command;
+    if (const QString error = vd::tools::parseSearchCommand(app.arguments().mid(1), command);
+        !error.isEmpty()) {
+        std::fprintf(stderr, "vd_search: %s\n%s", qPrintable(error),
+                     qPrintable(vd::tools::searchCommandUsage()));
+        return 2;
+    }
+    try {
+        const SearchLibrary library = openSearchLibrary(command.library);
+        if (command.subjectIndex) {
+            // The index files lie in the Data folder beside the book database.
+            const QFileInfo given(command.library);
+            const QString appDir =
+                QDir(given.isDir() ? given.absoluteFilePath() : given.absolutePath())
+                    .absolutePath();
+            const vd::reader::DataFileResolver files(appDir, vd::reader::readDataCdRoot(appDir));
+            QByteArray out;
+            for (const vd::reader::index::IndexMatch &m : vd::reader::index::lookUpSubjectIndex(
+                     files, command.language.value_or(library.DefaultLangCod), command.text,
+                     *command.subjectIndex))
+                out += m.entry.toUtf8() + '\t' + m.code.toUtf8() + '\n';
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            return 0;
+        }
+        SearchOptions options;
+        options.text = command.text;
+        options.mode = command.mode;
+        options.kinds = command.kinds;
+        options.language = command.language.value_or(library.DefaultLangCod);
+        const SearchEngine engine = command.engine.value_or(engineOfSetting(library.SrchNoShakhes));
+
+        QString indexPath;
+        if (!command.plain) {
+            indexPath = ensureSearchIndex(
+                library.bookPath, defaultIndexFolder(), [](qint64 done, qint64 total) {
+                    std::fprintf(stderr, "\rbuilding the search index %3d%%",
+                                 int(done * 100 / total));
+                    if (done == total)
+                        std::fprintf(stderr, "\n");
+                    return true;
+                });
+        }
+        const SearchPlan plan = buildSearch(engine, options, SearchScope{}, !indexPath.isEmpty());
+        const vd::db::Database db = openSearchConnection(library.bookPath, indexPath);
+        const ResultRows rows = runPlan(db, plan);
+        QByteArray out;
+        for (const ResultRow &row : rows)
+            out += vd::tools::resultLine(row).toUtf8() + '\n';
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return 0;
+    } catch (const vd::db::DbError &error) {
+        std::fprintf(stderr, "vd_search: %s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const vd::reader::index::IndexFileError &error) {
+        std::fprintf(stderr, "vd_search: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+}
