@@ -26,6 +26,7 @@
 #include <QWebEngineView>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
 
 using namespace vd::reader;
@@ -203,9 +204,15 @@ public:
     Calls calls;
     QStringList messages;
 
-    explicit Started(int active = 1, int language = 1) : fixture(active, language)
+    // `more` adds rows before the reader opens the book database (it opens it as a file
+    // that does not change).
+    explicit Started(int active = 1, int language = 1,
+                     const std::function<void(SkinFixture &)> &more = {})
+        : fixture(active, language)
     {
         writeTemplates(fixture);
+        if (more)
+            more(fixture);
         ReaderSubsystems steps;
         addSkinSteps(steps);
         window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path(), steps);
@@ -757,34 +764,35 @@ QString movieWithoutEndTag(const SkinFixture &f, const QString &name)
 
 void TestSkinWindow::sizesFromTheDataAreClamped()
 {
-    Started s;
+    Started s(1, 1, [](SkinFixture &f) {
+        using R = SkinFixture::Row;
+        R window;
+        window.cod = 7;
+        window.row = 1;
+        window.kind = KindWindow;
+        window.bigWidth = window.bigHeight = 2000000000;
+        f.add(window);
+        // A 1 x 1 picture tiled over INT_MAX squared.
+        R tiled;
+        tiled.cod = 7;
+        tiled.row = 2;
+        tiled.kind = KindPicture;
+        tiled.left = 5;
+        tiled.top = 5;
+        tiled.bigWidth = tiled.bigHeight = 2147483647;
+        tiled.tile = QStringLiteral("1");
+        tiled.file = f.picture(QStringLiteral("dot.png"), kCorner, QSize(1, 1));
+        f.add(tiled);
+        R track;
+        track.cod = 7;
+        track.row = 3;
+        track.kind = KindVolumeThumb;
+        track.deltaW = 2147483647;
+        track.file = f.picture(QStringLiteral("thumb7.png"), kBack);
+        f.add(track);
+        f.link(1, 7);
+    });
     QVERIFY(s.ok);
-    using R = SkinFixture::Row;
-    R window;
-    window.cod = 7;
-    window.row = 1;
-    window.kind = KindWindow;
-    window.bigWidth = window.bigHeight = 2000000000;
-    s.fixture.add(window);
-    // A 1 x 1 picture tiled over INT_MAX squared.
-    R tiled;
-    tiled.cod = 7;
-    tiled.row = 2;
-    tiled.kind = KindPicture;
-    tiled.left = 5;
-    tiled.top = 5;
-    tiled.bigWidth = tiled.bigHeight = 2147483647;
-    tiled.tile = QStringLiteral("1");
-    tiled.file = s.fixture.picture(QStringLiteral("dot.png"), kCorner, QSize(1, 1));
-    s.fixture.add(tiled);
-    R track;
-    track.cod = 7;
-    track.row = 3;
-    track.kind = KindVolumeThumb;
-    track.deltaW = 2147483647;
-    track.file = s.fixture.picture(QStringLiteral("thumb7.png"), kBack);
-    s.fixture.add(track);
-    s.fixture.link(1, 7);
 
     s.window->ActiveInterfaceCod = 7;
     s.skin->TimerChangeTemplateTimer();
@@ -822,47 +830,48 @@ void TestSkinWindow::readingAreaFollowsTheWindow()
 
 void TestSkinWindow::moviesKeepTheirStackingAndBrokenOnesGo()
 {
-    Started s;
+    Started s(1, 1, [](SkinFixture &f) {
+        using R = SkinFixture::Row;
+        int row = 0;
+        auto add = [&](R r) {
+            r.cod = 8;
+            r.row = ++row;
+            f.add(r);
+        };
+        R picture;
+        picture.kind = KindPicture;
+        picture.file = f.picture(QStringLiteral("p8.png"), kPlain);
+        add(picture);
+        R back;
+        back.kind = KindFlash;
+        back.width = 100;
+        back.height = 80;
+        back.backOrForward = 1;
+        back.file = movieWithoutEndTag(f, QStringLiteral("back.swf"));
+        add(back);
+        R front;
+        front.kind = KindFlash;
+        front.left = 200;
+        front.width = 100;
+        front.height = 80;
+        front.file = movieWithoutEndTag(f, QStringLiteral("front.swf"));
+        add(front);
+        R broken;
+        broken.kind = KindFlash;
+        broken.left = 400;
+        broken.file = QStringLiteral("Template\\broken.swf");
+        {
+            QFile file(f.path(QStringLiteral("Template/broken.swf")));
+            file.open(QIODevice::WriteOnly);
+            file.write("FWS\x08 this is not a movie");
+        }
+        add(broken);
+        R broken2 = broken;
+        broken2.left = 500;
+        add(broken2);
+        f.link(1, 8);
+    });
     QVERIFY(s.ok);
-    using R = SkinFixture::Row;
-    int row = 0;
-    auto add = [&](R r) {
-        r.cod = 8;
-        r.row = ++row;
-        s.fixture.add(r);
-    };
-    R picture;
-    picture.kind = KindPicture;
-    picture.file = s.fixture.picture(QStringLiteral("p8.png"), kPlain);
-    add(picture);
-    R back;
-    back.kind = KindFlash;
-    back.width = 100;
-    back.height = 80;
-    back.backOrForward = 1;
-    back.file = movieWithoutEndTag(s.fixture, QStringLiteral("back.swf"));
-    add(back);
-    R front;
-    front.kind = KindFlash;
-    front.left = 200;
-    front.width = 100;
-    front.height = 80;
-    front.file = movieWithoutEndTag(s.fixture, QStringLiteral("front.swf"));
-    add(front);
-    R broken;
-    broken.kind = KindFlash;
-    broken.left = 400;
-    broken.file = QStringLiteral("Template\\broken.swf");
-    {
-        QFile file(s.fixture.path(QStringLiteral("Template/broken.swf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("FWS\x08 this is not a movie");
-    }
-    add(broken);
-    R broken2 = broken;
-    broken2.left = 500;
-    add(broken2);
-    s.fixture.link(1, 8);
 
     s.window->ActiveInterfaceCod = 8;
     s.skin->TimerChangeTemplateTimer();
@@ -905,7 +914,16 @@ void TestSkinWindow::sideTabHidesTheTreeHint()
 
 void TestSkinWindow::noTotalTimePanelWithoutItsRow()
 {
-    Started s;
+    Started s(1, 1, [](SkinFixture &f) {
+        SkinFixture::Row total;
+        total.cod = 3;
+        total.row = 2;
+        total.kind = KindTotalTime;
+        total.left = 500;
+        total.top = 570;
+        total.width = 80;
+        f.add(total);
+    });
     QVERIFY(s.ok);
     s.window->show();
     // Something showed the panel before any template placed it; a template without its
@@ -914,15 +932,6 @@ void TestSkinWindow::noTotalTimePanelWithoutItsRow()
     s.skin->TimerChangeTemplateTimer();
     QVERIFY(!s.skin->TimerMediaKol->isVisible());
 
-    using R = SkinFixture::Row;
-    R total;
-    total.cod = 3;
-    total.row = 2;
-    total.kind = KindTotalTime;
-    total.left = 500;
-    total.top = 570;
-    total.width = 80;
-    s.fixture.add(total);
     s.window->ActiveInterfaceCod = 3;
     s.skin->TimerChangeTemplateTimer();
     QVERIFY(s.skin->TimerMediaKol->isVisible());
