@@ -37,11 +37,11 @@ using namespace vd::reader;
 
 QString description(qsizetype targetChars)
 {
-    const QString sentence =
-        QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است و خواننده با "
-                       "نام‌های بزرگ آشنا می‌شود و نویسنده نمونه‌هایی از اشعار را "
-                       "آورده "
-                       "است. ");
+    const QString sentence = QStringLiteral(
+        "در این کتاب از تاریخ و فرهنگ ایران سخن رفته است و خواننده با "
+        "نام‌های بزرگ آشنا می‌شود و نویسنده نمونه‌هایی از اشعار را "
+        "آورده "
+        "است. ");
     QString out;
     out.reserve(targetChars + 512);
     int paragraph = 0;
