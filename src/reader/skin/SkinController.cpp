@@ -156,12 +156,10 @@ struct SkinController::Prepared
 // --- construction --------------------------------------------------------------------
 
 SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
-    : QObject(&frmTree), m_w(frmTree), m_handlers(std::move(handlers))
+    : QObject(&frmTree), CommandImages(m_commands.looks()), m_w(frmTree),
+      m_handlers(std::move(handlers))
 {
     setObjectName(QStringLiteral("SkinController"));
-    m_available.fill(true);
-    // The search results window has nothing to show until a search ran.
-    m_available[CmdSrchResult] = false;
 
     if (!m_handlers.runAndWait)
         m_handlers.runAndWait = [](const QString &program, const QString &folder) {
@@ -227,10 +225,30 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
     // Another side tab leaves the tree behind: its hint goes.
     connect(m_w.myPageControl, &QTabWidget::currentChanged, this, [this] { hideTreeHint(); });
 
+    registerOwnCommands();
     m_w.Commands = this;
 }
 
 SkinController::~SkinController() = default;
+
+void SkinController::registerOwnCommands()
+{
+    // The commands of the window itself; the other parts set theirs.
+    CommandRegistry &c = m_commands;
+    c.setHandler(CommandId::Exit, [this] { ImgExitClick(); });
+    c.setHandler(CommandId::Minimize, [this] { ImgMinimizeClick(); });
+    // From a movie the window minimises once the movie's event has returned.
+    c.setWordHandler(CommandId::Minimize, [this](QObject *) { TimerMinimize->start(); });
+    c.setHandler(CommandId::GoURL, [this](QObject *sender) { ImgGoURLClick(sender); });
+    // The word's address is the main window's hint, whatever movie sent it.
+    c.setWordHandler(CommandId::GoURL, [this](QObject *) { ImgGoURLClick(&m_w); });
+    c.setHandler(CommandId::Template, [this](QObject *sender) { ImgTemplateClick(sender); });
+    c.setHandler(CommandId::HideTree, [this] { ImgHideTreeClick(); });
+    c.setHandler(CommandId::FullScreen, [this] { ImgFullScreenClick(); });
+    c.setHandler(CommandId::About, [this] { About(false); });
+    c.setHandler(CommandId::AboutCD, [this] { About(true); });
+    c.setHandler(CommandId::Mute, [this] { Mute(); });
+}
 
 SkinController *SkinController::of(const TfrmTree &frmTree)
 {
@@ -312,7 +330,7 @@ void SkinController::SetImages()
         if (img)
             img->raise();
     restack();
-    applyAvailability();
+    m_commands.reapplyAvailability();
     m_builtCod = p.data.InterfaceCod;
 
     // 13.
@@ -1001,9 +1019,10 @@ void SkinController::TimerChangeTemplateTimer()
     }
     // 5.
     if (m_handlers.LanguageChanged && m_handlers.LanguageChanged()) {
-        if (TLumoImageEx *button = CommandImages[CmdChangeLang][LookButton]) {
+        const int lang = int(CommandId::ChangeLang);
+        if (TLumoImageEx *button = m_commands.look(lang, LookButton)) {
             button->setEnabled(false);
-            if (TLumoImageEx *look = CommandImages[CmdChangeLang][LookUnavailable])
+            if (TLumoImageEx *look = m_commands.look(lang, LookUnavailable))
                 button->setPicture(look->Picture());
         }
     }
@@ -1020,64 +1039,32 @@ void SkinController::TimerChangeTemplateTimer()
 
 void SkinController::setCommandAvailable(int command, bool available)
 {
-    if (command < 0 || command >= kCommandCount)
-        return;
-    m_available[std::size_t(command)] = available;
-    auto &looks = CommandImages[std::size_t(command)];
-    TLumoImageEx *button = looks[LookButton];
-    TLumoImageEx *look = looks[available ? LookNormal : LookUnavailable];
-    if (!button || !look)
-        return;
-    button->setPicture(look->Picture());
-    button->setEnabled(available);
+    m_commands.setCommandAvailable(command, available);
 }
 
 bool SkinController::isCommandAvailable(int command) const
 {
-    if (command < 0 || command >= kCommandCount)
-        return false;
-    if (TLumoImageEx *button = CommandImages[std::size_t(command)][LookButton])
-        return button->isEnabled();
-    return m_available[std::size_t(command)];
-}
-
-void SkinController::applyAvailability()
-{
-    for (int c = 0; c < kCommandCount; ++c)
-        if (!m_available[std::size_t(c)])
-            setCommandAvailable(c, false);
-}
-
-void SkinController::showPicture(TLumoImageEx *button, int command, int state)
-{
-    if (!button || command < 0 || command >= kCommandCount)
-        return;
-    if (TLumoImageEx *look = CommandImages[std::size_t(command)][std::size_t(state)])
-        button->setPicture(look->Picture());
+    return m_commands.isCommandAvailable(command);
 }
 
 void SkinController::CommandMouseEnter(int command, TLumoImageEx *button)
 {
-    if (hoverObeysAvailability(command) && button && !button->isEnabled())
-        return;
-    showPicture(button, command, LookHover);
+    m_commands.mouseEnter(command, button);
 }
 
 void SkinController::CommandMouseLeave(int command, TLumoImageEx *button)
 {
-    if (hoverObeysAvailability(command) && button && !button->isEnabled())
-        return;
-    showPicture(button, command, LookNormal);
+    m_commands.mouseLeave(command, button);
 }
 
 void SkinController::CommandMouseDown(int command, TLumoImageEx *button)
 {
-    showPicture(button, command, LookPressed);
+    m_commands.mouseDown(command, button);
 }
 
 void SkinController::CommandMouseUp(int command, TLumoImageEx *button)
 {
-    showPicture(button, command, LookNormal);
+    m_commands.mouseUp(command, button);
 }
 
 void SkinController::runHandler(const SkinHandlers::Action &action)
@@ -1093,94 +1080,16 @@ void SkinController::runHandler(const SkinHandlers::Action &action)
     }
 }
 
+void SkinController::runCommand(const CommandRegistry::Handler &handler, QObject *sender)
+{
+    if (handler)
+        runHandler([&handler, sender] { handler(sender); });
+}
+
 void SkinController::CommandClick(int command, QObject *sender)
 {
-    const SkinHandlers &h = m_handlers;
-    switch (command) {
-    case CmdForward:
-        runHandler(h.ImgForwardClick);
-        break;
-    case CmdBack:
-        runHandler(h.ImgBackClick);
-        break;
-    case CmdNext:
-        runHandler(h.ImgNextClick);
-        break;
-    case CmdPrevious:
-        runHandler(h.ImgPreviousClick);
-        break;
-    case CmdZoomIn:
-        runHandler(h.ImgZoomInClick);
-        break;
-    case CmdZoomOut:
-        runHandler(h.ImgZoomOutClick);
-        break;
-    case CmdExit:
-        ImgExitClick();
-        break;
-    case CmdPlay:
-        runHandler(h.ImgPlayClick);
-        break;
-    case CmdPause:
-        runHandler(h.ImgPauseClick);
-        break;
-    case CmdStop:
-        runHandler(h.ImgStopClick);
-        break;
-    case CmdMinimize:
-        ImgMinimizeClick();
-        break;
-    case CmdPlayMatn:
-        runHandler(h.ImgPlayMatnClick);
-        break;
-    case CmdPauseMatn:
-        runHandler(h.ImgPauseMatnClick);
-        break;
-    case CmdGoURL:
-        ImgGoURLClick(sender);
-        break;
-    case CmdTemplate:
-        ImgTemplateClick(sender);
-        break;
-    case CmdHideTree:
-        ImgHideTreeClick();
-        break;
-    case CmdHome:
-        runHandler(h.ImgHomeClick);
-        break;
-    case CmdChangeLang:
-        runHandler(h.ImgChangeLangClick);
-        break;
-    case CmdFullScreen:
-        ImgFullScreenClick();
-        break;
-    case CmdInsFavorite:
-        runHandler(h.cmdInsFavoriteClick);
-        break;
-    case CmdInsFish:
-        runHandler(h.cmdInsFishClick);
-        break;
-    case CmdInsYaddasht:
-        runHandler(h.cmdInsYaddashtClick);
-        break;
-    case CmdShowFavorite:
-        runHandler(h.cmdViewFavoriteClick);
-        break;
-    case CmdShowFish:
-        runHandler(h.cmdViewFishClick);
-        break;
-    case CmdShowYaddasht:
-        runHandler(h.cmdViewYaddashtClick);
-        break;
-    case CmdPrn:
-        runHandler(h.PrnFormPrepare);
-        break;
-    case CmdSrchResult:
-        runHandler(h.SrchResultFormPrepare);
-        break;
-    default:
-        break;
-    }
+    if (isToolbarCommand(CommandId(command)))
+        runCommand(m_commands.handler(CommandId(command)), sender);
 }
 
 // --- command words -----------------------------------------------------------------------
@@ -1189,15 +1098,10 @@ void SkinController::FlashFSCommand(QObject *sender, const QString &command, con
 {
     const ParsedCommand parsed = parseCommand(command);
     switch (parsed.word) {
-    case CommandWord::None:
+    case CommandId::None:
         return;
-    case CommandWord::Back:
-        CommandClick(CmdBack, sender);
-        return;
-    case CommandWord::Template:
-        ImgTemplateClick(sender);
-        return;
-    case CommandWord::InterfaceNo:
+    // The template number comes with the word.
+    case CommandId::InterfaceNo:
         if (parsed.conversionError) {
             showError(conversionErrorText(parsed.numberText));
             return;
@@ -1205,82 +1109,8 @@ void SkinController::FlashFSCommand(QObject *sender, const QString &command, con
         m_w.ActiveInterfaceCod = parsed.interfaceNo;
         TimerChangeTemplate->start();
         return;
-    case CommandWord::Forward:
-        CommandClick(CmdForward, sender);
-        return;
-    case CommandWord::ZoomIn:
-        CommandClick(CmdZoomIn, sender);
-        return;
-    case CommandWord::ZoomOut:
-        CommandClick(CmdZoomOut, sender);
-        return;
-    case CommandWord::Next:
-        CommandClick(CmdNext, sender);
-        return;
-    case CommandWord::Previous:
-        CommandClick(CmdPrevious, sender);
-        return;
-    case CommandWord::Exit:
-        ImgExitClick();
-        return;
-    // From a movie the window minimises once the movie's event has returned.
-    case CommandWord::Minimize:
-        TimerMinimize->start();
-        return;
-    case CommandWord::Play:
-        CommandClick(CmdPlay, sender);
-        return;
-    case CommandWord::SrchResult:
-        CommandClick(CmdSrchResult, sender);
-        return;
-    case CommandWord::Home:
-        CommandClick(CmdHome, sender);
-        return;
-    case CommandWord::ChangeLang:
-        CommandClick(CmdChangeLang, sender);
-        return;
-    case CommandWord::FullScreen:
-        ImgFullScreenClick();
-        return;
-    case CommandWord::InsFavorite:
-        CommandClick(CmdInsFavorite, sender);
-        return;
-    case CommandWord::InsFish:
-        CommandClick(CmdInsFish, sender);
-        return;
-    case CommandWord::InsYaddasht:
-        CommandClick(CmdInsYaddasht, sender);
-        return;
-    case CommandWord::Prn:
-        CommandClick(CmdPrn, sender);
-        return;
-    case CommandWord::Pause:
-        CommandClick(CmdPause, sender);
-        return;
-    case CommandWord::Stop:
-        CommandClick(CmdStop, sender);
-        return;
-    case CommandWord::PlayMatn:
-        CommandClick(CmdPlayMatn, sender);
-        return;
-    case CommandWord::PauseMatn:
-        CommandClick(CmdPauseMatn, sender);
-        return;
-    // The address is the main window's hint, whatever movie sent the word.
-    case CommandWord::GoURL:
-        ImgGoURLClick(&m_w);
-        return;
-    case CommandWord::HideTree:
-        ImgHideTreeClick();
-        return;
-    case CommandWord::About:
-        About(false);
-        return;
-    case CommandWord::AboutCD:
-        About(true);
-        return;
-    case CommandWord::Mute:
-        Mute();
+    default:
+        runCommand(m_commands.wordHandler(parsed.word), sender);
         return;
     }
 }
