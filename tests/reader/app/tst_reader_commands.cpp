@@ -33,38 +33,38 @@ namespace {
 const QString kHome = QStringLiteral("0000000013");
 
 enum class Effect {
-    Node,        // the page shown is `node`
-    Zoom,        // ZoomNumerator / ZoomDenominator
-    Exit,        // the window closes after the command returned
-    Minimised,   // at once (button) or after the movie's event returned (word)
-    SidePanel,   // the side panel is hidden
-    FullPage,    // the page area fills the window
-    Muted,       // the wave volume is 0
-    Language,    // the next interface language
-    Template,    // the next template is chosen and loaded a moment later
-    About,       // the about program of the Data folder
-    AboutCd,     // ... of the DataCd folder
-    MainHint,    // the main window's hint is opened as an address
-    ButtonHint,  // the button's hint is opened as an address
-    Reached,     // the command's registry entry ran
+    Node,       // the page shown is `node`
+    Zoom,       // ZoomNumerator / ZoomDenominator
+    Exit,       // the window closes after the command returned
+    Minimised,  // at once (button) or after the movie's event returned (word)
+    SidePanel,  // the side panel is hidden
+    FullPage,   // the page area fills the window
+    Muted,      // the wave volume is 0
+    Language,   // the next interface language
+    Template,   // the next template is chosen and loaded a moment later
+    About,      // the about program of the Data folder
+    AboutCd,    // ... of the DataCd folder
+    MainHint,   // the main window's hint is opened as an address
+    ButtonHint, // the button's hint is opened as an address
+    Reached,    // the command's registry entry ran
 };
 
 struct Expected
 {
     Effect effect = Effect::Node;
-    QString node;          // Node
-    int numerator = 0;     // Zoom
-    int denominator = 0;   // Zoom
-    int interfaceCod = 0;  // Template
-    CommandId reached{};   // Reached
+    QString node;         // Node
+    int numerator = 0;    // Zoom
+    int denominator = 0;  // Zoom
+    int interfaceCod = 0; // Template
+    CommandId reached{};  // Reached
 };
 
 // Commands that the parts of this build do not own yet: the test owns their entries.
 constexpr CommandId kUnowned[] = {
-    CommandId::Play,        CommandId::Pause,        CommandId::Stop,
-    CommandId::PlayMatn,    CommandId::PauseMatn,    CommandId::InsFavorite,
-    CommandId::InsFish,     CommandId::InsYaddasht,  CommandId::ShowFavorite,
-    CommandId::ShowFish,    CommandId::ShowYaddasht, CommandId::Prn,
+    CommandId::Play,       CommandId::Pause,        CommandId::Stop,
+    CommandId::PlayMatn,   CommandId::PauseMatn,    CommandId::InsFavorite,
+    CommandId::InsFish,    CommandId::InsYaddasht,  CommandId::ShowFavorite,
+    CommandId::ShowFish,   CommandId::ShowYaddasht, CommandId::Prn,
     CommandId::SrchResult,
 };
 
@@ -115,8 +115,9 @@ class TestReaderCommands : public QObject
             book.execute("INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 2)");
         }
         Reader *reader = r.get();
-        vd::ui::setMessageObserver([reader](QMessageBox::Icon, const QString &t,
-                                            const QString &x) { reader->messages << t + ": " + x; });
+        vd::ui::setMessageObserver([reader](QMessageBox::Icon, const QString &t, const QString &x) {
+            reader->messages << t + ": " + x;
+        });
         r->w = std::make_unique<TfrmTree>(QStringList{r->library.path(), "", "", "1"}, QString());
         r->parts = &assembleReader(*r->w);
         if (!r->w->FormCreate())
@@ -299,8 +300,8 @@ class TestReaderCommands : public QObject
         case Effect::About:
         case Effect::AboutCd: {
             const QString folder = expected.effect == Effect::About ? "/Data/" : "/DataCd/";
-            QCOMPARE(r->started, QStringList{QDir::cleanPath(r->library.path() + folder +
-                                                             "About.exe")});
+            QCOMPARE(r->started,
+                     QStringList{QDir::cleanPath(r->library.path() + folder + "About.exe")});
             break;
         }
         case Effect::MainHint:
@@ -330,7 +331,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_demo = QStringLiteral(VD_BINARY_DIR "/demo");
-        QVERIFY2(QFile::exists(m_demo + "/VellaDex.vdb"), "the demo library is built with the tests");
+        QVERIFY2(QFile::exists(m_demo + "/VellaDex.vdb"),
+                 "the demo library is built with the tests");
     }
 
     void commandWord_data() { rows(false); }
