@@ -4,7 +4,9 @@
 // controller builds the template's controls as children of the main window, gives the
 // toolbar buttons their looks, runs the command words of movies and pages, and keeps
 // the window behaviour those commands control (close, minimise, full page, side panel,
-// about program, mute, the tree's hint).
+// about program, mute, the tree's hint). Its definitions are kept by concern: building the
+// template and its looks (SkinController.cpp), the window behaviour (SkinWindowBehaviour.cpp)
+// and the media tracks (SkinTracks.cpp).
 
 #include "reader/core/CommandAvailability.h"
 #include "reader/skin/Anchors.h"
