@@ -86,21 +86,24 @@ ReaderParts &assembleReader(TfrmTree &w)
 
     // The template: toolbar, pictures, movies, colours and the command words.
     skin::SkinHandlers handlers;
-    handlers.ImgBackClick = [nav] { nav->ImgBackClick(); };
-    handlers.ImgForwardClick = [nav] { nav->ImgForwardClick(); };
-    handlers.ImgNextClick = [nav] { nav->ImgNextClick(); };
-    handlers.ImgPreviousClick = [nav] { nav->ImgPreviousClick(); };
-    handlers.ImgHomeClick = [nav] { nav->ImgHomeClick(); };
     LanguageSwitcher *switcher = parts->switcher.get();
-    handlers.ImgChangeLangClick = [switcher] { switcher->ImgChangeLangClick(); };
     handlers.LanguageChanged = [switcher] { return switcher->LanguageChanged; };
-    handlers.ImgZoomInClick = [viewers] { viewers->ImgZoomInClick(); };
-    handlers.ImgZoomOutClick = [viewers] { viewers->ImgZoomOutClick(); };
     handlers.SetinitPageFonts = [&w, fonts = page.SetinitPageFonts] { fonts(w); };
 
     ReaderSubsystems &s = w.subsystems();
     skin::addSkinSteps(s);
     parts->skin = &skin::installSkin(w, handlers);
+    // The commands that the tree, the viewers and the languages own.
+    using skin::CommandId;
+    skin::CommandRegistry &commands = parts->skin->commands();
+    commands.setHandler(CommandId::Back, [nav] { nav->ImgBackClick(); });
+    commands.setHandler(CommandId::Forward, [nav] { nav->ImgForwardClick(); });
+    commands.setHandler(CommandId::Next, [nav] { nav->ImgNextClick(); });
+    commands.setHandler(CommandId::Previous, [nav] { nav->ImgPreviousClick(); });
+    commands.setHandler(CommandId::Home, [nav] { nav->ImgHomeClick(); });
+    commands.setHandler(CommandId::ChangeLang, [switcher] { switcher->ImgChangeLangClick(); });
+    commands.setHandler(CommandId::ZoomIn, [viewers] { viewers->ImgZoomInClick(); });
+    commands.setHandler(CommandId::ZoomOut, [viewers] { viewers->ImgZoomOutClick(); });
     skin::SkinController *skinController = parts->skin;
     page.display->setRunCommandAfter(
         [skinController](const QString &command) { skinController->setCommandAfter(command); });

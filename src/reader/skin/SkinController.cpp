@@ -20,7 +20,6 @@
 #include "reader/skin/CommandWords.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +27,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,12 +154,10 @@ struct SkinController::Prepared
 // --- construction --------------------------------------------------------------------
 
 SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
-    : QObject(&frmTree), m_w(frmTree), m_handlers(std::move(handlers))
+    : QObject(&frmTree), CommandImages(m_commands.looks()), m_w(frmTree),
+      m_handlers(std::move(handlers))
 {
     setObjectName(QStringLiteral("SkinController"));
-    m_available.fill(true);
-    // The search results window has nothing to show until a search ran.
-    m_available[CmdSrchResult] = false;
 
     if (!m_handlers.runAndWait)
         m_handlers.runAndWait = [](const QString &program, const QString &folder) {
@@ -231,10 +227,30 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
     // Another side tab leaves the tree behind: its hint goes.
     connect(m_w.myPageControl, &QTabWidget::currentChanged, this, [this] { hideTreeHint(); });
 
+    registerOwnCommands();
     m_w.Commands = this;
 }
 
 SkinController::~SkinController() = default;
+
+void SkinController::registerOwnCommands()
+{
+    // The commands of the window itself; the other parts set theirs.
+    CommandRegistry &c = m_commands;
+    c.setHandler(CommandId::Exit, [this] { ImgExitClick(); });
+    c.setHandler(CommandId::Minimize, [this] { ImgMinimizeClick(); });
+    // From a movie the window minimises once the movie's event has returned.
+    c.setWordHandler(CommandId::Minimize, [this](QObject *) { TimerMinimize->start(); });
+    c.setHandler(CommandId::GoURL, [this](QObject *sender) { ImgGoURLClick(sender); });
+    // The word's address is the main window's hint, whatever movie sent it.
+    c.setWordHandler(CommandId::GoURL, [this](QObject *) { ImgGoURLClick(&m_w); });
+    c.setHandler(CommandId::Template, [this](QObject *sender) { ImgTemplateClick(sender); });
+    c.setHandler(CommandId::HideTree, [this] { ImgHideTreeClick(); });
+    c.setHandler(CommandId::FullScreen, [this] { ImgFullScreenClick(); });
+    c.setHandler(CommandId::About, [this] { About(false); });
+    c.setHandler(CommandId::AboutCD, [this] { About(true); });
+    c.setHandler(CommandId::Mute, [this] { Mute(); });
+}
 
 SkinController *SkinController::of(const TfrmTree &frmTree)
 {
@@ -316,7 +332,7 @@ void SkinController::SetImages()
         if (img)
             img->raise();
     restack();
-    applyAvailability();
+    m_commands.reapplyAvailability();
     m_builtCod = p.data.InterfaceCod;
 
     // 13.
@@ -652,47 +668,6 @@ void SkinController::connectButton(int command, TLumoImageEx *button)
             });
 }
 
-void SkinController::connectTrack(TLumoImageEx *image, ImageRole role)
-{
-    image->setCursor(Qt::PointingHandCursor);
-    auto mouse = [this, image](SkinHandlers::ImageMouse SkinHandlers::*handler) {
-        return [this, image, handler](Qt::MouseButton b, Qt::KeyboardModifiers s, QPoint pos) {
-            if (const auto &h = m_handlers.*handler)
-                h(image, b, s, pos);
-        };
-    };
-    auto move = [this, image](SkinHandlers::ImageMove SkinHandlers::*handler) {
-        return [this, image, handler](Qt::KeyboardModifiers s, QPoint pos) {
-            if (const auto &h = m_handlers.*handler)
-                h(image, s, pos);
-        };
-    };
-    switch (role) {
-    case ImageRole::PositionThumb:
-        connect(image, &TLumoImageEx::OnMouseDown, this, mouse(&SkinHandlers::imgTrackMouseDown));
-        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgTrackMouseUp));
-        connect(image, &TLumoImageEx::OnMouseMove, this, move(&SkinHandlers::imgTrackMouseMove));
-        break;
-    case ImageRole::PositionBar:
-        connect(image, &TLumoImageEx::OnClick, this,
-                [this] { runHandler(m_handlers.imgPosTrackClick); });
-        break;
-    case ImageRole::VolumeThumb:
-        connect(image, &TLumoImageEx::OnMouseDown, this,
-                mouse(&SkinHandlers::imgVolumeTrackMouseDown));
-        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgVolumeTrackMouseUp));
-        connect(image, &TLumoImageEx::OnMouseMove, this,
-                move(&SkinHandlers::imgVolumeTrackMouseMove));
-        break;
-    case ImageRole::VolumeBar:
-        connect(image, &TLumoImageEx::OnClick, this,
-                [this] { runHandler(m_handlers.imgPosVolumeTrackClick); });
-        break;
-    default:
-        break;
-    }
-}
-
 // --- layers, anchors, the reading area -------------------------------------------------
 
 void SkinController::restack()
@@ -826,47 +801,6 @@ void SkinController::TileImage(TLumoImageEx *image)
     if (shown != image->size())
         image->setStretch(false);
     image->setPicture(canvas);
-}
-
-SkinController::TrackFields SkinController::positionTrack()
-{
-    return {PositionThumb,  PositionBar,    PositionStartLeft, PositionStartTop,
-            PositionDeltaW, PositionDeltaH, PositionBarLeft,   PositionBarTop};
-}
-
-SkinController::TrackFields SkinController::volumeTrack()
-{
-    return {VolumeThumb,  VolumeBar,    VolumeStartLeft, VolumeStartTop,
-            VolumeDeltaW, VolumeDeltaH, VolumeBarLeft,   VolumeBarTop};
-}
-
-// Anchored controls have moved: where the thumb and its bar stand now is their home.
-void SkinController::rereadTrackHome(const TrackFields &track)
-{
-    if (!track.Thumb)
-        return;
-    track.StartLeft = track.Thumb->x();
-    track.StartTop = track.Thumb->y();
-    if (track.Bar) {
-        track.BarLeft = track.Bar->x();
-        track.BarTop = track.Bar->y();
-    }
-    track.Thumb->raise();
-}
-
-void SkinController::PlaceMaximisedThumbs()
-{
-    // The window has just been maximised: anchored controls move now, and the thumbs'
-    // home positions are read again from where they went.
-    applyAnchors();
-    rereadTrackHome(positionTrack());
-    rereadTrackHome(volumeTrack());
-    restack();
-    VolumeControl1->setWaveVolume(119);
-    if (VolumeThumb)
-        VolumeThumb->move(
-            int(std::lround(VolumeControl1->WaveVolume() * VolumeDeltaW / 255.0 + VolumeStartLeft)),
-            VolumeThumb->y());
 }
 
 // --- one-time layout -------------------------------------------------------------------
@@ -1005,9 +939,10 @@ void SkinController::TimerChangeTemplateTimer()
     }
     // 5.
     if (m_handlers.LanguageChanged && m_handlers.LanguageChanged()) {
-        if (TLumoImageEx *button = CommandImages[CmdChangeLang][LookButton]) {
+        const int lang = int(CommandId::ChangeLang);
+        if (TLumoImageEx *button = m_commands.look(lang, LookButton)) {
             button->setEnabled(false);
-            if (TLumoImageEx *look = CommandImages[CmdChangeLang][LookUnavailable])
+            if (TLumoImageEx *look = m_commands.look(lang, LookUnavailable))
                 button->setPicture(look->Picture());
         }
     }
@@ -1024,64 +959,32 @@ void SkinController::TimerChangeTemplateTimer()
 
 void SkinController::setCommandAvailable(int command, bool available)
 {
-    if (command < 0 || command >= kCommandCount)
-        return;
-    m_available[std::size_t(command)] = available;
-    auto &looks = CommandImages[std::size_t(command)];
-    TLumoImageEx *button = looks[LookButton];
-    TLumoImageEx *look = looks[available ? LookNormal : LookUnavailable];
-    if (!button || !look)
-        return;
-    button->setPicture(look->Picture());
-    button->setEnabled(available);
+    m_commands.setCommandAvailable(command, available);
 }
 
 bool SkinController::isCommandAvailable(int command) const
 {
-    if (command < 0 || command >= kCommandCount)
-        return false;
-    if (TLumoImageEx *button = CommandImages[std::size_t(command)][LookButton])
-        return button->isEnabled();
-    return m_available[std::size_t(command)];
-}
-
-void SkinController::applyAvailability()
-{
-    for (int c = 0; c < kCommandCount; ++c)
-        if (!m_available[std::size_t(c)])
-            setCommandAvailable(c, false);
-}
-
-void SkinController::showPicture(TLumoImageEx *button, int command, int state)
-{
-    if (!button || command < 0 || command >= kCommandCount)
-        return;
-    if (TLumoImageEx *look = CommandImages[std::size_t(command)][std::size_t(state)])
-        button->setPicture(look->Picture());
+    return m_commands.isCommandAvailable(command);
 }
 
 void SkinController::CommandMouseEnter(int command, TLumoImageEx *button)
 {
-    if (hoverObeysAvailability(command) && button && !button->isEnabled())
-        return;
-    showPicture(button, command, LookHover);
+    m_commands.mouseEnter(command, button);
 }
 
 void SkinController::CommandMouseLeave(int command, TLumoImageEx *button)
 {
-    if (hoverObeysAvailability(command) && button && !button->isEnabled())
-        return;
-    showPicture(button, command, LookNormal);
+    m_commands.mouseLeave(command, button);
 }
 
 void SkinController::CommandMouseDown(int command, TLumoImageEx *button)
 {
-    showPicture(button, command, LookPressed);
+    m_commands.mouseDown(command, button);
 }
 
 void SkinController::CommandMouseUp(int command, TLumoImageEx *button)
 {
-    showPicture(button, command, LookNormal);
+    m_commands.mouseUp(command, button);
 }
 
 void SkinController::runHandler(const SkinHandlers::Action &action)
@@ -1097,414 +1000,16 @@ void SkinController::runHandler(const SkinHandlers::Action &action)
     }
 }
 
+void SkinController::runCommand(const CommandRegistry::Handler &handler, QObject *sender)
+{
+    if (handler)
+        runHandler([&handler, sender] { handler(sender); });
+}
+
 void SkinController::CommandClick(int command, QObject *sender)
 {
-    const SkinHandlers &h = m_handlers;
-    switch (command) {
-    case CmdForward:
-        runHandler(h.ImgForwardClick);
-        break;
-    case CmdBack:
-        runHandler(h.ImgBackClick);
-        break;
-    case CmdNext:
-        runHandler(h.ImgNextClick);
-        break;
-    case CmdPrevious:
-        runHandler(h.ImgPreviousClick);
-        break;
-    case CmdZoomIn:
-        runHandler(h.ImgZoomInClick);
-        break;
-    case CmdZoomOut:
-        runHandler(h.ImgZoomOutClick);
-        break;
-    case CmdExit:
-        ImgExitClick();
-        break;
-    case CmdPlay:
-        runHandler(h.ImgPlayClick);
-        break;
-    case CmdPause:
-        runHandler(h.ImgPauseClick);
-        break;
-    case CmdStop:
-        runHandler(h.ImgStopClick);
-        break;
-    case CmdMinimize:
-        ImgMinimizeClick();
-        break;
-    case CmdPlayMatn:
-        runHandler(h.ImgPlayMatnClick);
-        break;
-    case CmdPauseMatn:
-        runHandler(h.ImgPauseMatnClick);
-        break;
-    case CmdGoURL:
-        ImgGoURLClick(sender);
-        break;
-    case CmdTemplate:
-        ImgTemplateClick(sender);
-        break;
-    case CmdHideTree:
-        ImgHideTreeClick();
-        break;
-    case CmdHome:
-        runHandler(h.ImgHomeClick);
-        break;
-    case CmdChangeLang:
-        runHandler(h.ImgChangeLangClick);
-        break;
-    case CmdFullScreen:
-        ImgFullScreenClick();
-        break;
-    case CmdInsFavorite:
-        runHandler(h.cmdInsFavoriteClick);
-        break;
-    case CmdInsFish:
-        runHandler(h.cmdInsFishClick);
-        break;
-    case CmdInsYaddasht:
-        runHandler(h.cmdInsYaddashtClick);
-        break;
-    case CmdShowFavorite:
-        runHandler(h.cmdViewFavoriteClick);
-        break;
-    case CmdShowFish:
-        runHandler(h.cmdViewFishClick);
-        break;
-    case CmdShowYaddasht:
-        runHandler(h.cmdViewYaddashtClick);
-        break;
-    case CmdPrn:
-        runHandler(h.PrnFormPrepare);
-        break;
-    case CmdSrchResult:
-        runHandler(h.SrchResultFormPrepare);
-        break;
-    default:
-        break;
-    }
-}
-
-// --- command words -----------------------------------------------------------------------
-
-void SkinController::FlashFSCommand(QObject *sender, const QString &command, const QString &)
-{
-    const ParsedCommand parsed = parseCommand(command);
-    switch (parsed.word) {
-    case CommandWord::None:
-        return;
-    case CommandWord::Back:
-        CommandClick(CmdBack, sender);
-        return;
-    case CommandWord::Template:
-        ImgTemplateClick(sender);
-        return;
-    case CommandWord::InterfaceNo:
-        if (parsed.conversionError) {
-            showError(conversionErrorText(parsed.numberText));
-            return;
-        }
-        m_w.ActiveInterfaceCod = parsed.interfaceNo;
-        TimerChangeTemplate->start();
-        return;
-    case CommandWord::Forward:
-        CommandClick(CmdForward, sender);
-        return;
-    case CommandWord::ZoomIn:
-        CommandClick(CmdZoomIn, sender);
-        return;
-    case CommandWord::ZoomOut:
-        CommandClick(CmdZoomOut, sender);
-        return;
-    case CommandWord::Next:
-        CommandClick(CmdNext, sender);
-        return;
-    case CommandWord::Previous:
-        CommandClick(CmdPrevious, sender);
-        return;
-    case CommandWord::Exit:
-        ImgExitClick();
-        return;
-    // From a movie the window minimises once the movie's event has returned.
-    case CommandWord::Minimize:
-        TimerMinimize->start();
-        return;
-    case CommandWord::Play:
-        CommandClick(CmdPlay, sender);
-        return;
-    case CommandWord::SrchResult:
-        CommandClick(CmdSrchResult, sender);
-        return;
-    case CommandWord::Home:
-        CommandClick(CmdHome, sender);
-        return;
-    case CommandWord::ChangeLang:
-        CommandClick(CmdChangeLang, sender);
-        return;
-    case CommandWord::FullScreen:
-        ImgFullScreenClick();
-        return;
-    case CommandWord::InsFavorite:
-        CommandClick(CmdInsFavorite, sender);
-        return;
-    case CommandWord::InsFish:
-        CommandClick(CmdInsFish, sender);
-        return;
-    case CommandWord::InsYaddasht:
-        CommandClick(CmdInsYaddasht, sender);
-        return;
-    case CommandWord::Prn:
-        CommandClick(CmdPrn, sender);
-        return;
-    case CommandWord::Pause:
-        CommandClick(CmdPause, sender);
-        return;
-    case CommandWord::Stop:
-        CommandClick(CmdStop, sender);
-        return;
-    case CommandWord::PlayMatn:
-        CommandClick(CmdPlayMatn, sender);
-        return;
-    case CommandWord::PauseMatn:
-        CommandClick(CmdPauseMatn, sender);
-        return;
-    // The address is the main window's hint, whatever movie sent the word.
-    case CommandWord::GoURL:
-        ImgGoURLClick(&m_w);
-        return;
-    case CommandWord::HideTree:
-        ImgHideTreeClick();
-        return;
-    case CommandWord::About:
-        About(false);
-        return;
-    case CommandWord::AboutCD:
-        About(true);
-        return;
-    case CommandWord::Mute:
-        Mute();
-        return;
-    }
-}
-
-void SkinController::setCommandAfter(const QString &command)
-{
-    CommandAfter = command.trimmed();
-    if (!CommandAfter.isEmpty())
-        TimerRunCommand->start();
-}
-
-void SkinController::TimerRunCommandTimer()
-{
-    TimerRunCommand->stop();
-    FlashFSCommand(&m_w, CommandAfter);
-    if (CommandAfter == QLatin1String(kExitAtOnce)) {
-        // Ends the program at once: the close sequence does not run.
-        TimerClose->stop();
-        m_handlers.quitNow();
-    }
-}
-
-void SkinController::ImgExitClick()
-{
-    TimerClose->start();
-}
-
-void SkinController::TimerCloseTimer()
-{
-    TimerClose->stop();
-    m_w.close();
-}
-
-void SkinController::ImgMinimizeClick()
-{
-    m_w.showMinimized();
-}
-
-void SkinController::TimerMinimizeTimer()
-{
-    TimerMinimize->stop();
-    m_w.showMinimized();
-}
-
-void SkinController::ImgFullScreenClick()
-{
-    PanelMaximised = true;
-    SavedPanelBounds = m_readingArea;
-    SavedClockVisible = !TimerMedia->isHidden();
-    SavedTotalVisible = !TimerMediaKol->isHidden();
-    setReadingArea(QRect(0, 0, m_w.width(), m_w.height()));
-    TimerMedia->hide();
-    TimerMediaKol->hide();
-    for (int i = 1; i <= TemplateFlashCount; ++i)
-        if (TemplateFlashes[std::size_t(i)])
-            TemplateFlashes[std::size_t(i)]->hide();
-}
-
-bool SkinController::FormKeyPress(QChar key)
-{
-    if (key.unicode() != 27 || !PanelMaximised)
-        return false;
-    PanelMaximised = false;
-    setReadingArea(SavedPanelBounds);
-    TimerMedia->setVisible(SavedClockVisible);
-    TimerMediaKol->setVisible(SavedTotalVisible);
-    for (int i = 1; i <= TemplateFlashCount; ++i)
-        if (TemplateFlashes[std::size_t(i)])
-            TemplateFlashes[std::size_t(i)]->show();
-    return true;
-}
-
-void SkinController::ImgHideTreeClick()
-{
-    QWidget *side = m_w.PanelmyPageControl;
-    const bool show = side->isHidden();
-    side->setVisible(show);
-    m_w.Splitter3->setVisible(show);
-    layoutReadingArea();
-    m_w.Splitter3->move(side->x() - 1, m_w.Splitter3->y());
-    m_w.update();
-    m_w.RichDsc->viewport()->update();
-    m_w.RichBook->viewport()->update();
-    m_w.RichSubDsc->viewport()->update();
-}
-
-void SkinController::ImgGoURLClick(QObject *sender)
-{
-    auto *w = qobject_cast<QWidget *>(sender);
-    const QString address = w ? w->toolTip().trimmed() : QString();
-    // The main window has no address of its own: a command word has nothing to open.
-    if (address.isEmpty())
-        return;
-    m_handlers.openAddress(address);
-}
-
-void SkinController::About(bool fromCd)
-{
-    const QString folder =
-        files::joinPath(m_w.AppDir, fromCd ? QStringLiteral("DataCd") : QStringLiteral("Data"));
-    const QString resolvedFolder = files::resolveExisting(folder);
-    const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
-    m_handlers.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
-}
-
-void SkinController::Mute()
-{
-    if (Muted) {
-        Muted = false;
-        // Back to where the volume thumb stands; a template without a volume track gets
-        // the reader's usual level.
-        int volume = 119;
-        if (VolumeDeltaW != 0 && VolumeThumb)
-            volume = int(std::lround((VolumeThumb->x() - VolumeStartLeft) * 255.0 / VolumeDeltaW));
-        VolumeControl1->setWaveVolume(volume);
-    } else {
-        Muted = true;
-        VolumeControl1->setWaveVolume(0);
-    }
-}
-
-// --- tree hints ----------------------------------------------------------------------------
-
-void SkinController::hideTreeHint()
-{
-    if (m_w.TreeHint)
-        m_w.TreeHint->hide();
-}
-
-void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
-{
-    if (x <= 1 || y <= 1)
-        hideTreeHint();
-    const QModelIndex index = m_w.MainTree->indexAt(QPoint(x, y));
-    if (!index.isValid())
-        return;
-    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
-    if (title == LastHintText.trimmed())
-        return;
-    LastHintText = title;
-    const QPoint global = m_w.MainTree->viewport()->mapToGlobal(QPoint(x, y));
-    ShowToolTip(title, global.x(), global.y());
-}
-
-void SkinController::ShowToolTip(const QString &text, int, int)
-{
-    QLabel *hint = m_w.TreeHint;
-    if (!hint)
-        return;
-    hint->hide();
-    const QString shown = text.trimmed();
-    if (shown.isEmpty())
-        return;
-    const int previousWidth = hint->width();
-    hint->setText(shown);
-    hint->setWordWrap(true);
-    const int margin = 2 * (hint->frameWidth() + 3);
-    const QRect measured = hint->fontMetrics().boundingRect(
-        QRect(0, 0, qMax(1, m_w.width() / 2), 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
-    hint->setContentsMargins(3, 3, 3, 3);
-    const QPoint cursor = QCursor::pos();
-    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
-                      measured.height() + margin);
-    hint->show();
-}
-
-void SkinController::MainTreeMouseLeave()
-{
-    hideTreeHint();
-}
-
-// --- events --------------------------------------------------------------------------------
-
-bool SkinController::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && PanelMaximised) {
-            auto *target = qobject_cast<QWidget *>(watched);
-            if (target && target->window() == &m_w)
-                return FormKeyPress(QChar(27));
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (watched == m_w.MainTree->viewport()) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint p = mouse->position().toPoint();
-            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
-        } else if (watched == m_w.Splitter3 &&
-                   (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
-            // Dragging the splitter moves the side panel's edge.
-            const int x =
-                m_w.mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())
-                    .x();
-            const int right = m_readingArea.x() + m_readingArea.width();
-            m_sideWidth = qBound(80, right - x, qMax(80, m_readingArea.width() - 80));
-            layoutReadingArea();
-        }
-        break;
-    case QEvent::Leave:
-        if (watched == m_w.MainTree->viewport())
-            MainTreeMouseLeave();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        // A control placed anew keeps its anchors from where it now is.
-        if (!m_applyingAnchors) {
-            auto it = m_anchors.find(static_cast<QWidget *>(watched));
-            if (it != m_anchors.end() && it->first->parentWidget()) {
-                it->second.original = it->first->geometry();
-                it->second.parentSize = it->first->parentWidget()->size();
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
+    if (isToolbarCommand(CommandId(command)))
+        runCommand(m_commands.handler(CommandId(command)), sender);
 }
 
 void SkinController::showError(const QString &text)

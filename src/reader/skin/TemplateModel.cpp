@@ -10,16 +10,6 @@ namespace vd::reader::skin {
 
 namespace {
 
-const char *const kHandlerNames[kCommandCount] = {
-    "ImgForwardClick",      "ImgBackClick",        "ImgNextClick",         "ImgPreviousClick",
-    "ImgZoomInClick",       "ImgZoomOutClick",     "ImgExitClick",         "ImgPlayClick",
-    "ImgPauseClick",        "ImgStopClick",        "ImgMinimizeClick",     "ImgPlayMatnClick",
-    "ImgPauseMatnClick",    "ImgGoURLClick",       "ImgTemplateClick",     "ImgHideTreeClick",
-    "ImgHomeClick",         "ImgChangeLangClick",  "ImgFullScreenClick",   "ImgInsFavoriteClick",
-    "ImgInsFishClick",      "ImgInsYaddashtClick", "ImgShowFavoriteClick", "ImgShowFishClick",
-    "ImgShowYaddashtClick", "ImgPrnClick",         "ImgSrchResultClick",
-};
-
 // Column list shared by both reads; "Row", "Left", "Top" and "Width" are words of SQL.
 const char *const kRowColumns =
     "InterfaceCod,[Row],FilePath,Stretch,AutoSize,AnchorTop,AnchorLeft,AnchorBottom,"
@@ -64,24 +54,14 @@ TemplateRow readRow(const db::Statement &s)
 
 QString commandHandlerName(int command)
 {
-    if (command < 0 || command >= kCommandCount)
-        return {};
-    return QLatin1String(kHandlerNames[command]);
+    const CommandInfo *info = toolbarCommand(command);
+    return info ? QLatin1String(info->handlerName) : QString();
 }
 
 bool hoverObeysAvailability(int command)
 {
-    switch (command) {
-    case CmdZoomIn:
-    case CmdZoomOut:
-    case CmdPlay:
-    case CmdMinimize:
-    case CmdPrn:
-    case CmdSrchResult:
-        return true;
-    default:
-        return false;
-    }
+    const CommandInfo *info = toolbarCommand(command);
+    return info && info->hoverObeysAvailability;
 }
 
 TemplateData loadTemplate(const db::Database &book, int interfaceCod)

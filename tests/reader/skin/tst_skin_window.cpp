@@ -90,21 +90,21 @@ void writeTemplates(SkinFixture &f)
         r.file = f.picture(QStringLiteral("c%1s%2.png").arg(command).arg(state), c);
         add(r);
     };
-    look(CmdBack, LookNormal, kBack, 10);
-    look(CmdBack, LookHover, kBackHover, 10);
-    look(CmdBack, LookPressed, kBackPressed, 10);
-    look(CmdPlay, LookNormal, kPlay, 40);
-    look(CmdPause, LookNormal, kPause, 70);
-    look(CmdPause, LookPressed, kPausePressed, 70);
-    look(CmdPrn, LookNormal, kPrn, 100);
-    look(CmdPrn, LookUnavailable, kPrnOff, 100);
-    look(CmdPrn, LookHover, kPrnHover, 100);
-    look(CmdChangeLang, LookNormal, kLang, 130);
-    look(CmdChangeLang, LookUnavailable, kLangOff, 130);
-    look(CmdSrchResult, LookNormal, kSearch, 160);
-    look(CmdSrchResult, LookUnavailable, kSearchOff, 160);
+    look(int(CommandId::Back), LookNormal, kBack, 10);
+    look(int(CommandId::Back), LookHover, kBackHover, 10);
+    look(int(CommandId::Back), LookPressed, kBackPressed, 10);
+    look(int(CommandId::Play), LookNormal, kPlay, 40);
+    look(int(CommandId::Pause), LookNormal, kPause, 70);
+    look(int(CommandId::Pause), LookPressed, kPausePressed, 70);
+    look(int(CommandId::Prn), LookNormal, kPrn, 100);
+    look(int(CommandId::Prn), LookUnavailable, kPrnOff, 100);
+    look(int(CommandId::Prn), LookHover, kPrnHover, 100);
+    look(int(CommandId::ChangeLang), LookNormal, kLang, 130);
+    look(int(CommandId::ChangeLang), LookUnavailable, kLangOff, 130);
+    look(int(CommandId::SrchResult), LookNormal, kSearch, 160);
+    look(int(CommandId::SrchResult), LookUnavailable, kSearchOff, 160);
     look(30, LookNormal, kPlain, 190);
-    look(CmdGoURL, LookNormal, kPlain, 220);
+    look(int(CommandId::GoURL), LookNormal, kPlain, 220);
 
     R wait;
     wait.kind = KindPicture;
@@ -163,7 +163,7 @@ void writeTemplates(SkinFixture &f)
     other.cod = 3;
     other.row = 1;
     other.kind = KindButtonLook;
-    other.command = CmdBack;
+    other.command = int(CommandId::Back);
     other.left = 10;
     other.top = 5;
     other.file = f.picture(QStringLiteral("t3.png"), kTemplate3);
@@ -217,9 +217,6 @@ public:
         addSkinSteps(steps);
         window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path(), steps);
         SkinHandlers h;
-        h.ImgBackClick = [this] { ++calls.back; };
-        h.ImgNextClick = [this] { ++calls.next; };
-        h.ImgPlayClick = [this] { ++calls.play; };
         h.quitNow = [this] { ++calls.quit; };
         h.openAddress = [this](const QString &a) { calls.addresses << a; };
         h.runAndWait = [this](const QString &program, const QString &folder) {
@@ -228,6 +225,9 @@ public:
             return true;
         };
         skin = &installSkin(*window, h);
+        skin->commands().setHandler(CommandId::Back, [this] { ++calls.back; });
+        skin->commands().setHandler(CommandId::Next, [this] { ++calls.next; });
+        skin->commands().setHandler(CommandId::Play, [this] { ++calls.play; });
         vd::ui::setMessageObserver(
             [this](QMessageBox::Icon, const QString &, const QString &text) { messages << text; });
         ok = window->FormCreate();
@@ -302,27 +302,28 @@ void TestSkinWindow::buildsTheTemplate()
     QCOMPARE(s.skin->TimerMedia->geometry(), QRect(600, 570, 80, 24));
     // Buttons are named by position and carry their row in the tag; the hidden copy
     // of the normal look follows the button.
-    TLumoImageEx *back = s.button(CmdBack);
+    TLumoImageEx *back = s.button(int(CommandId::Back));
     QVERIFY(back);
     QCOMPARE(back->objectName(), QStringLiteral("img1"));
-    QCOMPARE(s.skin->CommandImages[CmdBack][LookNormal]->objectName(), QStringLiteral("img2"));
+    QCOMPARE(s.skin->CommandImages[int(CommandId::Back)][LookNormal]->objectName(),
+             QStringLiteral("img2"));
     QCOMPARE(back->property("Tag").toInt(), 4);
-    QVERIFY(!s.skin->CommandImages[CmdBack][LookHover]->isVisibleTo(s.window.get()));
+    QVERIFY(!s.skin->CommandImages[int(CommandId::Back)][LookHover]->isVisibleTo(s.window.get()));
     // Pictures lie below the panels.
     const QObjectList children = s.window->children();
     QVERIFY(children.indexOf(back) < children.indexOf(s.window->PanelMain));
     QVERIFY(children.indexOf(s.skin->VolumeThumb) > children.indexOf(s.skin->VolumeBar));
     // The search results button starts unavailable.
-    QVERIFY(!s.button(CmdSrchResult)->isEnabled());
-    QCOMPARE(colorOf(s.button(CmdSrchResult)), kSearchOff);
-    QVERIFY(!s.skin->isCommandAvailable(CmdSrchResult));
+    QVERIFY(!s.button(int(CommandId::SrchResult))->isEnabled());
+    QCOMPARE(colorOf(s.button(int(CommandId::SrchResult))), kSearchOff);
+    QVERIFY(!s.skin->isCommandAvailable(int(CommandId::SrchResult)));
 }
 
 void TestSkinWindow::looksFollowTheMouse()
 {
     Started s;
     QVERIFY(s.ok);
-    TLumoImageEx *back = s.button(CmdBack);
+    TLumoImageEx *back = s.button(int(CommandId::Back));
     enter(back);
     QCOMPARE(colorOf(back), kBackHover);
     QTest::mousePress(back, Qt::LeftButton, {}, QPoint(2, 2));
@@ -334,7 +335,7 @@ void TestSkinWindow::looksFollowTheMouse()
     QCOMPARE(colorOf(back), kBack);
 
     // Play has no hover or pressed look: it keeps its own.
-    TLumoImageEx *play = s.button(CmdPlay);
+    TLumoImageEx *play = s.button(int(CommandId::Play));
     enter(play);
     QCOMPARE(colorOf(play), kPlay);
     QTest::mousePress(play, Qt::LeftButton, {}, QPoint(2, 2));
@@ -343,7 +344,7 @@ void TestSkinWindow::looksFollowTheMouse()
     QCOMPARE(s.calls.play, 1);
 
     // Pause shows its own pressed look.
-    TLumoImageEx *pause = s.button(CmdPause);
+    TLumoImageEx *pause = s.button(int(CommandId::Pause));
     QTest::mousePress(pause, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(colorOf(pause), kPausePressed);
     QCOMPARE(colorOf(play), kPlay);
@@ -355,33 +356,33 @@ void TestSkinWindow::unavailableCommandKeepsItsLook()
 {
     Started s;
     QVERIFY(s.ok);
-    TLumoImageEx *prn = s.button(CmdPrn);
-    s.skin->setCommandAvailable(CmdPrn, false);
+    TLumoImageEx *prn = s.button(int(CommandId::Prn));
+    s.skin->setCommandAvailable(int(CommandId::Prn), false);
     QVERIFY(!prn->isEnabled());
     QCOMPARE(colorOf(prn), kPrnOff);
-    s.skin->CommandMouseEnter(CmdPrn, prn);
+    s.skin->CommandMouseEnter(int(CommandId::Prn), prn);
     QCOMPARE(colorOf(prn), kPrnOff);
-    s.skin->CommandMouseLeave(CmdPrn, prn);
+    s.skin->CommandMouseLeave(int(CommandId::Prn), prn);
     QCOMPARE(colorOf(prn), kPrnOff);
-    QVERIFY(!s.skin->isCommandAvailable(CmdPrn));
+    QVERIFY(!s.skin->isCommandAvailable(int(CommandId::Prn)));
 
-    s.skin->setCommandAvailable(CmdPrn, true);
+    s.skin->setCommandAvailable(int(CommandId::Prn), true);
     QVERIFY(prn->isEnabled());
     QCOMPARE(colorOf(prn), kPrn);
-    s.skin->CommandMouseEnter(CmdPrn, prn);
+    s.skin->CommandMouseEnter(int(CommandId::Prn), prn);
     QCOMPARE(colorOf(prn), kPrnHover);
 
     // Without an unavailable look nothing changes: the button stays usable.
-    TLumoImageEx *play = s.button(CmdPlay);
-    s.skin->setCommandAvailable(CmdPlay, false);
+    TLumoImageEx *play = s.button(int(CommandId::Play));
+    s.skin->setCommandAvailable(int(CommandId::Play), false);
     QVERIFY(play->isEnabled());
     QCOMPARE(colorOf(play), kPlay);
 
     // A template switch keeps what was made unavailable.
-    s.skin->setCommandAvailable(CmdPrn, false);
+    s.skin->setCommandAvailable(int(CommandId::Prn), false);
     s.skin->TimerChangeTemplateTimer();
-    QVERIFY(!s.button(CmdPrn)->isEnabled());
-    QCOMPARE(colorOf(s.button(CmdPrn)), kPrnOff);
+    QVERIFY(!s.button(int(CommandId::Prn))->isEnabled());
+    QCOMPARE(colorOf(s.button(int(CommandId::Prn))), kPrnOff);
 }
 
 void TestSkinWindow::plainAndLoadingRowsAndTiles()
@@ -421,18 +422,18 @@ void TestSkinWindow::languageButtonAfterLanguageChange()
 {
     Started s;
     QVERIFY(s.ok);
-    QVERIFY(s.button(CmdChangeLang)->isEnabled());
+    QVERIFY(s.button(int(CommandId::ChangeLang))->isEnabled());
     s.skin->handlers().LanguageChanged = [] { return true; };
     s.skin->TimerChangeTemplateTimer();
-    QVERIFY(!s.button(CmdChangeLang)->isEnabled());
-    QCOMPARE(colorOf(s.button(CmdChangeLang)), kLangOff);
+    QVERIFY(!s.button(int(CommandId::ChangeLang))->isEnabled());
+    QCOMPARE(colorOf(s.button(int(CommandId::ChangeLang))), kLangOff);
 }
 
 void TestSkinWindow::templateButtonWraps()
 {
     Started s(3);
     QVERIFY(s.ok);
-    QCOMPARE(colorOf(s.button(CmdBack)), kTemplate3);
+    QCOMPARE(colorOf(s.button(int(CommandId::Back))), kTemplate3);
     // 1, 3 and 4 belong to the language; 4 follows 3, then 1 again.
     s.skin->ImgTemplateClick();
     QCOMPARE(s.window->ActiveInterfaceCod, 4);
@@ -445,7 +446,7 @@ void TestSkinWindow::templateButtonWraps()
     QCOMPARE(s.skin->builtInterfaceCod(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(s.skin->builtInterfaceCod(), 1, 3000);
     QVERIFY(!s.skin->TimerChangeTemplate->isActive());
-    QCOMPARE(colorOf(s.button(CmdBack)), kBack);
+    QCOMPARE(colorOf(s.button(int(CommandId::Back))), kBack);
 }
 
 void TestSkinWindow::oneTemplateDoesNothing()
@@ -462,7 +463,7 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     Started s;
     QVERIFY(s.ok);
     s.window->show();
-    TLumoImageEx *back = s.button(CmdBack);
+    TLumoImageEx *back = s.button(int(CommandId::Back));
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO4"));
     QCOMPARE(s.window->ActiveInterfaceCod, 4);
     QVERIFY(s.skin->TimerChangeTemplate->isActive());
@@ -472,7 +473,7 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     // The previous template is still there and the code went back to it.
     QCOMPARE(s.window->ActiveInterfaceCod, 1);
     QCOMPARE(s.skin->builtInterfaceCod(), 1);
-    QCOMPARE(s.button(CmdBack), back);
+    QCOMPARE(s.button(int(CommandId::Back)), back);
     QVERIFY(back->isVisible());
     QVERIFY(s.window->isVisible());
     QVERIFY(s.window->updatesEnabled());
@@ -485,7 +486,7 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     s.skin->TimerChangeTemplateTimer();
     QCOMPARE(s.messages.size(), 2);
     QCOMPARE(s.window->ActiveInterfaceCod, 1);
-    QCOMPARE(s.button(CmdBack), back);
+    QCOMPARE(s.button(int(CommandId::Back)), back);
 }
 
 void TestSkinWindow::dispatcher_data()
@@ -629,8 +630,9 @@ void TestSkinWindow::escapeLeavesFullPageFromAWebPage()
     QCOMPARE(s.skin->readingArea(), s.window->rect());
     QVERIFY(!s.skin->TimerMedia->isVisible());
     // The pictures are covered by the page area.
-    QVERIFY(s.window->PanelMain->geometry().contains(s.button(CmdBack)->geometry()) ||
-            s.window->PanelmyPageControl->geometry().contains(s.button(CmdBack)->geometry()));
+    QVERIFY(s.window->PanelMain->geometry().contains(s.button(int(CommandId::Back))->geometry()) ||
+            s.window->PanelmyPageControl->geometry().contains(
+                s.button(int(CommandId::Back))->geometry()));
 
     QWidget *target = view->focusProxy();
     target->setFocus();
@@ -669,7 +671,7 @@ void TestSkinWindow::anchorsAfterResize()
     s.window->resize(1000, 700);
     QTRY_COMPARE(corner->geometry(), QRect(960, 670, 20, 20));
     // Not anchored: stays where the template put it.
-    QCOMPARE(s.button(CmdBack)->pos(), QPoint(10, 5));
+    QCOMPARE(s.button(int(CommandId::Back))->pos(), QPoint(10, 5));
     s.window->resize(800, 600);
     QTRY_COMPARE(corner->geometry(), QRect(760, 570, 20, 20));
 }
@@ -739,7 +741,7 @@ void TestSkinWindow::aboutAndAddress()
     QVERIFY(s.calls.program.endsWith(QLatin1String("Data/About.exe")));
 
     // A button opens its own hint; a movie's word has no address to open.
-    TLumoImageEx *go = s.button(CmdGoURL);
+    TLumoImageEx *go = s.button(int(CommandId::GoURL));
     go->setToolTip(QStringLiteral("https://example.org/"));
     QTest::mouseClick(go, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(s.calls.addresses, QStringList{QStringLiteral("https://example.org/")});
