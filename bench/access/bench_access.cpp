@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -124,6 +125,45 @@ void BM_SqliteBookOpen(benchmark::State &state)
     }
 }
 
+// Both imports must hold the same rows: the count of every table of the pipeline's
+// output against the reader's mirror. Empty when they agree, else what differs;
+// `pipelineFewer` tells whether the pipeline only ever holds fewer rows (it did less).
+QString rowCountsDiffer(const QString &mirror, const QString &pipeline, bool *pipelineFewer)
+{
+    *pipelineFewer = false;
+    if (!QFileInfo::exists(pipeline))
+        return QStringLiteral("the pipeline wrote nothing");
+    const auto ours = vd::db::Database::open(mirror, vd::db::Database::Mode::ReadOnly);
+    const auto theirs = vd::db::Database::open(pipeline, vd::db::Database::Mode::ReadOnly);
+    vd::db::Statement tables = theirs.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                       "'sqlite%' AND name NOT LIKE 'MSys%'"));
+    int compared = 0;
+    QStringList differences;
+    bool fewer = true;
+    while (tables.next()) {
+        const QString name = tables.rawText(0);
+        if (!ours.hasTable(name))
+            return QStringLiteral("the mirror lacks %1").arg(name);
+        const QString count = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name);
+        vd::db::Statement a = ours.prepare(count), b = theirs.prepare(count);
+        a.next();
+        b.next();
+        if (a.integer(0) != b.integer(0)) {
+            differences << QStringLiteral("%1: %2 rows in the mirror, %3 from the pipeline")
+                               .arg(name)
+                               .arg(a.integer(0))
+                               .arg(b.integer(0));
+            fewer = fewer && b.integer(0) < a.integer(0);
+        }
+        ++compared;
+    }
+    if (!compared)
+        return QStringLiteral("the pipeline wrote no table");
+    *pipelineFewer = !differences.isEmpty() && fewer;
+    return differences.join(QStringLiteral("; "));
+}
+
 // Keeps each benchmark's median real time in milliseconds.
 class Collector : public benchmark::ConsoleReporter
 {
@@ -187,10 +227,27 @@ int main(int argc, char **argv)
     const double plain = value("BM_SqliteBookOpen");
     std::printf("\nAccess book database, 30,000 nodes (%lld bytes)\n",
                 static_cast<long long>(QFileInfo(g_book).size()));
-    if (reader > 0 && pipeline > 0)
+    std::printf("  baseline: the mdbtools pipeline above (the reader's import also builds the "
+                "book database's indexes; the pipeline builds none)\n");
+    QString differs;
+    bool pipelineFewer = false;
+    if (reader > 0 && pipeline > 0) {
+        vd::db::access::JetMirrorImporter importer(
+            {},
+            vd::db::access::MirrorCache(QStringLiteral("access"), path(QStringLiteral("check"))));
+        differs = rowCountsDiffer(importer.mirrorOf(g_book, kPassword),
+                                  path(QStringLiteral("pipeline-0.sqlite")), &pipelineFewer);
+        if (!differs.isEmpty())
+            std::printf("  the two imports differ: %s\n", qPrintable(differs));
+    }
+    if (reader > 0 && pipeline > 0 && (differs.isEmpty() || pipelineFewer))
         std::printf("  reader's import %.0f ms, mdbtools pipeline in one transaction %.0f ms: "
-                    "%.1fx faster (goal: at least 3x)\n",
-                    reader, pipeline, pipeline / reader);
+                    "%.1fx faster%s (goal: at least 3x)\n",
+                    reader, pipeline, pipeline / reader,
+                    differs.isEmpty() ? ", the same rows in every table"
+                                      : "; the pipeline dropped rows, so at least that");
+    else if (reader > 0 && pipeline > 0)
+        std::printf("  no ratio: the reader's mirror lacks rows the pipeline has\n");
     if (cached > 0 && plain > 0)
         std::printf("  second start, mirror cached: %.2f ms to open against %.2f ms for an SQLite "
                     "book database: %.2f ms added (goal: under 20 ms)\n",

@@ -1,12 +1,16 @@
 // How long one paint of a clock panel takes in each style, at the reader's size and at
 // a large one. A panel repaints once a second (the drum ten times per change), so a
 // paint must stay far below a frame's 16 ms.
+//
+// Baseline: none; the times stand against the frame's 16 ms.
 
 #include "controls/clock/ClockPainter.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 using namespace vd::controls;
 
@@ -70,6 +74,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // fonts need the GUI
     benchmark::Initialize(&argc, argv);
+    std::printf("baseline: none; a paint stands against a frame's 16 ms\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

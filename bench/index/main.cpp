@@ -1,9 +1,9 @@
 // The subject index at full size: index files of 500,000 entries (code page 1256, CR LF)
 // loaded by the reader's index and shown in its list view, beside a plain QListWidget
 // filled with the same entries, the way a Qt programmer would fill one (addItems on a
-// detached widget). Then the lookups of the index tab, each with the worst case: a text
-// found only at the last entry, or not at all. Both sides are checked to hold the same
-// entries. Times are medians of five runs.
+// detached widget), the baseline. Then the lookups of the index tab, each with the
+// worst case: a text found only at the last entry, or not at all. Both sides are checked
+// to hold the same entries. Times are medians of five runs.
 //
 //   bench_index [--entries N]
 
@@ -109,6 +109,8 @@ int main(int argc, char **argv)
     const QString last = entries.back().mid(4, 7); // the number of the last entry
     const QString lastStart = entries.back().left(11);
     std::printf("subject index, %d entries\n", count);
+    std::printf("baseline: a QListWidget filled with addItems, checked to hold the same "
+                "entries\n");
     std::printf("  load and show        reader %8.1f ms   QListWidget %8.1f ms   (%.1fx)\n",
                 loadIndex, loadWidget, loadWidget / loadIndex);
     int found = 0;

@@ -2,6 +2,8 @@
 // document, a list of 10,000 notes opened, and one note added (one FULL-synchronous
 // transaction, so this one measures the disk).
 //
+// Baseline: none; the times stand against a frame and a click.
+//
 //   bench_notes [benchmark options]
 
 #include "platform/db/DatabaseFile.h"
@@ -14,6 +16,8 @@
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -100,6 +104,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    std::printf("baseline: none; the times stand against a frame and a click\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,12 @@
 // A text page with a 200 KB description, from the book database to a laid-out RichDsc:
 // the page display reads the row, composes the document, reads the RTF and the pane lays
-// it out. For scale, the same composed RTF through Debian's unrtf --html and setHtml into
-// the same pane.
+// it out.
+//
+// Baseline: the same row and the same composed document through Debian's unrtf --html
+// and setHtml into the same pane. unrtf drops raw UTF-8, so it gets the document as an
+// RTF writer for code page 1256 writes it (every Persian letter a \'hh escape, done
+// before the clock starts); both panes must lay out the same number of characters, or no
+// ratio is printed.
 //
 //   bench_page [benchmark options]
 
@@ -167,9 +172,13 @@ double unrtfToLaidOutPane(const QTemporaryDir &dir)
     s.next();
     const PageComposer composer{r.page->Fonts, 1, 1, r.window->AppRec.LineSpace};
     const QString rtf = composer.dscDocument(QStringLiteral("تاریخ ادبیات"), s.text(u"Dsc"), {});
-    r.pane().setHtml(QString::fromUtf8(vd::bench::unrtfToHtml(rtf.toUtf8(), dir)));
+    const double composed = double(timer.nsecsElapsed()) / 1e6;
+    // The escaping stands for a composer that writes code page 1256 itself: not timed.
+    const QByteArray escaped = vd::bench::withCodePageEscapes(rtf);
+    timer.restart();
+    r.pane().setHtml(QString::fromUtf8(vd::bench::unrtfToHtml(escaped, dir)));
     r.layOutFully();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return composed + double(timer.nsecsElapsed()) / 1e6;
 }
 
 void BM_PageToLaidOutRichDsc(benchmark::State &state)
@@ -259,13 +268,30 @@ int main(int argc, char **argv)
     if (!vd::bench::unrtfProgram().isEmpty()) {
         QTemporaryDir dir;
         std::vector<double> first, ours, theirs;
+        qsizetype ourCharacters = 0, theirCharacters = 0;
         for (int k = 0; k < 7; ++k) {
             first.push_back(pageToLaidOutPane(false));
             ours.push_back(pageToLaidOutPane());
+            ourCharacters = vd::bench::laidOutCharacters(*reader().pane().document());
             theirs.push_back(unrtfToLaidOutPane(dir));
+            theirCharacters = vd::bench::laidOutCharacters(*reader().pane().document());
         }
         const double f = vd::bench::median(first), a = vd::bench::median(ours),
                      b = vd::bench::median(theirs);
+        std::printf("baseline: unrtf --html + setHtml of the same composed page, escaped for "
+                    "code page 1256, into the same pane\n");
+        if (ourCharacters != theirCharacters) {
+            std::printf("the two panes lay out different texts (%lld and %lld characters): no "
+                        "ratio\n",
+                        static_cast<long long>(ourCharacters),
+                        static_cast<long long>(theirCharacters));
+            std::fflush(stdout);
+            g_reader.reset();
+            benchmark::Shutdown();
+            return 1;
+        }
+        std::printf("%lld characters laid out by both panes\n",
+                    static_cast<long long>(ourCharacters));
         std::printf("page of %lld characters of RTF: shown (first screen laid out) %.1f ms "
                     "(target < 30 ms); fully laid out %.1f ms; unrtf --html + setHtml, fully laid "
                     "out %.1f ms; ratio %.2f\n",

@@ -1,7 +1,11 @@
 // Reading a 200 KB page description, composed as the page display composes it, into a
-// laid-out QTextDocument; and, for scale, the same RTF through Debian's unrtf --html and
-// QTextDocument::setHtml. Two forms of the stored body: literal characters (the library
+// laid-out QTextDocument. Two forms of the stored body: literal characters (the library
 // format) and \'hh escapes of code page 1256 (what older authoring tools wrote).
+//
+// Baseline: the same document through Debian's unrtf --html and QTextDocument::setHtml,
+// laid out at the same width. unrtf drops raw UTF-8, so it always gets the document as
+// an RTF writer for code page 1256 writes it (every Persian letter a \'hh escape); the
+// two sides must lay out the same number of characters, or no ratio is printed.
 
 #include "BenchSupport.h"
 #include "platform/richtext/RtfReader.h"
@@ -73,11 +77,13 @@ QByteArray composed(bool escapes)
     const QString title = QString::fromUtf8("تاریخ ادبیات");
     const QByteArray t = escapes ? escaped(title) : title.toUtf8();
     QByteArray children;
+    // "\par " with its space: unrtf drops a character that follows a control word
+    // directly, and the comparison must lay out the same text on both sides.
     for (int k = 1; k <= 3; ++k)
         children +=
             ">" +
             (escapes ? escaped(QString::fromUtf8("فصل ")) : QString::fromUtf8("فصل ").toUtf8()) +
-            QByteArray::number(k) + "\\par";
+            QByteArray::number(k) + "\\par ";
     return "{\\rtf1\\fbidis\\ansi\\ansicpg1256\\deff0\\deflang1065{\\fonttbl{"
            "\\f0\\fnil\\fcharset178 "
            "Titr;}{\\f1\\fnil\\fcharset178 B Nazanin;}{\\f2\\fnil\\fprq2\\fcharset2 Wingdings;}}"
@@ -118,14 +124,35 @@ double readAndLayOut(const QByteArray &rtf)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double unrtfAndLayOut(const QByteArray &rtf, const QTemporaryDir &dir)
+// The document as unrtf must get it: escaped, whichever form the reader reads.
+const QByteArray &unrtfInput(bool escapes)
+{
+    static const QByteArray fromLiteral =
+        vd::bench::withCodePageEscapes(QString::fromUtf8(document(false)));
+    static const QByteArray fromEscaped =
+        vd::bench::withCodePageEscapes(QString::fromUtf8(document(true)));
+    return escapes ? fromEscaped : fromLiteral;
+}
+
+double unrtfAndLayOut(const QByteArray &rtf, const QTemporaryDir &dir,
+                      qsizetype *characters = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
     QTextDocument doc;
     doc.setHtml(QString::fromUtf8(vd::bench::unrtfToHtml(rtf, dir)));
     layOut(doc);
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (characters)
+        *characters = vd::bench::laidOutCharacters(doc);
+    return ms;
+}
+
+qsizetype readerCharacters(const QByteArray &rtf)
+{
+    QTextDocument doc;
+    vd::richtext::RtfReader::read(QByteArrayView(rtf), &doc, paneOptions());
+    return vd::bench::laidOutCharacters(doc);
 }
 
 void BM_Read(benchmark::State &state)
@@ -172,7 +199,7 @@ void BM_UnrtfHtmlAndLayOut(benchmark::State &state)
         state.SkipWithError("unrtf is not installed");
         return;
     }
-    const QByteArray &rtf = document(state.range(0) != 0);
+    const QByteArray &rtf = unrtfInput(state.range(0) != 0);
     QTemporaryDir dir;
     for (auto _ : state)
         unrtfAndLayOut(rtf, dir);
@@ -200,19 +227,32 @@ int main(int argc, char **argv)
     // The comparison in one line per form: medians of a few runs each way.
     if (!vd::bench::unrtfProgram().isEmpty()) {
         QTemporaryDir dir;
+        std::printf("baseline: unrtf --html + setHtml + layout of the same document, escaped "
+                    "for code page 1256\n");
         for (const bool escapes : {false, true}) {
             const QByteArray &rtf = document(escapes);
+            const QByteArray &theirInput = unrtfInput(escapes);
+            qsizetype theirCharacters = 0;
             std::vector<double> ours, theirs;
             for (int k = 0; k < 7; ++k) {
                 ours.push_back(readAndLayOut(rtf));
-                theirs.push_back(unrtfAndLayOut(rtf, dir));
+                theirs.push_back(unrtfAndLayOut(theirInput, dir, &theirCharacters));
+            }
+            const qsizetype ourCharacters = readerCharacters(rtf);
+            const char *form = escapes ? "escaped 1256" : "literal";
+            if (ourCharacters != theirCharacters) {
+                std::printf("%s: the two sides lay out different texts (%lld and %lld "
+                            "characters): no ratio\n",
+                            form, static_cast<long long>(ourCharacters),
+                            static_cast<long long>(theirCharacters));
+                continue;
             }
             const double a = vd::bench::median(ours);
             const double b = vd::bench::median(theirs);
-            std::printf("%s, %lld bytes of RTF: reader + layout %.1f ms, unrtf --html + setHtml + "
-                        "layout %.1f ms, ratio %.2f\n",
-                        escapes ? "escaped 1256" : "literal", static_cast<long long>(rtf.size()), a,
-                        b, a / b);
+            std::printf("%s, %lld bytes of RTF, %lld characters laid out by both: reader + "
+                        "layout %.1f ms, unrtf --html + setHtml + layout %.1f ms, ratio %.2f\n",
+                        form, static_cast<long long>(rtf.size()),
+                        static_cast<long long>(ourCharacters), a, b, a / b);
         }
     }
     benchmark::Shutdown();

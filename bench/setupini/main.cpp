@@ -2,6 +2,7 @@
 // section: parsing, the language table and the chosen language's texts and items. The
 // complexity fit over 1,000 to 30,000 languages should come out as O(N); a reader that
 // looked sections up one by one was quadratic (30,000 languages took about two minutes).
+// Baseline: none; the complexity fit is the measure.
 
 #include "platform/ini/IniFile.h"
 #include "platform/text/CodePage.h"

@@ -2,6 +2,8 @@
 // looks, the rest plain and tiled pictures), a switch between two such templates, and the
 // re-tiling of a resize.
 //
+// Baseline: none; the times stand against a frame (a resize) and a blink (a switch).
+//
 //   bench_skin [repetitions]
 
 #include "BenchSupport.h"
@@ -100,6 +102,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         resizes.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    std::printf("baseline: none; times stand on their own\n");
     std::printf("images per template: %d\n", skin.TemplateImageCount);
     std::printf("start-up with the first build: %.1f ms\n", startup);
     std::printf("template switch (median of %d): %.1f ms\n", repetitions,

@@ -1,8 +1,11 @@
 // The content tree at full size: a 300,001-node tree built from its tree file and from
-// the book database by the reader's flat-array tree, beside a plain QTreeWidget built
-// from the same file. Each build runs in a process of its own, so that its peak memory
-// is its own; the report gives the build time, the time to open the largest branch and
-// scroll through it, and the peak resident memory above the process's start.
+// the book database by the reader's flat-array tree.
+//
+// Baseline: a QTreeWidget built from the same file through the same file reader, its
+// items made detached and attached in bulk, holding the same values per node; the
+// builds must hold the same number of nodes, or no ratio is printed. Each build runs in a process
+// of its own, so that its peak memory is its own; the report gives the build time, the time to open
+// the largest branch and scroll through it, and the peak resident memory above the process's start.
 //
 //   bench_tree [--nodes N] [--library folder]
 
@@ -23,6 +26,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,27 +42,57 @@ double statusMb(const char *key)
     return -1;
 }
 
+// The baseline built as a Qt programmer builds a large QTreeWidget: every item detached,
+// its text and data set before it has a parent, each node's children added in one call
+// when the node is complete, and the top-level items attached in one call at the end.
 class WidgetTreeBuilder : public vd::reader::TreeFileVisitor
 {
 public:
-    explicit WidgetTreeBuilder(QTreeWidget &tree) : m_tree(tree) {}
     QString beginItem(const vd::reader::TreeFileItem &item) override
     {
-        auto *node =
-            m_open.empty() ? new QTreeWidgetItem(&m_tree) : new QTreeWidgetItem(m_open.back());
+        auto *node = new QTreeWidgetItem;
         node->setText(0, QString::fromUtf8(item.text));
         node->setData(0, Qt::UserRole, QString::fromUtf8(item.TagString).trimmed());
         node->setData(0, Qt::UserRole + 1, QString::fromUtf8(item.TagString2).trimmed());
         node->setData(0, Qt::UserRole + 2, item.TagInt64.toLongLong());
         node->setData(0, Qt::UserRole + 3, item.imageIndex.toInt());
-        m_open.push_back(node);
+        node->setData(0, Qt::UserRole + 4, item.stateIndex.toInt());
+        node->setData(0, Qt::UserRole + 5, item.SelectedIndex.toInt());
+        m_open.push_back({node, {}});
         return {};
     }
-    void endItem() override { m_open.pop_back(); }
+    void endItem() override
+    {
+        Open done = std::move(m_open.back());
+        m_open.pop_back();
+        done.item->addChildren(done.children);
+        (m_open.empty() ? m_top : m_open.back().children).append(done.item);
+    }
+    void attachTo(QTreeWidget &tree) { tree.addTopLevelItems(std::exchange(m_top, {})); }
 
 private:
-    QTreeWidget &m_tree;
-    std::vector<QTreeWidgetItem *> m_open;
+    struct Open
+    {
+        QTreeWidgetItem *item;
+        QList<QTreeWidgetItem *> children;
+    };
+    std::vector<Open> m_open;
+    QList<QTreeWidgetItem *> m_top;
+};
+
+// Counts the nodes and the bytes of their titles: what any reader must deliver.
+class CountingVisitor : public vd::reader::TreeFileVisitor
+{
+public:
+    QString beginItem(const vd::reader::TreeFileItem &item) override
+    {
+        ++nodes;
+        bytes += item.text.size() + item.TagString.size();
+        return {};
+    }
+    void endItem() override {}
+    int nodes = 0;
+    qint64 bytes = 0;
 };
 
 // Opens the top node and its first child with the most children, then scrolls to the end.
@@ -88,7 +122,17 @@ int runScenario(const QString &scenario, const QString &library)
     int nodes = 0;
     std::unique_ptr<QWidget> keep;
     try {
-        if (scenario == QLatin1String("file") || scenario == QLatin1String("database")) {
+        if (scenario.startsWith(QLatin1String("parse"))) {
+            const QString path = QDir(library).filePath(QStringLiteral("Data/1.XML"));
+            CountingVisitor counter;
+            clock.start();
+            if (scenario == QLatin1String("parse-expat"))
+                vd::reader::readTreeFileWithExpat(path, counter);
+            else
+                vd::reader::readTreeFile(path, counter);
+            buildMs = clock.nsecsElapsed() / 1e6;
+            nodes = counter.nodes;
+        } else if (scenario == QLatin1String("file") || scenario == QLatin1String("database")) {
             auto *view = new vd::controls::TLumoTreeView;
             keep.reset(view);
             view->resize(400, 800);
@@ -119,8 +163,9 @@ int runScenario(const QString &scenario, const QString &library)
             tree->resize(400, 800);
             tree->show();
             clock.start();
-            WidgetTreeBuilder builder(*tree);
+            WidgetTreeBuilder builder;
             vd::reader::readTreeFile(QDir(library).filePath(QStringLiteral("Data/1.XML")), builder);
+            builder.attachTo(*tree);
             QCoreApplication::processEvents();
             buildMs = clock.nsecsElapsed() / 1e6;
             std::function<int(QTreeWidgetItem *)> count = [&](QTreeWidgetItem *item) {
@@ -180,10 +225,13 @@ int main(int argc, char **argv)
         const char *scenario;
         const char *label;
     };
-    const Row rows[] = {{"file", "reader: from the tree file"},
+    const Row rows[] = {{"parse", "tree file reader alone"},
+                        {"parse-expat", "expat alone (the general parser)"},
+                        {"file", "reader: from the tree file"},
                         {"database", "reader: from the book database"},
                         {"widget", "QTreeWidget from the tree file"}};
     double fileMs = 0, widgetMs = 0, fileMb = 0, widgetMb = 0;
+    QByteArray fileNodes, widgetNodes;
     for (const Row &row : rows) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -202,14 +250,21 @@ int main(int argc, char **argv)
         if (qstrcmp(row.scenario, "file") == 0) {
             fileMs = f[2].toDouble();
             fileMb = f[5].toDouble();
+            fileNodes = f[1];
         } else if (qstrcmp(row.scenario, "widget") == 0) {
             widgetMs = f[2].toDouble();
             widgetMb = f[5].toDouble();
+            widgetNodes = f[1];
         }
     }
-    if (fileMs > 0 && widgetMs > 0)
+    if (fileNodes != widgetNodes)
+        std::printf("the reader and QTreeWidget hold different trees (%s and %s nodes): no "
+                    "ratio\n",
+                    fileNodes.constData(), widgetNodes.constData());
+    else if (fileMs > 0 && widgetMs > 0)
         std::printf("QTreeWidget / reader (from the file): %.1fx the time, %.1fx the memory\n",
                     widgetMs / fileMs, fileMb > 0 ? widgetMb / fileMb : 0.0);
-    std::printf("targets for the reader's build: under 1000 ms and under 150 MB\n");
+    std::printf("targets: the tree file under 300 ms and under 100 MB; the database build "
+                "under 1000 ms\n");
     return 0;
 }

@@ -6,6 +6,8 @@
 //
 // Memory is the proportional set size (PSS) of this process and of the engine's helper
 // processes, read from /proc, so that shared pages are not counted twice.
+//
+// Baseline: none; the engine's own start-up is reported apart from a movie's.
 
 #include "controls/flash/TShockwaveFlashEx.h"
 #include "platform/web/WebEnvironment.h"
@@ -169,6 +171,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (const qsizetype i = args.indexOf("--movies"); i > 0 && i + 1 < args.size())
         count = std::max(1, args[i + 1].toInt());
+    std::printf("baseline: none; the engine's start-up is reported apart from a movie's\n");
 
     QTemporaryDir dir;
     QFile small(dir.filePath("small.swf")), page(dir.filePath("page.swf"));

@@ -17,10 +17,12 @@ sources=(
   "$root/src/platform/richtext/PlainText.cpp"
   "$root/src/platform/richtext/FontFallback.cpp"
   "$root/src/platform/richtext/SymbolFonts.cpp"
+  "$root/src/platform/richtext/RtfPictures.cpp"
   "$root/src/platform/text/CodePage.cpp"
+  "$root/src/platform/text/PersianLetters.cpp"
   "$here/fuzz_rtf.cpp"
 )
-headers=("$root"/src/platform/richtext/*.h "$root/src/platform/text/CodePage.h" "$0")
+headers=("$root"/src/platform/richtext/*.h "$root"/src/platform/text/*.h "$0")
 bin="$out/fuzz_rtf"
 
 read -r -a qt_cflags <<<"$(pkg-config --cflags Qt6Gui Qt6Core)"

@@ -7,6 +7,8 @@
 //
 // Every toolbar command gets its four looks: normal, unavailable, hover and pressed.
 
+#include "reader/skin/CommandTable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -24,7 +26,7 @@
 
 namespace {
 
-constexpr int kCommands = 27;
+constexpr int kCommands = vd::reader::skin::kCommandCount;
 constexpr int kButton = 36;
 constexpr char kLooks[4] = {'n', 'u', 'h', 'p'}; // CommandIndexState 0, 1, 2, 3
 

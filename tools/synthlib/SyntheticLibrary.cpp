@@ -190,12 +190,21 @@ std::vector<QByteArray> synthIcons()
     return icons;
 }
 
-void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes, int languages)
+QString synthPageText(const SynthNode &node)
+{
+    return QStringLiteral(
+               "{\\cf1 %1} متن صفحه %1 از این کتاب، با چند جمله برای نمایش.\\par "
+               "این صفحه در نمونه‌ای بزرگ ساخته شده است.")
+        .arg(node.sortIndex + 1);
+}
+
+void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes, int languages,
+                       bool indexes)
 {
     QFile::remove(path);
     db::Database book = db::Database::open(path, db::Database::Mode::Create);
     book.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
-    db::createBookSchema(book);
+    db::createTables(book, db::bookTables());
     db::Transaction transaction(book);
 
     book.execute(
@@ -240,8 +249,11 @@ void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes,
     }
     db::Statement row = book.prepare(QStringLiteral(
         "INSERT INTO BookTree (Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,IconIndexPage,"
-        "Type,SortIndex,LinkCod,LangCod,BookCod) VALUES "
-        "(:cod,:level,:name,:parent,:icon,:baz,:page,:type,:sort,'',:lang,:book)"));
+        "Type,SortIndex,LinkCod,LangCod,BookCod,Dsc) VALUES "
+        "(:cod,:level,:name,:parent,:icon,:baz,:page,:type,:sort,'',:lang,:book,:dsc)"));
+    db::Statement details = book.prepare(
+        QStringLiteral("INSERT INTO BookTreeBookName (Cod,LevelId,Nam,Moalef,Nasher) VALUES "
+                       "(:cod,:level,:name,:author,:publisher)"));
     // One tree for every language (LangCod 0): codes are unique across the table.
     for (const SynthNode &n : nodes) {
         row.bind(":cod", codText(n.cod));
@@ -252,8 +264,21 @@ void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes,
         row.bind(":type", n.type).bind(":sort", n.sortIndex);
         row.bind(":lang", 0);
         row.bind(":book", QString());
+        if (n.type == 2)
+            row.bind(":dsc", synthPageText(n));
+        else
+            row.bind(":dsc", QVariant());
         row.exec();
+        if (n.type == 1) {
+            details.bind(":cod", codText(n.cod)).bind(":level", n.level);
+            details.bind(":name", synthTitle(n, 1));
+            details.bind(":author", QStringLiteral("نویسنده %1").arg(n.sortIndex + 1));
+            details.bind(":publisher", QStringLiteral("ناشر نمونه"));
+            details.exec();
+        }
     }
+    if (indexes)
+        db::createBookIndexes(book);
     transaction.commit();
 }
 

@@ -32,9 +32,15 @@ void writeTreeFile(const QString &path, const std::vector<SynthNode> &nodes, int
                    const QByteArray &encoding = "UTF-8");
 
 // Writes a book database with the whole schema, the rows that start-up reads (App,
-// Fonts, Languages with all their items, LangInterface, TreeIcon) and the BookTree rows
-// of the nodes in every language.
-void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes, int languages);
+// Fonts, Languages with all their items, LangInterface, TreeIcon), the BookTree rows of
+// the nodes in every language with a short text on every page, and the details of every
+// book. The indexes are built after the rows, as a bulk importer does; without them
+// (`indexes` false) the file is what another tool may have written.
+void writeBookDatabase(const QString &path, const std::vector<SynthNode> &nodes, int languages,
+                       bool indexes = true);
+
+// The page text of a page node.
+QString synthPageText(const SynthNode &node);
 
 // The 20 x 20 tree icons of the synthetic library as PNG files' bytes.
 std::vector<QByteArray> synthIcons();

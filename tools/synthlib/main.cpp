@@ -1,7 +1,7 @@
 // synthlib: writes a large synthetic library (tree files and book database) for the
 // benchmarks and for trying the reader at full scale.
 //
-//   synthlib --nodes 300001 --languages 2 [--encoding windows-1256] <folder>
+//   synthlib --nodes 300001 --languages 2 [--encoding windows-1256] [--no-indexes] <folder>
 //
 // The folder receives VellaDex.vdb (book database without password), Data\<n>.XML for
 // every language and an empty user database VellaDexUser.vdb.
@@ -35,7 +35,10 @@ int main(int argc, char **argv)
     QCommandLineOption encoding(QStringLiteral("encoding"),
                                 QStringLiteral("Encoding of the tree files (UTF-8, windows-1256)."),
                                 QStringLiteral("name"), QStringLiteral("UTF-8"));
-    parser.addOptions({nodes, languages, encoding});
+    QCommandLineOption noIndexes(
+        QStringLiteral("no-indexes"),
+        QStringLiteral("Leave the book database without its indexes, as another tool may."));
+    parser.addOptions({nodes, languages, encoding, noIndexes});
     parser.addPositionalArgument(QStringLiteral("folder"),
                                  QStringLiteral("Library folder to write."));
     parser.process(app);
@@ -61,7 +64,8 @@ int main(int argc, char **argv)
         for (int l = 1; l <= langs; ++l)
             vd::tools::writeTreeFile(folder.filePath(QStringLiteral("Data/%1.XML").arg(l)), tree, l,
                                      parser.value(encoding).toLatin1());
-        vd::tools::writeBookDatabase(folder.filePath(QStringLiteral("VellaDex.vdb")), tree, langs);
+        vd::tools::writeBookDatabase(folder.filePath(QStringLiteral("VellaDex.vdb")), tree, langs,
+                                     !parser.isSet(noIndexes));
         const QString userPath = folder.filePath(QStringLiteral("VellaDexUser.vdb"));
         QFile::remove(userPath);
         vd::db::Database user = vd::db::Database::open(userPath, vd::db::Database::Mode::Create);

@@ -1,5 +1,8 @@
 #include "controls/tree/TLumoTreeModel.h"
 
+#include "platform/text/DisplayText.h"
+#include "platform/text/PersianLetters.h"
+
 namespace vd::controls {
 
 TLumoTreeModel::TLumoTreeModel(QObject *parent) : QAbstractItemModel(parent)
@@ -223,6 +226,16 @@ QVariant TLumoTreeModel::picture(int imageIndex) const
     return m_images[imageIndex];
 }
 
+void TLumoTreeModel::setPersianLetters(bool on)
+{
+    if (on == m_persianLetters)
+        return;
+    m_persianLetters = on;
+    // Every shown title is asked for again; nothing moves.
+    Q_EMIT layoutAboutToBeChanged();
+    Q_EMIT layoutChanged();
+}
+
 QVariant TLumoTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -230,7 +243,8 @@ QVariant TLumoTreeModel::data(const QModelIndex &index, int role) const
     const qint32 id = idOf(index);
     switch (role) {
     case Qt::DisplayRole:
-        return m_nodes.title(id);
+        // A title is a label: a few thousand characters at most are measured and drawn.
+        return text::displayLetters(text::labelText(m_nodes.title(id)), m_persianLetters);
     case Qt::DecorationRole:
         return m_checkBoxes ? QVariant() : picture(m_nodes.imageIndex(id));
     case SelectedDecorationRole:

@@ -29,6 +29,11 @@ public:
     // With check boxes the model shows each node's check state (its state image) and no
     // pictures, as the check-box tree view does.
     void setCheckBoxes(bool on);
+
+    // Titles are shown with the Persian letters yeh and kaf (the stored titles do not
+    // change); off by default.
+    void setPersianLetters(bool on);
+    bool persianLetters() const { return m_persianLetters; }
     bool checkBoxes() const { return m_checkBoxes; }
 
     // The pictures that image indexes refer to (the tree's image list).
@@ -90,6 +95,7 @@ private:
     TreeNodeArrays m_nodes;
     QVector<QPixmap> m_images;
     bool m_checkBoxes = false;
+    bool m_persianLetters = false;
 };
 
 } // namespace vd::controls

@@ -192,6 +192,32 @@ std::vector<TableDef> makeUserTables()
 }
 } // namespace
 
+const std::vector<IndexDef> &bookIndexes()
+{
+    static const std::vector<IndexDef> indexes = {
+        {"BookTreeCod", "BookTree", "Cod"},
+        // The database tree reads its columns from this index alone, in tree order.
+        {"BookTreeOrder", "BookTree", "LevelId,SortIndex,Cod",
+         "LangCod,ParentCod,Name,IconIndex,IconIndexBaz,IconIndexPage,Type,LinkCod"},
+        {"BookTreeAdvancedCod", "BookTreeAdvanced", "Cod"},
+        {"BookTreeFileCod", "BookTreeFile", "Cod"},
+        {"BookTreeBookNameCod", "BookTreeBookName", "Cod"},
+        {"TreeIconIndex", "TreeIcon", "IconIndex"},
+        {"LanguagesLangCod", "Languages", "LangCod"},
+        {"LanguageItemsOrder", "LanguageItems", "LangCod,ItemNo"},
+        {"FontsFontCod", "Fonts", "FontCod"},
+        {"LangInterfaceLang", "LangInterface", "LangCod,InterfaceCod"},
+        {"InterfaceRows", "Interface", "InterfaceCod,Row"},
+        {"InterfaceOtherCod", "InterfaceOther", "InterfaceCod"},
+        // The searches: pages found through the page they link to, a word's occurrences
+        // in one page, and searches limited to groups.
+        {"BookTreeLinkCod", "BookTree", "LinkCod"},
+        {"ShakhesCod", "Shakhes", "Cod"},
+        {"BookTreeGroupCod", "BookTreeGroup", "Cod,GroupCod"},
+    };
+    return indexes;
+}
+
 const std::vector<TableDef> &bookTables()
 {
     static const std::vector<TableDef> tables = makeBookTables();
@@ -241,6 +267,72 @@ void createTables(const Database &db, const std::vector<TableDef> &tables)
         db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
                        .arg(QLatin1String(table.name), columns.join(QStringLiteral(", "))));
     }
+}
+
+namespace {
+
+QStringList keyColumns(const IndexDef &index)
+{
+    return QString::fromLatin1(index.columns).split(QLatin1Char(','));
+}
+
+// The key columns of every index of a table, lower-cased for comparison.
+std::vector<QStringList> indexKeysOf(const Database &db, const QString &table)
+{
+    std::vector<QStringList> keys;
+    Statement list = db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1)"));
+    list.bind(1, table);
+    while (list.next()) {
+        Statement info =
+            db.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+        info.bind(1, list.rawText(u"name"));
+        QStringList columns;
+        while (info.next())
+            columns << info.rawText(u"name").toLower();
+        keys.push_back(columns);
+    }
+    return keys;
+}
+
+} // namespace
+
+void createIndexes(const Database &db, const std::vector<IndexDef> &indexes)
+{
+    for (const IndexDef &index : indexes) {
+        // A table that a converter left out has nothing to look up.
+        if (!db.hasTable(QLatin1String(index.table)))
+            continue;
+        QStringList columns;
+        QStringList all = keyColumns(index);
+        if (index.covering)
+            all << QString::fromLatin1(index.covering).split(QLatin1Char(','));
+        for (const QString &c : all)
+            columns << QStringLiteral("\"%1\"").arg(c);
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
+                       .arg(QLatin1String(index.name), QLatin1String(index.table),
+                            columns.join(QLatin1Char(','))));
+    }
+}
+
+std::vector<IndexDef> missingBookIndexes(const Database &db)
+{
+    std::vector<IndexDef> missing;
+    for (const IndexDef &index : bookIndexes()) {
+        const QString table = QLatin1String(index.table);
+        QStringList wanted;
+        for (const QString &c : keyColumns(index))
+            wanted << c.toLower();
+        if (!db.hasTable(table))
+            continue; // nothing to scan
+        bool found = false;
+        // An index whose leading columns are the wanted key serves as well.
+        for (const QStringList &have : indexKeysOf(db, table))
+            if (have.mid(0, wanted.size()) == wanted)
+                found = true;
+        if (!found)
+            missing.push_back(index);
+    }
+    return missing;
 }
 
 } // namespace vd::db

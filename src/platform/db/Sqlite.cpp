@@ -189,14 +189,30 @@ QString Statement::text(QStringView name) const
 
 QString Statement::text(int column) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? QString() : v.toString().trimmed();
+    return rawText(column).trimmed();
 }
 
 QString Statement::rawText(QStringView name) const
 {
-    const QVariant v = value(name);
-    return v.isNull() ? QString() : v.toString();
+    return rawText(requireColumn(name));
+}
+
+// Straight from the engine's buffers: these run once per row and column in the tree
+// build and the page lookups, where a QVariant per value would cost.
+QString Statement::rawText(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column)).toString();
+    default: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+    }
+    }
 }
 
 qint64 Statement::integer(QStringView name) const
@@ -206,16 +222,21 @@ qint64 Statement::integer(QStringView name) const
 
 qint64 Statement::integer(int column) const
 {
-    const QVariant v = value(column);
-    if (v.isNull())
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
         return 0;
-    if (v.typeId() == QMetaType::LongLong)
-        return v.toLongLong();
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? n : 0;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_FLOAT:
+        return qint64(sqlite3_column_double(m_stmt, column));
+    default: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        bool ok = false;
+        const qint64 n =
+            QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)).trimmed().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    }
 }
 
 QByteArray Statement::blob(QStringView name) const
@@ -302,7 +323,8 @@ Database Database::open(const QString &path, Mode mode)
 
 Database Database::openWith(const QString &path, const QByteArray &name, int flags)
 {
-    flags |= SQLITE_OPEN_FULLMUTEX;
+    // Each connection is used by one thread only, so the engine's own locking is not needed.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {

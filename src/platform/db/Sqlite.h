@@ -63,6 +63,7 @@ public:
     QString text(QStringView name) const;
     QString text(int column) const;
     QString rawText(QStringView name) const;
+    QString rawText(int column) const;
     qint64 integer(QStringView name) const;
     qint64 integer(int column) const;
     QByteArray blob(QStringView name) const;

@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/files/SmallFile.h"
 #include "platform/text/CodePage.h"
 
 #include <QFile>
@@ -87,13 +88,14 @@ IniFile IniFile::fromBytes(const QByteArray &bytes, int codePage)
 
 IniFile IniFile::load(const QString &path, int codePage)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
+    // A settings file is a few pages; one far larger is not read (as if it were missing).
+    const files::SmallFile source = files::readSmallFile(path);
+    if (source.status != files::SmallFileStatus::Ok) {
         IniFile empty;
         empty.m_path = path;
         return empty;
     }
-    IniFile file = fromBytes(source.readAll(), codePage);
+    IniFile file = fromBytes(source.bytes, codePage);
     file.m_path = path;
     return file;
 }

@@ -1,8 +1,10 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/richtext/FontFallback.h"
+#include "platform/richtext/RtfPictures.h"
 #include "platform/richtext/SymbolFonts.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/PersianLetters.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -139,9 +141,10 @@ struct Field
 
 struct Picture
 {
-    enum Kind : quint8 { Unknown, Png, Jpeg, Metafile, Bitmap };
+    enum Kind : quint8 { Unknown, Png, Jpeg, Metafile, Wmf, Emf, Dib, Ddb };
     Kind kind = Unknown;
     int picw = 0, pich = 0, goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
+    int bitsPixel = 1, widthBytes = 0; // of a device-dependent bitmap
     QByteArray data;
     int pendingNibble = -1;
     bool overflow = false;
@@ -176,7 +179,8 @@ enum class Kw : quint16 {
     // tables
     TRowD, CellX, Cell, Row, RtlRow, LtrRow, TrLeft, TrGaph, Border, NestCell, NestRow,
     // pictures
-    PngBlip, JpegBlip, Metafile, Bitmap, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
+    PngBlip, JpegBlip, Metafile, WMetafile, EmfBlip, DiBitmap, WBitmap, WbmBitsPixel,
+    WbmWidthBytes, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
     // colour table
     Red, Green, Blue,
     // bullets and numbering
@@ -240,9 +244,10 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"trbrdrb", Kw::Border}, {"trbrdrl", Kw::Border}, {"trbrdrr", Kw::Border},
         {"trbrdrh", Kw::Border}, {"trbrdrv", Kw::Border}, {"nestcell", Kw::NestCell},
         {"nestrow", Kw::NestRow},
-        {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::Metafile},
-        {"wmetafile", Kw::Metafile}, {"pmmetafile", Kw::Metafile}, {"macpict", Kw::Metafile},
-        {"dibitmap", Kw::Bitmap}, {"wbitmap", Kw::Bitmap}, {"picw", Kw::PicW},
+        {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::EmfBlip},
+        {"wmetafile", Kw::WMetafile}, {"pmmetafile", Kw::Metafile}, {"macpict", Kw::Metafile},
+        {"dibitmap", Kw::DiBitmap}, {"wbitmap", Kw::WBitmap}, {"wbmbitspixel", Kw::WbmBitsPixel},
+        {"wbmwidthbytes", Kw::WbmWidthBytes}, {"picw", Kw::PicW},
         {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
         {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY},
         {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
@@ -1057,8 +1062,23 @@ private:
         case Kw::Metafile:
             pic.kind = Picture::Metafile;
             break;
-        case Kw::Bitmap:
-            pic.kind = Picture::Bitmap;
+        case Kw::WMetafile:
+            pic.kind = Picture::Wmf;
+            break;
+        case Kw::EmfBlip:
+            pic.kind = Picture::Emf;
+            break;
+        case Kw::DiBitmap:
+            pic.kind = Picture::Dib;
+            break;
+        case Kw::WBitmap:
+            pic.kind = Picture::Ddb;
+            break;
+        case Kw::WbmBitsPixel:
+            pic.bitsPixel = param;
+            break;
+        case Kw::WbmWidthBytes:
+            pic.widthBytes = qMax(param, 0);
             break;
         case Kw::PicW:
             pic.picw = qMax(param, 0);
@@ -1763,6 +1783,7 @@ private:
             return;
         Picture &pic = m_picture;
         QImage image;
+        bool metafileBitmap = false;
         // Cut-off data is common in damaged files; the decoders would complain about each one.
         const bool complete =
             (pic.kind == Picture::Png && pic.data.startsWith("\x89PNG\r\n\x1a\n") &&
@@ -1776,15 +1797,26 @@ private:
             const QSize size = reader.size();
             if (size.isValid() && qint64(size.width()) * size.height() <= kMaxPicturePixels)
                 reader.read(&image);
+        } else if (pic.kind == Picture::Dib) {
+            image = imageFromPackedDib(pic.data, kMaxPicturePixels);
+        } else if (pic.kind == Picture::Ddb) {
+            image = imageFromDdb(pic.data, pic.picw, pic.pich, pic.bitsPixel, pic.widthBytes,
+                                 kMaxPicturePixels);
+        } else if (pic.kind == Picture::Wmf || pic.kind == Picture::Emf) {
+            metafileBitmap = true;
+            image = imageFromMetafile(pic.data, kMaxPicturePixels);
         }
         const qreal sx = pic.scaleX / 100.0;
         const qreal sy = pic.scaleY / 100.0;
         // The size on the page, else the picture's own size, per dimension.
+        // A metafile's own size is in hundredths of a millimetre, whatever bitmap it carries.
+        const bool metafile =
+            pic.kind == Picture::Metafile || pic.kind == Picture::Wmf || pic.kind == Picture::Emf;
         auto natural = [&](int own, int imageSide) -> qreal {
-            if (!image.isNull())
+            if (!image.isNull() && !(metafileBitmap && own > 0))
                 return imageSide;
-            if (pic.kind == Picture::Metafile)
-                return own * m_pixelsPerInch / 2540.0; // hundredths of a millimetre
+            if (metafile)
+                return own * m_pixelsPerInch / 2540.0;
             return own;
         };
         qreal w = pic.goalW > 0 ? px(pic.goalW) : natural(pic.picw, image.width());
@@ -1914,6 +1946,8 @@ void loadPlainText(QByteArrayView bytes, QTextDocument *doc, const RtfReader::Op
         textValue = text::decode(bytes, options.defaultCodePage);
     textValue.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     textValue.replace(u'\r', u'\n');
+    if (options.persianLetters)
+        textValue = text::persianLetters(std::move(textValue));
     for (QChar &c : textValue) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != '\n' && u != '\t') || u == 0xFFFC || (u >= 0xFDD0 && u <= 0xFDEF))

@@ -42,7 +42,8 @@ public:
         bool plainTextFallback = false;
         // Code page 1256 has one byte each for yeh and kaf, which decode to the Arabic
         // letters (U+064A, U+0643); Persian texts mean ی and ک (U+06CC, U+06A9), whose final
-        // forms differ. Applies to bytes only: literal characters stand for themselves.
+        // forms differ. Applies to bytes, and to the whole of a plain-text file shown by the
+        // fallback: literal characters of RTF stand for themselves.
         bool persianLetters = false;
     };
 

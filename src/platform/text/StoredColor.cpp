@@ -60,7 +60,9 @@ QColor decodeStoredColor(std::int64_t stored)
         return QColor(Qt::transparent);
     if (value == kColorDefault)
         return {};
-    if ((value >> 24) == 0x80)
+    // System colours: 0x800000nn as the classic platform wrote them, 0xFF0000nn as its
+    // later versions do.
+    if ((value >> 24) == 0x80 || (value >> 24) == 0xFF)
         return systemColor(int(value & 0xFF));
     return fromBgr(value & 0x00FFFFFF);
 }

@@ -36,7 +36,7 @@ struct Walk
     QString error;
     int shownFrames = 0;
     qsizetype lastShowFrame = -1; // offset of the last ShowFrame tag header in the body
-    qsizetype end = -1;           // offset of the End tag header
+    qsizetype end = -1;           // offset of the End tag header (or of the data's end)
     bool as3 = false;
 };
 
@@ -50,6 +50,12 @@ Walk walkTags(const QByteArray &b)
     const int nbits = quint8(b[0]) >> 3;
     qsizetype pos = (5 + 4 * nbits + 7) / 8 + 4; // frame rectangle, rate, count
     while (true) {
+        // Data that ends between two tags without an End tag is what some tools write:
+        // the player shows every tag it has, so the movie is accepted as it stands.
+        if (pos == b.size() && pos > 0) {
+            w.end = pos;
+            return w;
+        }
         if (pos + 2 > b.size()) {
             w.error = QStringLiteral("the movie is truncated");
             return w;

@@ -7,6 +7,7 @@
 #include "reader/core/Messages.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/lang/LanguageSwitcher.h"
+#include "reader/core/lang/PersianDisplay.h"
 #include "reader/core/page/PageDisplay.h"
 #include "reader/core/tree/ContentTree.h"
 #include "reader/core/tree/TreeNavigator.h"
@@ -54,6 +55,12 @@ ReaderParts &assembleReader(TfrmTree &w)
         std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
     parts->language->registerWindow(QStringLiteral("frmTree"), &w);
     InterfaceLanguage *language = parts->language.get();
+    // Whether the language's texts show Persian letters, decided once its tree is there.
+    auto decideLetters = [&w, language] {
+        w.PersianLetters = languageShowsPersianLetters(w.ADOConnection1, w.DefaultLangCod,
+                                                       language->items(), &w.MainTree->Items());
+        w.MainTree->Items().setPersianLetters(w.PersianLetters);
+    };
 
     LanguageSwitchSteps steps;
     steps.showLoadingWindow = [&w] {
@@ -64,8 +71,9 @@ ReaderParts &assembleReader(TfrmTree &w)
         if (w.FreeLogoWindows)
             w.FreeLogoWindows(w);
     };
-    steps.FillTreeFromDataBase = [&w, nav] {
+    steps.FillTreeFromDataBase = [&w, nav, decideLetters] {
         nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod);
+        decideLetters();
     };
     steps.reportError = [&w](const QString &message) { ui::showError(&w, message); };
     // The template of the new language is loaded shortly after the switch.
@@ -78,21 +86,24 @@ ReaderParts &assembleReader(TfrmTree &w)
 
     // The template: toolbar, pictures, movies, colours and the command words.
     skin::SkinHandlers handlers;
-    handlers.ImgBackClick = [nav] { nav->ImgBackClick(); };
-    handlers.ImgForwardClick = [nav] { nav->ImgForwardClick(); };
-    handlers.ImgNextClick = [nav] { nav->ImgNextClick(); };
-    handlers.ImgPreviousClick = [nav] { nav->ImgPreviousClick(); };
-    handlers.ImgHomeClick = [nav] { nav->ImgHomeClick(); };
     LanguageSwitcher *switcher = parts->switcher.get();
-    handlers.ImgChangeLangClick = [switcher] { switcher->ImgChangeLangClick(); };
     handlers.LanguageChanged = [switcher] { return switcher->LanguageChanged; };
-    handlers.ImgZoomInClick = [viewers] { viewers->ImgZoomInClick(); };
-    handlers.ImgZoomOutClick = [viewers] { viewers->ImgZoomOutClick(); };
     handlers.SetinitPageFonts = [&w, fonts = page.SetinitPageFonts] { fonts(w); };
 
     ReaderSubsystems &s = w.subsystems();
     skin::addSkinSteps(s);
     parts->skin = &skin::installSkin(w, handlers);
+    // The commands that the tree, the viewers and the languages own.
+    using skin::CommandId;
+    skin::CommandRegistry &commands = parts->skin->commands();
+    commands.setHandler(CommandId::Back, [nav] { nav->ImgBackClick(); });
+    commands.setHandler(CommandId::Forward, [nav] { nav->ImgForwardClick(); });
+    commands.setHandler(CommandId::Next, [nav] { nav->ImgNextClick(); });
+    commands.setHandler(CommandId::Previous, [nav] { nav->ImgPreviousClick(); });
+    commands.setHandler(CommandId::Home, [nav] { nav->ImgHomeClick(); });
+    commands.setHandler(CommandId::ChangeLang, [switcher] { switcher->ImgChangeLangClick(); });
+    commands.setHandler(CommandId::ZoomIn, [viewers] { viewers->ImgZoomInClick(); });
+    commands.setHandler(CommandId::ZoomOut, [viewers] { viewers->ImgZoomOutClick(); });
     skin::SkinController *skinController = parts->skin;
     page.display->setRunCommandAfter(
         [skinController](const QString &command) { skinController->setCommandAfter(command); });
@@ -102,8 +113,9 @@ ReaderParts &assembleReader(TfrmTree &w)
     s.SetinitImageListIconTree = [nav](TfrmTree &t) {
         nav->SetinitImageListIconTree(t.ADOConnection1);
     };
-    s.BuildContentTree = [nav](TfrmTree &t) {
+    s.BuildContentTree = [nav, decideLetters](TfrmTree &t) {
         nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod));
+        decideLetters();
     };
     s.ShowHomePage = page.ShowHomePage;
     s.StopPageMovie = page.StopPageMovie;

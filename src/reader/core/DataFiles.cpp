@@ -1,12 +1,15 @@
 #include "reader/core/DataFiles.h"
 
 #include "platform/files/PathResolver.h"
+#include "platform/files/SmallFile.h"
 #include "platform/text/CodePage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cstdio>
 
 #ifndef VELLADEX_PASSWORD_SHIFT
 #define VELLADEX_PASSWORD_SHIFT 7
@@ -78,10 +81,14 @@ QString readDataCdRoot(const QString &appDir)
     const QString path = fixedFile(appDir, QStringLiteral("voice.ini"));
     if (!QFileInfo(path).isFile())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // One line naming a folder; a file far larger than that names none.
+    const files::SmallFile file = files::readSmallFile(path);
+    if (file.status == files::SmallFileStatus::TooLarge)
+        std::fprintf(stderr, "VellaDexRead: %s is too large to name a folder; ignored\n",
+                     qPrintable(QDir::toNativeSeparators(path)));
+    if (file.status != files::SmallFileStatus::Ok)
         return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = file.bytes;
     // The installer writes the path in the system's 8-bit code page; UTF-8 is accepted too.
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter))

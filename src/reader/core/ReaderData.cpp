@@ -1,5 +1,7 @@
 #include "reader/core/ReaderData.h"
 
+#include "platform/ui/Extents.h"
+
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 
@@ -105,8 +107,9 @@ AppRecord SetinitAppRecord(const db::Database &book, const FontTable &fonts)
     r.SubDscShow = flag("SubDscShow");
     r.LineSpace = s.rawText(u"LineSpace");
     r.TransparentIcon = flag("TransparentIcon");
-    r.LogoWidth = int(i("LogoWidth"));
-    r.LogoHeight = int(i("LogoHeight"));
+    // The logo window's size, as far as a window can be made.
+    r.LogoWidth = ui::clampExtent(i("LogoWidth"));
+    r.LogoHeight = ui::clampExtent(i("LogoHeight"));
     r.LogoFullScreen = flag("LogoFullScreen");
     r.loaded = true;
     return r;

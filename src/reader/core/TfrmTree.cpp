@@ -1,5 +1,7 @@
 #include "reader/core/TfrmTree.h"
 
+#include "platform/text/DisplayText.h"
+
 #include "controls/clock/TLumoCTimer.h"
 #include "controls/clock/TimerMedia.h"
 #include "controls/tree/TLumoTreeView.h"
@@ -612,9 +614,15 @@ void TfrmTree::FormPrepare()
     cboDscFont->clear();
     cboSubDscFont->clear();
     cboDscTitleFont->clear();
-    cboDscFont->addItems(Fonts.untrimmedNames);
-    cboSubDscFont->addItems(Fonts.untrimmedNames);
-    cboDscTitleFont->addItems(Fonts.untrimmedNames);
+    // Names label the boxes' items: cut to a label's length, so that sizing the boxes
+    // never measures a name of megabytes.
+    QStringList fontNames;
+    fontNames.reserve(Fonts.untrimmedNames.size());
+    for (const QString &name : Fonts.untrimmedNames)
+        fontNames << text::labelText(name);
+    cboDscFont->addItems(fontNames);
+    cboSubDscFont->addItems(fontNames);
+    cboDscTitleFont->addItems(fontNames);
 
     // 9.
     try {
@@ -844,6 +852,11 @@ void TfrmTree::FormClose()
         return;
     m_closeDone = true;
     ClosingFlag = true;
+    // The page panes let go of their documents first: a large page laid out in idle
+    // steps must not be laid out again by whatever the close changes on the window.
+    for (QTextEdit *pane : {RichDsc, RichSubDsc, RichBook, myRichEditFile})
+        if (pane)
+            pane->clear();
     // 2. Keyboard layouts are the user's own here. 3. The application palette returns.
     QApplication::setPalette(SavedPalette);
     if (m_subsystems.StopPageMovie)

@@ -104,6 +104,9 @@ public:
     QString MediaPath;
     int ZoomNumerator = 1, ZoomDenominator = 1;
     bool ClosingFlag = false;
+    // The current language's texts show the Persian letters yeh and kaf (what is stored
+    // never changes); set with the language and its tree.
+    bool PersianLetters = true;
     DataFileResolver Files;
     db::Database ADOConnectionUser;
     db::Database ADOConnection1;

@@ -253,14 +253,15 @@ void MediaSubsystem::ClosePlayers()
     m_playback->ClosePlayers();
 }
 
-void MediaSubsystem::fillHandlers(skin::SkinHandlers &h)
+void MediaSubsystem::fillHandlers(skin::CommandRegistry &commands, skin::SkinHandlers &h)
 {
     MediaPlayback *p = m_playback;
-    h.ImgPlayClick = [p] { p->ImgPlayClick(); };
-    h.ImgPauseClick = [p] { p->ImgPauseClick(); };
-    h.ImgStopClick = [p] { p->ImgStopClick(); };
-    h.ImgPlayMatnClick = [p] { p->ImgPlayMatnClick(); };
-    h.ImgPauseMatnClick = [p] { p->ImgPauseMatnClick(); };
+    using skin::CommandId;
+    commands.setHandler(CommandId::Play, [p] { p->ImgPlayClick(); });
+    commands.setHandler(CommandId::Pause, [p] { p->ImgPauseClick(); });
+    commands.setHandler(CommandId::Stop, [p] { p->ImgStopClick(); });
+    commands.setHandler(CommandId::PlayMatn, [p] { p->ImgPlayMatnClick(); });
+    commands.setHandler(CommandId::PauseMatn, [p] { p->ImgPauseMatnClick(); });
     h.startTimerSetPositionTrack = [p] { p->startTimerSetPositionTrack(); };
     auto global = [](QWidget *sender, QPoint position) {
         return sender ? sender->mapToGlobal(position) : position;
@@ -304,7 +305,7 @@ MediaSubsystem &installMedia(TfrmTree &window, PageDisplay &display, skin::SkinC
 {
     auto *media = new MediaSubsystem(window, display, skin);
     display.setMedia(media);
-    media->fillHandlers(skin.handlers());
+    media->fillHandlers(skin.commands(), skin.handlers());
     ReaderSubsystems &s = window.subsystems();
     s.StartBackgroundNarration = [media](TfrmTree &) { media->StartBackgroundNarration(); };
     s.ClosePlayers = [media](TfrmTree &) { media->ClosePlayers(); };

@@ -18,6 +18,7 @@ struct ReaderSubsystems;
 namespace skin {
 class SkinController;
 struct SkinHandlers;
+class CommandRegistry;
 } // namespace skin
 } // namespace vd::reader
 
@@ -50,7 +51,7 @@ public:
     void ClosePlayers();
 
     // The template's playback commands and track events.
-    void fillHandlers(skin::SkinHandlers &handlers);
+    void fillHandlers(skin::CommandRegistry &commands, skin::SkinHandlers &handlers);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

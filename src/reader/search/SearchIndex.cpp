@@ -1,5 +1,6 @@
 #include "reader/search/SearchIndex.h"
 
+#include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "reader/search/LetterFolding.h"
 #include "reader/search/SearchStatements.h"
@@ -351,12 +352,8 @@ QString ensureSearchIndex(const QString &bookPath, const QString &folder,
 
 void createBookSearchIndexes(const db::Database &book)
 {
-    book.execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS BookTreeCod ON BookTree (Cod);"
-        "CREATE INDEX IF NOT EXISTS BookTreeLinkCod ON BookTree (LinkCod);"
-        "CREATE INDEX IF NOT EXISTS BookTreeBookNameCod ON BookTreeBookName (Cod);"
-        "CREATE INDEX IF NOT EXISTS ShakhesCod ON Shakhes (Cod);"
-        "CREATE INDEX IF NOT EXISTS BookTreeGroupCod ON BookTreeGroup (Cod, GroupCod);"));
+    // The book database's indexes are declared in one place, the searches' among them.
+    db::createBookIndexes(book);
 }
 
 // The book is read as the reader reads it: read-only and immutable, so a book on a

@@ -1,25 +1,25 @@
 #include "reader/skin/Anchors.h"
 
-#include <cmath>
+#include "platform/ui/Extents.h"
+
+#include <cstdint>
 
 namespace vd::reader::skin {
 
 namespace {
 
-// One axis: start and length of the control, the parent's old and new length.
+// One axis: start and length of the control, the parent's old and new length. Computed
+// in 64 bits and clamped, so that no size in the data overflows.
 void place(int &start, int &length, int oldParent, int newParent, bool nearAnchor, bool farAnchor)
 {
-    const int farDistance = oldParent - (start + length);
+    const std::int64_t s = start, l = length;
+    const std::int64_t farDistance = std::int64_t(oldParent) - (s + l);
     if (nearAnchor && farAnchor) {
-        length = std::max(0, newParent - farDistance - start);
+        length = ui::clampExtent(std::int64_t(newParent) - farDistance - s);
     } else if (farAnchor) {
-        start = newParent - farDistance - length;
-    } else if (!nearAnchor) {
-        if (oldParent > 0) {
-            const double centre = start + length / 2.0;
-            start = int(std::lround(centre * newParent / oldParent - length / 2.0));
-        }
+        start = ui::clampOffset(std::int64_t(newParent) - farDistance - l);
     }
+    // Only the near anchor, or none on this axis: the control stays where it is.
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
 // Anchors: a control keeps its distance to each edge of its parent it is anchored to
-// when the parent is resized. A side with neither of its two anchors keeps the control's
-// centre at the same proportion of the parent; both anchors stretch the control.
+// when the parent is resized. An axis with only its near anchor (left, top) or with
+// neither of its two anchors keeps the control where it is, whatever the other axis has;
+// the far anchor alone moves it with that edge; both anchors stretch it.
 
 #include <QRect>
 #include <QSize>

@@ -9,44 +9,6 @@ namespace vd::reader::skin {
 
 namespace {
 
-struct WordEntry
-{
-    const char *name;
-    CommandWord word;
-};
-
-// The dispatcher's order of tests.
-constexpr WordEntry kWords[] = {
-    {"BACK", CommandWord::Back},
-    {"TEMPLATE", CommandWord::Template},
-    {"INTERFACENO", CommandWord::InterfaceNo},
-    {"FORWARD", CommandWord::Forward},
-    {"ZOOMIN", CommandWord::ZoomIn},
-    {"ZOOMOUT", CommandWord::ZoomOut},
-    {"NEXT", CommandWord::Next},
-    {"PREVIOUS", CommandWord::Previous},
-    {"EXIT", CommandWord::Exit},
-    {"MINIMIZE", CommandWord::Minimize},
-    {"PLAY", CommandWord::Play},
-    {"SRCHRESULT", CommandWord::SrchResult},
-    {"HOME", CommandWord::Home},
-    {"CHANGELANG", CommandWord::ChangeLang},
-    {"FULLSCREEN", CommandWord::FullScreen},
-    {"INSFAVORITE", CommandWord::InsFavorite},
-    {"INSFISH", CommandWord::InsFish},
-    {"INSYADDASHT", CommandWord::InsYaddasht},
-    {"PRN", CommandWord::Prn},
-    {"PAUSE", CommandWord::Pause},
-    {"STOP", CommandWord::Stop},
-    {"PLAYMATN", CommandWord::PlayMatn},
-    {"PAUSEMATN", CommandWord::PauseMatn},
-    {"GOURL", CommandWord::GoURL},
-    {"HIDETREE", CommandWord::HideTree},
-    {"ABOUT", CommandWord::About},
-    {"ABOUTCD", CommandWord::AboutCD},
-    {"MUTE", CommandWord::Mute},
-};
-
 // Trims what the classic trim removes: spaces and control characters at both ends.
 QString trimControl(const QString &s)
 {
@@ -135,10 +97,13 @@ ParsedCommand parseCommand(const QString &text)
     if (!s.startsWith(QLatin1String(kCommandPrefix)))
         return parsed;
     const QString word = s.mid(5);
-    for (const WordEntry &entry : kWords) {
-        if (entry.word == CommandWord::InterfaceNo) {
+    // The words in the table's order, which is the dispatcher's.
+    for (const CommandInfo &entry : kCommandTable) {
+        if (!entry.word)
+            continue;
+        if (entry.id == CommandId::InterfaceNo) {
             const QString trimmed = trimControl(word);
-            if (trimmed.left(11) != QLatin1String(entry.name))
+            if (trimmed.left(11) != QLatin1String(entry.word))
                 continue;
             parsed.word = CommandWord::InterfaceNo;
             parsed.numberText = trimmed.mid(11);
@@ -148,8 +113,8 @@ ParsedCommand parseCommand(const QString &text)
                 parsed.conversionError = true;
             return parsed;
         }
-        if (word == QLatin1String(entry.name)) {
-            parsed.word = entry.word;
+        if (word == QLatin1String(entry.word)) {
+            parsed.word = entry.id;
             return parsed;
         }
     }
@@ -158,10 +123,8 @@ ParsedCommand parseCommand(const QString &text)
 
 QString commandWordName(CommandWord word)
 {
-    for (const WordEntry &entry : kWords)
-        if (entry.word == word)
-            return QLatin1String(entry.name);
-    return {};
+    const CommandInfo *info = commandInfo(word);
+    return info && info->word ? QLatin1String(info->word) : QString();
 }
 
 QString conversionErrorText(const QString &numberText)

@@ -4,41 +4,14 @@
 // Parsing is kept apart from running so that every rule of the word table is checked on
 // its own.
 
+#include "reader/skin/CommandTable.h"
+
 #include <QString>
 
 namespace vd::reader::skin {
 
-enum class CommandWord {
-    None, // no prefix, or a word nobody knows: ignored
-    Back,
-    Template,
-    InterfaceNo,
-    Forward,
-    ZoomIn,
-    ZoomOut,
-    Next,
-    Previous,
-    Exit,
-    Minimize,
-    Play,
-    SrchResult,
-    Home,
-    ChangeLang,
-    FullScreen,
-    InsFavorite,
-    InsFish,
-    InsYaddasht,
-    Prn,
-    Pause,
-    Stop,
-    PlayMatn,
-    PauseMatn,
-    GoURL,
-    HideTree,
-    About,
-    AboutCD,
-    Mute,
-};
+// A word names a command of the command table.
+using CommandWord = CommandId;
 
 struct ParsedCommand
 {

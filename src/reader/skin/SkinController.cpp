@@ -9,8 +9,10 @@
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
+#include "platform/text/DisplayText.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Extents.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/web/MoviePlayer.h"
 #include "reader/core/RunAndWait.h"
@@ -18,7 +20,6 @@
 #include "reader/skin/CommandWords.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSet>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -88,20 +89,37 @@ QPixmap readPicture(const QString &path)
 }
 
 // Covers a canvas of `size` with copies of `tile` from the top-left corner: columns
-// 0 .. width div tile width and rows 0 .. height div tile height, both inclusive.
+// 0 .. width div tile width and rows 0 .. height div tile height, both inclusive. The
+// painter repeats the tile itself, so a tiny tile costs no more than a large one. A null
+// pixmap when the canvas cannot be made (the caller keeps what it had).
 QPixmap tiled(const QPixmap &tile, QSize size)
 {
     if (tile.isNull() || size.isEmpty())
         return tile;
     QPixmap canvas(size);
+    if (canvas.isNull())
+        return {};
     canvas.fill(Qt::transparent);
     QPainter p(&canvas);
-    const int tw = tile.width(), th = tile.height();
-    for (int a = 0; a <= size.width() / tw; ++a)
-        for (int b = 0; b <= size.height() / th; ++b)
-            p.drawPixmap(a * tw, b * th, tile);
+    p.drawTiledPixmap(QRect(QPoint(0, 0), size), tile);
     p.end();
     return canvas;
+}
+
+// The part of a child that its parent can show, from the child's own top-left corner:
+// what lies beyond the parent's right or bottom edge is never seen.
+QSize visiblePart(const QWidget *w)
+{
+    QSize size = w->size();
+    // No window shows more than the desktop holds.
+    if (const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->virtualSize());
+    if (const QWidget *parent = w->parentWidget()) {
+        const qint64 right = qint64(parent->width()) - w->x();
+        const qint64 bottom = qint64(parent->height()) - w->y();
+        size = size.boundedTo(QSize(ui::clampExtent(right), ui::clampExtent(bottom)));
+    }
+    return size;
 }
 
 QString missingFileText(const QString &path)
@@ -129,17 +147,17 @@ struct SkinController::Prepared
     std::vector<QString> rowMovies;   // by row index, for movie rows
     QPixmap stripPicture;
     QString sideMovie;
+    // Movies the player cannot take: the template goes on without them, and says so once.
+    QStringList movieErrors;
 };
 
 // --- construction --------------------------------------------------------------------
 
 SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
-    : QObject(&frmTree), m_w(frmTree), m_handlers(std::move(handlers))
+    : QObject(&frmTree), CommandImages(m_commands.looks()), m_w(frmTree),
+      m_handlers(std::move(handlers))
 {
     setObjectName(QStringLiteral("SkinController"));
-    m_available.fill(true);
-    // The search results window has nothing to show until a search ran.
-    m_available[CmdSrchResult] = false;
 
     if (!m_handlers.runAndWait)
         m_handlers.runAndWait = [](const QString &program, const QString &folder) {
@@ -212,11 +230,33 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
         m_w.MainTree->viewport()->removeEventFilter(this);
         m_w.Splitter3->removeEventFilter(this);
     });
+    // Another side tab leaves the tree behind: its hint goes.
+    connect(m_w.myPageControl, &QTabWidget::currentChanged, this, [this] { hideTreeHint(); });
 
+    registerOwnCommands();
     m_w.Commands = this;
 }
 
 SkinController::~SkinController() = default;
+
+void SkinController::registerOwnCommands()
+{
+    // The commands of the window itself; the other parts set theirs.
+    CommandRegistry &c = m_commands;
+    c.setHandler(CommandId::Exit, [this] { ImgExitClick(); });
+    c.setHandler(CommandId::Minimize, [this] { ImgMinimizeClick(); });
+    // From a movie the window minimises once the movie's event has returned.
+    c.setWordHandler(CommandId::Minimize, [this](QObject *) { TimerMinimize->start(); });
+    c.setHandler(CommandId::GoURL, [this](QObject *sender) { ImgGoURLClick(sender); });
+    // The word's address is the main window's hint, whatever movie sent it.
+    c.setWordHandler(CommandId::GoURL, [this](QObject *) { ImgGoURLClick(&m_w); });
+    c.setHandler(CommandId::Template, [this](QObject *sender) { ImgTemplateClick(sender); });
+    c.setHandler(CommandId::HideTree, [this] { ImgHideTreeClick(); });
+    c.setHandler(CommandId::FullScreen, [this] { ImgFullScreenClick(); });
+    c.setHandler(CommandId::About, [this] { About(false); });
+    c.setHandler(CommandId::AboutCD, [this] { About(true); });
+    c.setHandler(CommandId::Mute, [this] { Mute(); });
+}
 
 SkinController *SkinController::of(const TfrmTree &frmTree)
 {
@@ -254,9 +294,11 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
     auto checkMovie = [&](const TemplateRow &row) {
         const QString path = templateFilePath(m_w.AppDir, row.FilePath);
         QString why;
-        if (!QFileInfo(path).isFile() || !web::MoviePlayer::checkMovie(path, &why))
-            throw TemplateError(missingFileText(path) +
-                                (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+        if (!QFileInfo(path).isFile() || !web::MoviePlayer::checkMovie(path, &why)) {
+            p.movieErrors << missingFileText(path) +
+                                 (why.isEmpty() ? QString() : QStringLiteral("\n") + why);
+            return QString();
+        }
         return path;
     };
     for (const PlannedFlash &f : p.plan.flashes)
@@ -296,12 +338,26 @@ void SkinController::SetImages()
         if (img)
             img->raise();
     restack();
-    applyAvailability();
+    m_commands.reapplyAvailability();
     m_builtCod = p.data.InterfaceCod;
 
     // 13.
     m_w.setUpdatesEnabled(updates);
     m_w.update();
+
+    m_movieErrorShown = false;
+    if (!p.movieErrors.isEmpty())
+        reportMovieError(p.movieErrors.join(QLatin1Char('\n')));
+}
+
+void SkinController::reportMovieError(const QString &text)
+{
+    // Once per build: a template of several broken movies, or a movie that fails again
+    // while it loops, does not bury the window under boxes.
+    if (m_movieErrorShown)
+        return;
+    m_movieErrorShown = true;
+    showError(text);
 }
 
 void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p)
@@ -343,7 +399,8 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
                 m_w.show();
         }
         m_w.move(r->Left, r->Top);
-        m_w.resize(r->Width, r->Height);
+        m_w.resize(qMax(1, r->Width), qMax(1, r->Height));
+        m_templateWindowSize = m_w.size();
         setBackground(&m_w, r->BackColor);
     }
 
@@ -351,7 +408,10 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     if (const auto &r = data.windowRow(KindPanelMain)) {
         setBackground(m_w.PanelMain, r->BackColor);
         m_areaFromTemplate = true;
-        setReadingArea(QRect(r->Left, r->Top, r->Width, r->Height));
+        m_templateArea = QRect(r->Left, r->Top, r->Width, r->Height);
+        if (!data.windowRow(KindWindow))
+            m_templateWindowSize = m_w.size();
+        setReadingArea(areaForWindow());
     }
 
     // 5.
@@ -371,8 +431,11 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         setAnchors(TimerMedia, *r);
     }
 
-    // 7. The total time.
+    // 7. The total time. A template that never placed it has none on the window.
+    if (!data.windowRow(KindTotalTime) && !m_totalTimePlaced)
+        TimerMediaKol->hide();
     if (const auto &r = data.windowRow(KindTotalTime)) {
+        m_totalTimePlaced = true;
         m_anchors.erase(TimerMediaKol);
         TimerMediaKol->setGeometry(r->Left, r->Top, r->Width, r->Height);
         setBackground(TimerMediaKol, r->BackColor);
@@ -403,7 +466,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     }
 
     // 9. The side movie.
-    if (const auto &r = data.windowRow(KindSideFlash)) {
+    if (const auto &r = data.windowRow(KindSideFlash); r && !p.sideMovie.isEmpty()) {
         QWidget *parent = m_w.imgMyPageControl->parentWidget();
         TShockwaveFlashEx *movie =
             newFlash(QStringLiteral("myFlashPageControl"), parent, *r, p.sideMovie);
@@ -487,6 +550,12 @@ TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent
             [this](QObject *sender, const QString &command, const QString &args) {
                 FlashFSCommand(sender, command, args);
             });
+    // A movie that the player itself rejects goes, with the template's error, once.
+    connect(f, &TShockwaveFlashEx::movieFailed, this, [this, f, movie](const QString &why) {
+        static_cast<QWidget *>(f)->hide();
+        reportMovieError(missingFileText(movie) +
+                         (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+    });
     return f;
 }
 
@@ -499,9 +568,12 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
         const TemplateRow &row = data.rows[std::size_t(index)];
         if (nextFlash < p.plan.flashes.size() && p.plan.flashes[nextFlash].rowIndex == index) {
             const PlannedFlash &pf = p.plan.flashes[nextFlash++];
+            if (p.rowMovies[std::size_t(index)].isEmpty())
+                continue; // refused by the player: the template goes on without it
             TShockwaveFlashEx *f = newFlash(QStringLiteral("flash%1").arg(pf.position), &m_w, row,
                                             p.rowMovies[std::size_t(index)]);
             QWidget *movie = f;
+            movie->setProperty("BackOrForward", row.BackOrForward);
             movie->show();
             setAnchors(f, row);
             if (row.BackOrForward == 1)
@@ -602,47 +674,6 @@ void SkinController::connectButton(int command, TLumoImageEx *button)
             });
 }
 
-void SkinController::connectTrack(TLumoImageEx *image, ImageRole role)
-{
-    image->setCursor(Qt::PointingHandCursor);
-    auto mouse = [this, image](SkinHandlers::ImageMouse SkinHandlers::*handler) {
-        return [this, image, handler](Qt::MouseButton b, Qt::KeyboardModifiers s, QPoint pos) {
-            if (const auto &h = m_handlers.*handler)
-                h(image, b, s, pos);
-        };
-    };
-    auto move = [this, image](SkinHandlers::ImageMove SkinHandlers::*handler) {
-        return [this, image, handler](Qt::KeyboardModifiers s, QPoint pos) {
-            if (const auto &h = m_handlers.*handler)
-                h(image, s, pos);
-        };
-    };
-    switch (role) {
-    case ImageRole::PositionThumb:
-        connect(image, &TLumoImageEx::OnMouseDown, this, mouse(&SkinHandlers::imgTrackMouseDown));
-        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgTrackMouseUp));
-        connect(image, &TLumoImageEx::OnMouseMove, this, move(&SkinHandlers::imgTrackMouseMove));
-        break;
-    case ImageRole::PositionBar:
-        connect(image, &TLumoImageEx::OnClick, this,
-                [this] { runHandler(m_handlers.imgPosTrackClick); });
-        break;
-    case ImageRole::VolumeThumb:
-        connect(image, &TLumoImageEx::OnMouseDown, this,
-                mouse(&SkinHandlers::imgVolumeTrackMouseDown));
-        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgVolumeTrackMouseUp));
-        connect(image, &TLumoImageEx::OnMouseMove, this,
-                move(&SkinHandlers::imgVolumeTrackMouseMove));
-        break;
-    case ImageRole::VolumeBar:
-        connect(image, &TLumoImageEx::OnClick, this,
-                [this] { runHandler(m_handlers.imgPosVolumeTrackClick); });
-        break;
-    default:
-        break;
-    }
-}
-
 // --- layers, anchors, the reading area -------------------------------------------------
 
 void SkinController::restack()
@@ -658,16 +689,25 @@ void SkinController::restack()
             images << static_cast<QWidget *>(child);
     for (auto it = images.rbegin(); it != images.rend(); ++it)
         (*it)->lower();
-    // Movies above the panels, in their own order; the clock and the total time on top.
+    // Movies above the panels, in their own order, except those the template sent to the
+    // back: they lie behind the panels, above the pictures (a movie is a window of its
+    // own, which pictures drawn on the window never cover). The clock and the total time
+    // on top.
     QSet<QObject *> ourMovies;
     for (int i = 1; i <= TemplateFlashCount; ++i)
         ourMovies.insert(TemplateFlashes[std::size_t(i)].data());
-    QList<QWidget *> movies;
+    QList<QWidget *> movies, backMovies;
     for (QObject *child : m_w.children())
-        if (ourMovies.contains(child))
-            movies << static_cast<QWidget *>(child);
+        if (ourMovies.contains(child)) {
+            auto *movie = static_cast<QWidget *>(child);
+            (movie->property("BackOrForward").toInt() == 1 ? backMovies : movies) << movie;
+        }
     for (QWidget *f : movies)
         f->raise();
+    for (auto it = backMovies.rbegin(); it != backMovies.rend(); ++it)
+        (*it)->lower();
+    for (auto it = images.rbegin(); it != images.rend(); ++it)
+        (*it)->lower();
     TimerMedia->raise();
     TimerMediaKol->raise();
 }
@@ -700,6 +740,14 @@ void SkinController::applyAnchors()
     m_applyingAnchors = false;
 }
 
+QRect SkinController::areaForWindow() const
+{
+    if (m_templateWindowSize.isEmpty())
+        return m_templateArea;
+    return anchoredGeometry(m_templateArea, m_templateWindowSize, m_w.size(),
+                            AnchorSet{true, true, true, true});
+}
+
 void SkinController::setReadingArea(const QRect &area)
 {
     m_readingArea = area;
@@ -728,9 +776,12 @@ void SkinController::RetileTemplateImages()
 {
     if (m_w.ClosingFlag)
         return;
-    // Without a template's place for it, the reading area fills the window.
-    if (!m_areaFromTemplate && !PanelMaximised)
+    // Without a template's place for it, the reading area fills the window; with one, it
+    // takes the room the template leaves it as the window grows or shrinks.
+    if (PanelMaximised)
         setReadingArea(m_w.rect());
+    else
+        setReadingArea(m_areaFromTemplate ? areaForWindow() : m_w.rect());
     applyAnchors();
     for (int i = 1; i <= TemplateImageCount; ++i)
         if (TileFlags[std::size_t(i)] && TemplateImages[std::size_t(i)])
@@ -747,48 +798,15 @@ void SkinController::TileImage(TLumoImageEx *image)
     if (!image || image->Picture().isNull())
         return;
     // The tile is the current picture, so tiling a tiled image repeats the whole of it.
-    image->setPicture(tiled(image->Picture(), image->size()));
-}
-
-SkinController::TrackFields SkinController::positionTrack()
-{
-    return {PositionThumb,  PositionBar,    PositionStartLeft, PositionStartTop,
-            PositionDeltaW, PositionDeltaH, PositionBarLeft,   PositionBarTop};
-}
-
-SkinController::TrackFields SkinController::volumeTrack()
-{
-    return {VolumeThumb,  VolumeBar,    VolumeStartLeft, VolumeStartTop,
-            VolumeDeltaW, VolumeDeltaH, VolumeBarLeft,   VolumeBarTop};
-}
-
-// Anchored controls have moved: where the thumb and its bar stand now is their home.
-void SkinController::rereadTrackHome(const TrackFields &track)
-{
-    if (!track.Thumb)
+    // Only the part the window can show is covered; a picture cut to that part is drawn
+    // at its own size, not stretched over the rest.
+    const QSize shown = visiblePart(image);
+    const QPixmap canvas = tiled(image->Picture(), shown);
+    if (canvas.isNull())
         return;
-    track.StartLeft = track.Thumb->x();
-    track.StartTop = track.Thumb->y();
-    if (track.Bar) {
-        track.BarLeft = track.Bar->x();
-        track.BarTop = track.Bar->y();
-    }
-    track.Thumb->raise();
-}
-
-void SkinController::PlaceMaximisedThumbs()
-{
-    // The window has just been maximised: anchored controls move now, and the thumbs'
-    // home positions are read again from where they went.
-    applyAnchors();
-    rereadTrackHome(positionTrack());
-    rereadTrackHome(volumeTrack());
-    restack();
-    VolumeControl1->setWaveVolume(119);
-    if (VolumeThumb)
-        VolumeThumb->move(
-            int(std::lround(VolumeControl1->WaveVolume() * VolumeDeltaW / 255.0 + VolumeStartLeft)),
-            VolumeThumb->y());
+    if (shown != image->size())
+        image->setStretch(false);
+    image->setPicture(canvas);
 }
 
 // --- one-time layout -------------------------------------------------------------------
@@ -803,7 +821,7 @@ void SkinController::Setinit()
             m_handlers.PanelSrchTitleClick(i);
 
     // 3.
-    const QString name = m_w.AppRec.AppName.trimmed();
+    const QString name = text::labelText(m_w.AppRec.AppName.trimmed());
     m_w.setWindowTitle(name);
     QGuiApplication::setApplicationDisplayName(name);
 
@@ -886,8 +904,19 @@ void SkinController::TimerChangeTemplateTimer()
         } catch (const db::DbError &e) {
             throw TemplateError(e.message());
         }
-        if (!exists)
-            throw TemplateError(QStringLiteral("قالب %1 وجود ندارد").arg(m_w.ActiveInterfaceCod));
+        if (!exists) {
+            // A movie that keeps asking for the same missing number hears it once.
+            const int refused = m_w.ActiveInterfaceCod;
+            if (m_builtCod != 0)
+                m_w.ActiveInterfaceCod = m_builtCod;
+            if (refused != m_refusedCod) {
+                m_refusedCod = refused;
+                showError(QStringLiteral("قالب شماره %1 در این کتابخانه وجود ندارد؛ قالب کنونی "
+                                         "می‌ماند.")
+                              .arg(refused));
+            }
+            return;
+        }
         SetImages();
     } catch (const TemplateError &e) {
         if (m_builtCod != 0)
@@ -916,9 +945,10 @@ void SkinController::TimerChangeTemplateTimer()
     }
     // 5.
     if (m_handlers.LanguageChanged && m_handlers.LanguageChanged()) {
-        if (TLumoImageEx *button = CommandImages[CmdChangeLang][LookButton]) {
+        const int lang = int(CommandId::ChangeLang);
+        if (TLumoImageEx *button = m_commands.look(lang, LookButton)) {
             button->setEnabled(false);
-            if (TLumoImageEx *look = CommandImages[CmdChangeLang][LookUnavailable])
+            if (TLumoImageEx *look = m_commands.look(lang, LookUnavailable))
                 button->setPicture(look->Picture());
         }
     }
@@ -935,64 +965,32 @@ void SkinController::TimerChangeTemplateTimer()
 
 void SkinController::setCommandAvailable(int command, bool available)
 {
-    if (command < 0 || command >= kCommandCount)
-        return;
-    m_available[std::size_t(command)] = available;
-    auto &looks = CommandImages[std::size_t(command)];
-    TLumoImageEx *button = looks[LookButton];
-    TLumoImageEx *look = looks[available ? LookNormal : LookUnavailable];
-    if (!button || !look)
-        return;
-    button->setPicture(look->Picture());
-    button->setEnabled(available);
+    m_commands.setCommandAvailable(command, available);
 }
 
 bool SkinController::isCommandAvailable(int command) const
 {
-    if (command < 0 || command >= kCommandCount)
-        return false;
-    if (TLumoImageEx *button = CommandImages[std::size_t(command)][LookButton])
-        return button->isEnabled();
-    return m_available[std::size_t(command)];
-}
-
-void SkinController::applyAvailability()
-{
-    for (int c = 0; c < kCommandCount; ++c)
-        if (!m_available[std::size_t(c)])
-            setCommandAvailable(c, false);
-}
-
-void SkinController::showPicture(TLumoImageEx *button, int command, int state)
-{
-    if (!button || command < 0 || command >= kCommandCount)
-        return;
-    if (TLumoImageEx *look = CommandImages[std::size_t(command)][std::size_t(state)])
-        button->setPicture(look->Picture());
+    return m_commands.isCommandAvailable(command);
 }
 
 void SkinController::CommandMouseEnter(int command, TLumoImageEx *button)
 {
-    if (hoverObeysAvailability(command) && button && !button->isEnabled())
-        return;
-    showPicture(button, command, LookHover);
+    m_commands.mouseEnter(command, button);
 }
 
 void SkinController::CommandMouseLeave(int command, TLumoImageEx *button)
 {
-    if (hoverObeysAvailability(command) && button && !button->isEnabled())
-        return;
-    showPicture(button, command, LookNormal);
+    m_commands.mouseLeave(command, button);
 }
 
 void SkinController::CommandMouseDown(int command, TLumoImageEx *button)
 {
-    showPicture(button, command, LookPressed);
+    m_commands.mouseDown(command, button);
 }
 
 void SkinController::CommandMouseUp(int command, TLumoImageEx *button)
 {
-    showPicture(button, command, LookNormal);
+    m_commands.mouseUp(command, button);
 }
 
 void SkinController::runHandler(const SkinHandlers::Action &action)
@@ -1008,415 +1006,16 @@ void SkinController::runHandler(const SkinHandlers::Action &action)
     }
 }
 
+void SkinController::runCommand(const CommandRegistry::Handler &handler, QObject *sender)
+{
+    if (handler)
+        runHandler([&handler, sender] { handler(sender); });
+}
+
 void SkinController::CommandClick(int command, QObject *sender)
 {
-    const SkinHandlers &h = m_handlers;
-    switch (command) {
-    case CmdForward:
-        runHandler(h.ImgForwardClick);
-        break;
-    case CmdBack:
-        runHandler(h.ImgBackClick);
-        break;
-    case CmdNext:
-        runHandler(h.ImgNextClick);
-        break;
-    case CmdPrevious:
-        runHandler(h.ImgPreviousClick);
-        break;
-    case CmdZoomIn:
-        runHandler(h.ImgZoomInClick);
-        break;
-    case CmdZoomOut:
-        runHandler(h.ImgZoomOutClick);
-        break;
-    case CmdExit:
-        ImgExitClick();
-        break;
-    case CmdPlay:
-        runHandler(h.ImgPlayClick);
-        break;
-    case CmdPause:
-        runHandler(h.ImgPauseClick);
-        break;
-    case CmdStop:
-        runHandler(h.ImgStopClick);
-        break;
-    case CmdMinimize:
-        ImgMinimizeClick();
-        break;
-    case CmdPlayMatn:
-        runHandler(h.ImgPlayMatnClick);
-        break;
-    case CmdPauseMatn:
-        runHandler(h.ImgPauseMatnClick);
-        break;
-    case CmdGoURL:
-        ImgGoURLClick(sender);
-        break;
-    case CmdTemplate:
-        ImgTemplateClick(sender);
-        break;
-    case CmdHideTree:
-        ImgHideTreeClick();
-        break;
-    case CmdHome:
-        runHandler(h.ImgHomeClick);
-        break;
-    case CmdChangeLang:
-        runHandler(h.ImgChangeLangClick);
-        break;
-    case CmdFullScreen:
-        ImgFullScreenClick();
-        break;
-    case CmdInsFavorite:
-        runHandler(h.cmdInsFavoriteClick);
-        break;
-    case CmdInsFish:
-        runHandler(h.cmdInsFishClick);
-        break;
-    case CmdInsYaddasht:
-        runHandler(h.cmdInsYaddashtClick);
-        break;
-    case CmdShowFavorite:
-        runHandler(h.cmdViewFavoriteClick);
-        break;
-    case CmdShowFish:
-        runHandler(h.cmdViewFishClick);
-        break;
-    case CmdShowYaddasht:
-        runHandler(h.cmdViewYaddashtClick);
-        break;
-    case CmdPrn:
-        runHandler(h.PrnFormPrepare);
-        break;
-    case CmdSrchResult:
-        runHandler(h.SrchResultFormPrepare);
-        break;
-    default:
-        break;
-    }
-}
-
-// --- command words -----------------------------------------------------------------------
-
-void SkinController::FlashFSCommand(QObject *sender, const QString &command, const QString &)
-{
-    const ParsedCommand parsed = parseCommand(command);
-    switch (parsed.word) {
-    case CommandWord::None:
-        return;
-    case CommandWord::Back:
-        CommandClick(CmdBack, sender);
-        return;
-    case CommandWord::Template:
-        ImgTemplateClick(sender);
-        return;
-    case CommandWord::InterfaceNo:
-        if (parsed.conversionError) {
-            showError(conversionErrorText(parsed.numberText));
-            return;
-        }
-        m_w.ActiveInterfaceCod = parsed.interfaceNo;
-        TimerChangeTemplate->start();
-        return;
-    case CommandWord::Forward:
-        CommandClick(CmdForward, sender);
-        return;
-    case CommandWord::ZoomIn:
-        CommandClick(CmdZoomIn, sender);
-        return;
-    case CommandWord::ZoomOut:
-        CommandClick(CmdZoomOut, sender);
-        return;
-    case CommandWord::Next:
-        CommandClick(CmdNext, sender);
-        return;
-    case CommandWord::Previous:
-        CommandClick(CmdPrevious, sender);
-        return;
-    case CommandWord::Exit:
-        ImgExitClick();
-        return;
-    // From a movie the window minimises once the movie's event has returned.
-    case CommandWord::Minimize:
-        TimerMinimize->start();
-        return;
-    case CommandWord::Play:
-        CommandClick(CmdPlay, sender);
-        return;
-    case CommandWord::SrchResult:
-        CommandClick(CmdSrchResult, sender);
-        return;
-    case CommandWord::Home:
-        CommandClick(CmdHome, sender);
-        return;
-    case CommandWord::ChangeLang:
-        CommandClick(CmdChangeLang, sender);
-        return;
-    case CommandWord::FullScreen:
-        ImgFullScreenClick();
-        return;
-    case CommandWord::InsFavorite:
-        CommandClick(CmdInsFavorite, sender);
-        return;
-    case CommandWord::InsFish:
-        CommandClick(CmdInsFish, sender);
-        return;
-    case CommandWord::InsYaddasht:
-        CommandClick(CmdInsYaddasht, sender);
-        return;
-    case CommandWord::Prn:
-        CommandClick(CmdPrn, sender);
-        return;
-    case CommandWord::Pause:
-        CommandClick(CmdPause, sender);
-        return;
-    case CommandWord::Stop:
-        CommandClick(CmdStop, sender);
-        return;
-    case CommandWord::PlayMatn:
-        CommandClick(CmdPlayMatn, sender);
-        return;
-    case CommandWord::PauseMatn:
-        CommandClick(CmdPauseMatn, sender);
-        return;
-    // The address is the main window's hint, whatever movie sent the word.
-    case CommandWord::GoURL:
-        ImgGoURLClick(&m_w);
-        return;
-    case CommandWord::HideTree:
-        ImgHideTreeClick();
-        return;
-    case CommandWord::About:
-        About(false);
-        return;
-    case CommandWord::AboutCD:
-        About(true);
-        return;
-    case CommandWord::Mute:
-        Mute();
-        return;
-    }
-}
-
-void SkinController::setCommandAfter(const QString &command)
-{
-    CommandAfter = command.trimmed();
-    if (!CommandAfter.isEmpty())
-        TimerRunCommand->start();
-}
-
-void SkinController::TimerRunCommandTimer()
-{
-    TimerRunCommand->stop();
-    FlashFSCommand(&m_w, CommandAfter);
-    if (CommandAfter == QLatin1String(kExitAtOnce)) {
-        // Ends the program at once: the close sequence does not run.
-        TimerClose->stop();
-        m_handlers.quitNow();
-    }
-}
-
-void SkinController::ImgExitClick()
-{
-    TimerClose->start();
-}
-
-void SkinController::TimerCloseTimer()
-{
-    TimerClose->stop();
-    m_w.close();
-}
-
-void SkinController::ImgMinimizeClick()
-{
-    m_w.showMinimized();
-}
-
-void SkinController::TimerMinimizeTimer()
-{
-    TimerMinimize->stop();
-    m_w.showMinimized();
-}
-
-void SkinController::ImgFullScreenClick()
-{
-    PanelMaximised = true;
-    SavedPanelBounds = m_readingArea;
-    SavedClockVisible = !TimerMedia->isHidden();
-    SavedTotalVisible = !TimerMediaKol->isHidden();
-    setReadingArea(QRect(0, 0, m_w.width(), m_w.height()));
-    TimerMedia->hide();
-    TimerMediaKol->hide();
-    for (int i = 1; i <= TemplateFlashCount; ++i)
-        if (TemplateFlashes[std::size_t(i)])
-            TemplateFlashes[std::size_t(i)]->hide();
-}
-
-bool SkinController::FormKeyPress(QChar key)
-{
-    if (key.unicode() != 27 || !PanelMaximised)
-        return false;
-    PanelMaximised = false;
-    setReadingArea(SavedPanelBounds);
-    TimerMedia->setVisible(SavedClockVisible);
-    TimerMediaKol->setVisible(SavedTotalVisible);
-    for (int i = 1; i <= TemplateFlashCount; ++i)
-        if (TemplateFlashes[std::size_t(i)])
-            TemplateFlashes[std::size_t(i)]->show();
-    return true;
-}
-
-void SkinController::ImgHideTreeClick()
-{
-    QWidget *side = m_w.PanelmyPageControl;
-    const bool show = side->isHidden();
-    side->setVisible(show);
-    m_w.Splitter3->setVisible(show);
-    layoutReadingArea();
-    m_w.Splitter3->move(side->x() - 1, m_w.Splitter3->y());
-    m_w.update();
-    m_w.RichDsc->viewport()->update();
-    m_w.RichBook->viewport()->update();
-    m_w.RichSubDsc->viewport()->update();
-}
-
-void SkinController::ImgGoURLClick(QObject *sender)
-{
-    auto *w = qobject_cast<QWidget *>(sender);
-    const QString address = w ? w->toolTip().trimmed() : QString();
-    // The main window has no address of its own: a command word has nothing to open.
-    if (address.isEmpty())
-        return;
-    m_handlers.openAddress(address);
-}
-
-void SkinController::About(bool fromCd)
-{
-    const QString folder =
-        files::joinPath(m_w.AppDir, fromCd ? QStringLiteral("DataCd") : QStringLiteral("Data"));
-    const QString resolvedFolder = files::resolveExisting(folder);
-    const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
-    m_handlers.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
-}
-
-void SkinController::Mute()
-{
-    if (Muted) {
-        Muted = false;
-        // Back to where the volume thumb stands; a template without a volume track gets
-        // the reader's usual level.
-        int volume = 119;
-        if (VolumeDeltaW != 0 && VolumeThumb)
-            volume = int(std::lround((VolumeThumb->x() - VolumeStartLeft) * 255.0 / VolumeDeltaW));
-        VolumeControl1->setWaveVolume(volume);
-    } else {
-        Muted = true;
-        VolumeControl1->setWaveVolume(0);
-    }
-}
-
-// --- tree hints ----------------------------------------------------------------------------
-
-void SkinController::hideTreeHint()
-{
-    if (m_w.TreeHint)
-        m_w.TreeHint->hide();
-}
-
-void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
-{
-    if (x <= 1 || y <= 1)
-        hideTreeHint();
-    const QModelIndex index = m_w.MainTree->indexAt(QPoint(x, y));
-    if (!index.isValid())
-        return;
-    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
-    if (title == LastHintText.trimmed())
-        return;
-    LastHintText = title;
-    const QPoint global = m_w.MainTree->viewport()->mapToGlobal(QPoint(x, y));
-    ShowToolTip(title, global.x(), global.y());
-}
-
-void SkinController::ShowToolTip(const QString &text, int, int)
-{
-    QLabel *hint = m_w.TreeHint;
-    if (!hint)
-        return;
-    hint->hide();
-    const QString shown = text.trimmed();
-    if (shown.isEmpty())
-        return;
-    const int previousWidth = hint->width();
-    hint->setText(shown);
-    hint->setWordWrap(true);
-    const int margin = 2 * (hint->frameWidth() + 3);
-    const QRect measured = hint->fontMetrics().boundingRect(
-        QRect(0, 0, qMax(1, m_w.width() / 2), 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
-    hint->setContentsMargins(3, 3, 3, 3);
-    const QPoint cursor = QCursor::pos();
-    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
-                      measured.height() + margin);
-    hint->show();
-}
-
-void SkinController::MainTreeMouseLeave()
-{
-    hideTreeHint();
-}
-
-// --- events --------------------------------------------------------------------------------
-
-bool SkinController::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && PanelMaximised) {
-            auto *target = qobject_cast<QWidget *>(watched);
-            if (target && target->window() == &m_w)
-                return FormKeyPress(QChar(27));
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (watched == m_w.MainTree->viewport()) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint p = mouse->position().toPoint();
-            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
-        } else if (watched == m_w.Splitter3 &&
-                   (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
-            // Dragging the splitter moves the side panel's edge.
-            const int x =
-                m_w.mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())
-                    .x();
-            const int right = m_readingArea.x() + m_readingArea.width();
-            m_sideWidth = qBound(80, right - x, qMax(80, m_readingArea.width() - 80));
-            layoutReadingArea();
-        }
-        break;
-    case QEvent::Leave:
-        if (watched == m_w.MainTree->viewport())
-            MainTreeMouseLeave();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        // A control placed anew keeps its anchors from where it now is.
-        if (!m_applyingAnchors) {
-            // The application-wide filter also sees windows and other objects.
-            auto it = m_anchors.find(qobject_cast<QWidget *>(watched));
-            if (it != m_anchors.end() && it->first->parentWidget()) {
-                it->second.original = it->first->geometry();
-                it->second.parentSize = it->first->parentWidget()->size();
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
+    if (isToolbarCommand(CommandId(command)))
+        runCommand(m_commands.handler(CommandId(command)), sender);
 }
 
 void SkinController::showError(const QString &text)

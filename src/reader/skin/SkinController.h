@@ -4,10 +4,13 @@
 // controller builds the template's controls as children of the main window, gives the
 // toolbar buttons their looks, runs the command words of movies and pages, and keeps
 // the window behaviour those commands control (close, minimise, full page, side panel,
-// about program, mute, the tree's hint).
+// about program, mute, the tree's hint). Its definitions are kept by concern: building the
+// template and its looks (SkinController.cpp), the window behaviour (SkinWindowBehaviour.cpp)
+// and the media tracks (SkinTracks.cpp).
 
 #include "reader/core/CommandAvailability.h"
 #include "reader/skin/Anchors.h"
+#include "reader/skin/CommandRegistry.h"
 #include "reader/skin/TemplateModel.h"
 
 #include <QColor>
@@ -56,8 +59,9 @@ private:
     QString m_message;
 };
 
-// What the template calls that other parts of the reader own. An empty handler means the
-// part is not in this build: its button and command word do nothing.
+// What the template calls that other parts of the reader own, besides the commands (whose
+// handlers are entries of the command registry). An empty handler means the part is not
+// in this build: its control does nothing.
 struct SkinHandlers
 {
     using Action = std::function<void()>;
@@ -65,21 +69,6 @@ struct SkinHandlers
                                           Qt::KeyboardModifiers shift, QPoint position)>;
     using ImageMove =
         std::function<void(TLumoImageEx *sender, Qt::KeyboardModifiers shift, QPoint position)>;
-
-    // Navigation (content tree).
-    Action ImgForwardClick, ImgBackClick, ImgNextClick, ImgPreviousClick, ImgHomeClick;
-    // Zoom of pictures and movies.
-    Action ImgZoomInClick, ImgZoomOutClick;
-    // Playback and narration.
-    Action ImgPlayClick, ImgPauseClick, ImgStopClick, ImgPlayMatnClick, ImgPauseMatnClick;
-    // Next interface language. The language part arms the template switch itself
-    // (SkinController::enableTimerChangeTemplate).
-    Action ImgChangeLangClick;
-    // Favourites, excerpts and notes: the insert commands and the three list windows.
-    Action cmdInsFavoriteClick, cmdInsFishClick, cmdInsYaddashtClick;
-    Action cmdViewFavoriteClick, cmdViewFishClick, cmdViewYaddashtClick;
-    // The search results window's and the print window's FormPrepare.
-    Action SrchResultFormPrepare, PrnFormPrepare;
 
     // The track and volume controls of a template (media playback).
     ImageMouse imgTrackMouseDown, imgTrackMouseUp;
@@ -109,6 +98,9 @@ struct SkinHandlers
 class SkinController : public QObject, public CommandAvailability
 {
     Q_OBJECT
+    // Declared first: CommandImages refers into it.
+    CommandRegistry m_commands;
+
 public:
     // Creates the controller as a child of the window, with the controls of the window
     // that the template places (`TimerMedia`, `TimerMediaKol`, `VolumeControl1`) when
@@ -120,6 +112,9 @@ public:
     static SkinController *of(const TfrmTree &frmTree);
 
     SkinHandlers &handlers() { return m_handlers; }
+    // Every command's handler, availability and button looks. The parts that own a
+    // command set its handler here.
+    CommandRegistry &commands() { return m_commands; }
     TfrmTree &window() { return m_w; }
 
     // --- template -----------------------------------------------------------------------
@@ -181,7 +176,8 @@ public:
     std::array<QPointer<TShockwaveFlashEx>, kMaxTemplateFlashes + 1> TemplateFlashes{};
     int TemplateFlashCount = 0;
     std::array<bool, kMaxTemplateImages + 1> TileFlags{};
-    std::array<std::array<TLumoImageEx *, kLookCount>, kCommandCount> CommandImages{};
+    // The command registry's look slots.
+    CommandRegistry::LookSlots &CommandImages;
 
     TLumoImageEx *PositionThumb = nullptr, *PositionBar = nullptr, *VolumeThumb = nullptr,
                  *VolumeBar = nullptr;
@@ -245,19 +241,26 @@ private:
     void applyAnchors();
     void restack();
     void layoutReadingArea();
-    void applyAvailability();
-    void showPicture(TLumoImageEx *button, int command, int state);
+    void registerOwnCommands();
     void showError(const QString &text);
+    void reportMovieError(const QString &text);
     void runHandler(const SkinHandlers::Action &action);
+    void runCommand(const CommandRegistry::Handler &handler, QObject *sender);
 
     TfrmTree &m_w;
     SkinHandlers m_handlers;
     int m_builtCod = 0;
     QRect m_readingArea;
     bool m_areaFromTemplate = false;
+    // The template's reading area and the window size it was laid out for.
+    QRect m_templateArea;
+    QSize m_templateWindowSize;
+    QRect areaForWindow() const;
+    bool m_totalTimePlaced = false;
+    bool m_movieErrorShown = false;
+    // The last template number that named no template: said once, not at every request.
+    int m_refusedCod = 0;
     int m_sideWidth = 0;
-    // What each command was last asked to be; reapplied after a template switch.
-    std::array<bool, kCommandCount> m_available{};
 
     struct AnchorRecord
     {

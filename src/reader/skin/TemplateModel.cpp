@@ -2,22 +2,13 @@
 
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
+#include "platform/ui/Extents.h"
 
 #include <QFileInfo>
 
 namespace vd::reader::skin {
 
 namespace {
-
-const char *const kHandlerNames[kCommandCount] = {
-    "ImgForwardClick",      "ImgBackClick",        "ImgNextClick",         "ImgPreviousClick",
-    "ImgZoomInClick",       "ImgZoomOutClick",     "ImgExitClick",         "ImgPlayClick",
-    "ImgPauseClick",        "ImgStopClick",        "ImgMinimizeClick",     "ImgPlayMatnClick",
-    "ImgPauseMatnClick",    "ImgGoURLClick",       "ImgTemplateClick",     "ImgHideTreeClick",
-    "ImgHomeClick",         "ImgChangeLangClick",  "ImgFullScreenClick",   "ImgInsFavoriteClick",
-    "ImgInsFishClick",      "ImgInsYaddashtClick", "ImgShowFavoriteClick", "ImgShowFishClick",
-    "ImgShowYaddashtClick", "ImgPrnClick",         "ImgSrchResultClick",
-};
 
 // Column list shared by both reads; "Row", "Left", "Top" and "Width" are words of SQL.
 const char *const kRowColumns =
@@ -39,18 +30,19 @@ TemplateRow readRow(const db::Statement &s)
     r.AnchorLeft = i(u"AnchorLeft");
     r.AnchorBottom = i(u"AnchorBottom");
     r.AnchorRight = i(u"AnchorRight");
-    r.Width = i(u"Width");
-    r.Height = i(u"Height");
-    r.Left = i(u"Left");
-    r.Top = i(u"Top");
+    // Bounds and travels as far as a window can hold them.
+    r.Width = ui::clampExtent(s.integer(u"Width"));
+    r.Height = ui::clampExtent(s.integer(u"Height"));
+    r.Left = ui::clampOffset(s.integer(u"Left"));
+    r.Top = ui::clampOffset(s.integer(u"Top"));
     r.Kind = i(u"Kind");
     r.Transparent = i(u"Transparent");
     r.CommandIndex = i(u"CommandIndex");
     r.CommandIndexState = i(u"CommandIndexState");
     r.BackOrForward = i(u"BackOrForward");
     r.Hint = s.rawText(u"Hint");
-    r.DeltaTrackW = i(u"DeltaTrackW");
-    r.DeltaTrackH = i(u"DeltaTrackH");
+    r.DeltaTrackW = ui::clampOffset(s.integer(u"DeltaTrackW"));
+    r.DeltaTrackH = ui::clampOffset(s.integer(u"DeltaTrackH"));
     r.Tile = s.text(u"Tile");
     r.BackColor = s.integer(u"BackColor");
     r.ForeColor = s.integer(u"ForeColor");
@@ -62,24 +54,14 @@ TemplateRow readRow(const db::Statement &s)
 
 QString commandHandlerName(int command)
 {
-    if (command < 0 || command >= kCommandCount)
-        return {};
-    return QLatin1String(kHandlerNames[command]);
+    const CommandInfo *info = toolbarCommand(command);
+    return info ? QLatin1String(info->handlerName) : QString();
 }
 
 bool hoverObeysAvailability(int command)
 {
-    switch (command) {
-    case CmdZoomIn:
-    case CmdZoomOut:
-    case CmdPlay:
-    case CmdMinimize:
-    case CmdPrn:
-    case CmdSrchResult:
-        return true;
-    default:
-        return false;
-    }
+    const CommandInfo *info = toolbarCommand(command);
+    return info && info->hoverObeysAvailability;
 }
 
 TemplateData loadTemplate(const db::Database &book, int interfaceCod)

@@ -4,6 +4,8 @@
 // build creates from them (image and movie positions, command look slots, track roles).
 // Nothing here touches a widget, so the whole plan is checked without a window.
 
+#include "reader/skin/CommandTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,6 @@ namespace vd::reader::skin {
 
 inline constexpr int kMaxTemplateImages = 800;
 inline constexpr int kMaxTemplateFlashes = 21;
-inline constexpr int kCommandCount = 27;
 inline constexpr int kLookCount = 5; // states 0..3 from rows, 4 the visible button
 
 // Row kinds that create or set something.
@@ -50,40 +51,10 @@ enum LookState : int {
     LookButton = 4,
 };
 
-// The toolbar commands, by CommandIndex.
-enum Command : int {
-    CmdForward = 0,
-    CmdBack = 1,
-    CmdNext = 2,
-    CmdPrevious = 3,
-    CmdZoomIn = 4,
-    CmdZoomOut = 5,
-    CmdExit = 6,
-    CmdPlay = 7,
-    CmdPause = 8,
-    CmdStop = 9,
-    CmdMinimize = 10,
-    CmdPlayMatn = 11,
-    CmdPauseMatn = 12,
-    CmdGoURL = 13,
-    CmdTemplate = 14,
-    CmdHideTree = 15,
-    CmdHome = 16,
-    CmdChangeLang = 17,
-    CmdFullScreen = 18,
-    CmdInsFavorite = 19,
-    CmdInsFish = 20,
-    CmdInsYaddasht = 21,
-    CmdShowFavorite = 22,
-    CmdShowFish = 23,
-    CmdShowYaddasht = 24,
-    CmdPrn = 25,
-    CmdSrchResult = 26,
-};
-
-// The click handler's name of each command ("ImgBackClick", ...), for messages and tests.
+// The click handler's name of a toolbar command ("ImgBackClick", ...), for messages and
+// tests; empty outside the toolbar.
 QString commandHandlerName(int command);
-// Whether hover and leave obey the button's availability (commands 4, 5, 7, 10, 25, 26).
+// Whether hover and leave obey the button's availability.
 bool hoverObeysAvailability(int command);
 
 // One row of the Interface table.

@@ -115,8 +115,9 @@ void FileViewers::showRichText(const QString &path)
         return;
     richtext::RtfReader::Options options;
     options.baseDirection = Qt::RightToLeft;
-    // Bytes of code page 1256 are read as Persian: yeh and kaf as the Persian letters.
-    options.persianLetters = true;
+    // Bytes of code page 1256, and a plain-text file, are read as Persian (yeh and kaf as
+    // the Persian letters) when the language is Persian.
+    options.persianLetters = m_window.PersianLetters;
     // A file that is not RTF shows as plain text, as the rich-text box did.
     options.plainTextFallback = true;
     const richtext::RtfReader::Result result = loadPaneFile(edit, path, options);

@@ -293,6 +293,9 @@ private Q_SLOTS:
             tablesWithRows += i > 0;
         }
         QVERIFY(tablesWithRows >= 14); // all but the two empty tables of the fixture
+        // The page lookups and the tree order go through indexes, as in a library this
+        // system writes.
+        QCOMPARE(missingBookIndexes(mirror).size(), size_t(0));
     }
 
     void persianTextAndPictures()

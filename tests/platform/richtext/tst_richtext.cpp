@@ -1,4 +1,5 @@
 #include "VdTest.h"
+#include "metafile/MetafileWriter.h"
 #include "platform/richtext/FontFallback.h"
 #include "platform/richtext/PlainText.h"
 #include "platform/richtext/RtfReader.h"
@@ -579,6 +580,39 @@ private Q_SLOTS:
             << "{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png +
                    "}}{\\nonshppict{\\pict\\wmetafile8\\picwgoal15\\pichgoal15 0100}}}"
             << true << QSize(4, 3) << 4.0 << 3.0;
+        // Pictures older editors stored: bitmaps with and without their colour format,
+        // and metafiles that carry a bitmap.
+        QImage red(4, 3, QImage::Format_RGB32);
+        red.fill(QColor(200, 30, 30));
+        QTest::newRow("device-independent bitmap") << "{\\rtf1 {\\pict\\dibitmap0\\picw4\\pich3 " +
+                                                          hex(vd::metafile::packedDib(red)) + "}}"
+                                                   << true << QSize(4, 3) << 4.0 << 3.0;
+        int widthBytes = 0;
+        const QByteArray ddb = hex(vd::metafile::ddbBits(red, &widthBytes));
+        QTest::newRow("device-dependent bitmap")
+            << "{\\rtf1 {\\pict\\wbitmap0\\wbmbitspixel24\\wbmplanes1\\wbmwidthbytes" +
+                   QByteArray::number(widthBytes) + "\\picw4\\pich3\\picwgoal120\\pichgoal90 " +
+                   ddb + "}}"
+            << true << QSize(4, 3) << 8.0 << 6.0;
+        QTest::newRow("WMF carrying a bitmap")
+            << "{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 " +
+                   hex(vd::metafile::wmfWithStretchDib(red, QSize(400, 300))) + "}}"
+            << true << QSize(4, 3) << 96.0 << 48.0;
+        QTest::newRow("EMF carrying a bitmap")
+            << "{\\rtf1 {\\pict\\emfblip\\picw2540\\pich1270 " +
+                   hex(vd::metafile::emfWithStretchDiBits(red)) + "}}"
+            << true << QSize(4, 3) << 96.0 << 48.0;
+        QTest::newRow("WMF of shapes only stays a box")
+            << "{\\rtf1 {\\pict\\wmetafile8\\picwgoal1440\\pichgoal720 " +
+                   hex(vd::metafile::wmfShapesOnly(QSize(400, 300))) + "}}"
+            << false << QSize() << 96.0 << 48.0;
+        QTest::newRow("broken bitmap stays a box")
+            << QByteArray("{\\rtf1 {\\pict\\dibitmap0\\picwgoal300\\pichgoal150 28000000ffff}}")
+            << false << QSize() << 20.0 << 10.0;
+        QTest::newRow("device-dependent bits too short stay a box")
+            << QByteArray("{\\rtf1 {\\pict\\wbitmap0\\wbmbitspixel24\\wbmwidthbytes12\\picw4"
+                          "\\pich3 00ff00}}")
+            << false << QSize() << 4.0 << 3.0;
         QTest::newRow("huge sizes are bounded")
             << QByteArray("{\\rtf1 {\\pict\\wmetafile8\\picwgoal99999999\\pichgoal-5 00}}") << false
             << QSize() << 10000.0 << 1.0;

@@ -1,5 +1,7 @@
 #include "VdTest.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/DisplayText.h"
+#include "platform/text/PersianLetters.h"
 #include "platform/text/StoredColor.h"
 
 class TestText : public QObject
@@ -40,12 +42,57 @@ private Q_SLOTS:
         QTest::newRow("window text") << qint64(0x80000008) << QColor(0, 0, 0);
         QTest::newRow("none is transparent") << qint64(0x1FFFFFFF) << QColor(Qt::transparent);
         QTest::newRow("unknown system index") << qint64(0x800000FF) << QColor();
+        // Later editors wrote system colours with the high byte 0xFF.
+        QTest::newRow("button face, new form") << qint64(0xFF00000F) << vd::text::systemColor(15);
+        QTest::newRow("window, new form as signed int")
+            << qint64(-16777211) << QColor(255, 255, 255);
+        QTest::newRow("caption text, new form") << qint64(0xFF000009) << vd::text::systemColor(9);
     }
     void storedColors()
     {
         QFETCH(qint64, stored);
         QFETCH(QColor, expected);
         QCOMPARE(vd::text::decodeStoredColor(stored), expected);
+    }
+
+    void persianLetters_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("yeh and kaf") << QStringLiteral("كريم") << QStringLiteral("کریم");
+        QTest::newRow("already Persian") << QStringLiteral("کریم") << QStringLiteral("کریم");
+        QTest::newRow("other letters stay")
+            << QStringLiteral("سلام 12 abc") << QStringLiteral("سلام 12 abc");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void persianLetters()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(vd::text::persianLetters(stored), shown);
+        QCOMPARE(vd::text::displayLetters(stored, false), stored);
+    }
+
+    void recognisesPersian()
+    {
+        using vd::text::isPersianLanguage;
+        QVERIFY(isPersianLanguage(true, QStringLiteral("گلستان")));
+        QVERIFY(isPersianLanguage(true, QStringLiteral("كتاب پنجم")));
+        QVERIFY(!isPersianLanguage(true, QStringLiteral("كتاب الأدب العربي")));
+        QVERIFY(!isPersianLanguage(false, QStringLiteral("گلستان")));
+        for (const char16_t letter : {u'\u067E', u'\u0686', u'\u0698', u'\u06AF'})
+            QVERIFY(vd::text::hasPersianOnlyLetters(QString(QChar(letter))));
+    }
+
+    void labelTexts()
+    {
+        using vd::text::labelText;
+        QCOMPARE(labelText(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+        QCOMPARE(labelText(QStringLiteral("abcdef"), 4), QStringLiteral("abc\u2026"));
+        // Never half a surrogate pair.
+        const QString emoji = QStringLiteral("ab\U0001F600cd");
+        QCOMPARE(labelText(emoji, 4), QStringLiteral("ab\u2026"));
+        QCOMPARE(labelText(QString(100000, QLatin1Char('x'))).size(), vd::text::kMaxLabelChars);
     }
 
     void encodesColorsBack()

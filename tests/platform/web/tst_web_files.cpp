@@ -56,6 +56,8 @@ private slots:
     void inspectsWrittenMovies();
     void refusesBrokenMovies_data();
     void refusesBrokenMovies();
+    void acceptsMoviesWithoutEndTag_data();
+    void acceptsMoviesWithoutEndTag();
     void stopAtEndAddsOneStopBeforeTheLastFrame();
     void stopAtEndLeavesOtherMoviesAlone();
 
@@ -109,7 +111,6 @@ void TestWebFiles::refusesBrokenMovies_data()
     QTest::newRow("text") << QByteArray("<html>not a movie</html>");
     QTest::newRow("header only") << good.left(8);
     QTest::newRow("cut in the tags") << good.left(good.size() - 7);
-    QTest::newRow("cut before the end tag") << good.left(good.size() - 2);
     QTest::newRow("zlib cut") << zipped.left(zipped.size() / 2);
     QByteArray garbled = zipped;
     for (qsizetype i = 12; i < garbled.size(); i += 3)
@@ -129,6 +130,36 @@ void TestWebFiles::refusesBrokenMovies()
     QVERIFY(!info.valid);
     QVERIFY(!info.error.isEmpty());
     QVERIFY(swfStoppingAtEnd(file).isEmpty());
+}
+
+void TestWebFiles::acceptsMoviesWithoutEndTag_data()
+{
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("plain") << false;
+    QTest::newRow("zlib") << true;
+}
+
+void TestWebFiles::acceptsMoviesWithoutEndTag()
+{
+    // Some tools leave out the End tag (two zero bytes); the player plays such a file, so
+    // it is not refused as truncated. The stopping copy still gets its stop.
+    QFETCH(bool, compressed);
+    const QByteArray plain = threeFrames(false);
+    QVERIFY(plain.endsWith(QByteArray(2, '\0')));
+    QByteArray cut = plain.left(plain.size() - 2);
+    qToLittleEndian<quint32>(quint32(cut.size()), cut.data() + 4);
+    if (compressed) {
+        QByteArray z = qCompress(cut.mid(8));
+        cut = QByteArray("CWS") + cut.mid(3, 5) + z.mid(4);
+    }
+    const SwfInfo info = inspectSwf(cut);
+    QVERIFY2(info.valid, qPrintable(info.error));
+    QCOMPARE(info.shownFrames, 3);
+    const QByteArray stopped = swfStoppingAtEnd(cut);
+    QVERIFY(!stopped.isEmpty());
+    QVERIFY(inspectSwf(stopped).valid);
+    // A tag cut in its middle is still refused.
+    QVERIFY(!inspectSwf(plain.left(plain.size() - 3)).valid);
 }
 
 void TestWebFiles::stopAtEndAddsOneStopBeforeTheLastFrame()

@@ -1,6 +1,10 @@
 #include "VdTest.h"
+#include "platform/files/SmallFile.h"
 
+#include "platform/db/LibrarySchema.h"
+#include "platform/db/Sqlite.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/ReaderData.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +149,52 @@ private Q_SLOTS:
         // The current directory's other files are not the medium's.
         QVERIFY(noIni.FileExistsOnData("DataCD\\..\\Data\\x.wav").isEmpty());
         QDir::setCurrent(saved);
+    }
+
+    void logoSizeIsWhatAWindowHolds_data()
+    {
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("usual") << qint64(640) << 640;
+        QTest::newRow("two billion") << qint64(2000000000) << 16384;
+        QTest::newRow("beyond 32 bits") << (qint64(1) << 40) << 16384;
+        QTest::newRow("negative") << qint64(-5) << 0;
+    }
+    void logoSizeIsWhatAWindowHolds()
+    {
+        QFETCH(qint64, stored);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        vd::db::Database book = vd::db::Database::open(dir.filePath(QStringLiteral("b.vdb")),
+                                                       vd::db::Database::Mode::Create);
+        vd::db::createBookSchema(book);
+        vd::db::Statement s =
+            book.prepare(QStringLiteral("INSERT INTO App (LogoWidth, LogoHeight) VALUES (?1, ?1)"));
+        s.bind(1, stored);
+        s.exec();
+        const AppRecord r = SetinitAppRecord(book, FillFontArrayFromDataBase(book));
+        QCOMPARE(r.LogoWidth, expected);
+        QCOMPARE(r.LogoHeight, expected);
+    }
+
+    void oversizedVoiceIniIsNoPath()
+    {
+        // A voice.ini far beyond a line is not read whole: the medium is then unknown,
+        // as without the file.
+        QTemporaryDir app;
+        QFile ini(app.path() + "/voice.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(200, 'x') + "\r\n";
+        for (qint64 written = 0; written <= vd::files::kMaxSettingsFileBytes;
+             written += line.size())
+            ini.write(line);
+        ini.close();
+        QVERIFY(readDataCdRoot(app.path()).isEmpty());
+
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("/media/cd/\r\n");
+        ini.close();
+        QCOMPARE(readDataCdRoot(app.path()), QStringLiteral("/media/cd/"));
     }
 
     // Stored references name files of the library or of the medium's DATACD tree, nothing

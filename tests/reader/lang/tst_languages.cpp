@@ -1,10 +1,13 @@
 #include "VdTest.h"
+#include "controls/tree/TLumoTreeModel.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/text/PersianLetters.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/lang/LanguageItems.h"
 #include "reader/core/lang/LanguageSwitcher.h"
+#include "reader/core/lang/PersianDisplay.h"
 
 #include <QAction>
 #include <QLabel>
@@ -432,6 +435,50 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("a 4"));
         QCOMPARE(s.errors.size(), 1);
         QCOMPARE(s.loadingFreed, 1);
+    }
+
+    void persianLettersByLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("persian");
+        // Persian is told apart by the letters only it has, wherever they appear.
+        QTest::newRow("Persian interface text") << 1 << QStringLiteral("كتاب") << true;
+        QTest::newRow("Persian letters in a title only") << 2 << QStringLiteral("گلستان") << true;
+        QTest::newRow("Arabic") << 2 << QStringLiteral("كتاب الأدب") << false;
+        QTest::newRow("left to right") << 3 << QStringLiteral("گ") << false;
+        QTest::newRow("not described") << 9 << QStringLiteral("كتاب") << true;
+    }
+    void persianLettersByLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(bool, persian);
+        QTemporaryDir dir;
+        db::Database book =
+            db::Database::open(dir.filePath(QStringLiteral("b.vdb")), db::Database::Mode::Create);
+        db::createBookSchema(book);
+        book.execute(QStringLiteral(
+            "INSERT INTO Fonts (FontCod, FontNam) VALUES (1, 'Sans');"
+            "INSERT INTO Languages (LangCod, LangNam, LangFontCod, ProjectNam, RightToLeft) VALUES"
+            " (1, 'fa', 1, 'Library', 1), (2, 'ar', 1, 'Library', 1), (3, 'en', 1, 'Library', 0);"
+            "INSERT INTO LanguageItems (LangCod, ItemNo, ItemValue) VALUES"
+            " (1, 1, 'فهرست پیوندها'), (2, 1, 'فهرس'), (3, 1, 'Index')"));
+        LanguageItems items;
+        items.load(book, language);
+        controls::TreeNodeArrays nodes;
+        controls::TreeNodeArrays::NodeValues values;
+        values.title = title;
+        nodes.add(controls::TreeNodeArrays::kTopLevel, values);
+        controls::TLumoTreeModel tree;
+        tree.setNodes(std::move(nodes));
+        QCOMPARE(languageShowsPersianLetters(book, language, items, &tree), persian);
+
+        // The tree shows its titles in the language's letters; the stored title stays.
+        tree.setPersianLetters(persian);
+        const QString shown = tree.index(0, 0).data().toString();
+        QCOMPARE(shown, persian ? vd::text::persianLetters(title) : title);
+        QCOMPARE(tree.text(tree.nodeAt(0)), title);
     }
 };
 

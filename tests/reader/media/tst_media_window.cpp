@@ -144,8 +144,10 @@ void TestMediaWindow::wiredIntoTheWindow()
     Reader r;
     QVERIFY(r.ok);
     const SkinHandlers &h = r.skin->handlers();
-    QVERIFY(h.ImgPlayClick && h.ImgPauseClick && h.ImgStopClick && h.ImgPlayMatnClick &&
-            h.ImgPauseMatnClick);
+    using vd::reader::skin::CommandId;
+    for (CommandId id : {CommandId::Play, CommandId::Pause, CommandId::Stop, CommandId::PlayMatn,
+                         CommandId::PauseMatn})
+        QVERIFY(r.skin->commands().handler(id));
     QVERIFY(h.imgTrackMouseDown && h.imgTrackMouseMove && h.imgTrackMouseUp && h.imgPosTrackClick);
     QVERIFY(h.imgVolumeTrackMouseDown && h.imgVolumeTrackMouseMove && h.imgVolumeTrackMouseUp &&
             h.imgPosVolumeTrackClick);

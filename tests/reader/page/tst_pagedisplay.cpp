@@ -5,9 +5,14 @@
 #include "PageFixture.h"
 #include "VdTest.h"
 #include "platform/richtext/PlainText.h"
+#include "platform/text/DisplayText.h"
+
 #include "platform/ui/MessageBox.h"
 #include "reader/core/page/NavigatorPageTree.h"
 #include "reader/core/page/PageDisplay.h"
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <QSplitter>
 #include <QTextBlock>
@@ -412,6 +417,101 @@ private Q_SLOTS:
         QCOMPARE(w().RichDsc->palette().color(QPalette::Base), QColor(255, 255, 240));
         QCOMPARE(w().RichBook->palette().color(QPalette::Base), QColor(255, 255, 240));
         QCOMPARE(w().RichSubDsc->palette().color(QPalette::Base), QColor(230, 230, 230));
+    }
+
+    void persianLettersInTitlesAndDetails_data()
+    {
+        QTest::addColumn<bool>("persian");
+        QTest::newRow("Persian language") << true;
+        QTest::newRow("Arabic language") << false;
+    }
+    void persianLettersInTitlesAndDetails()
+    {
+        // Titles and details as a converted database holds them: Arabic yeh and kaf.
+        QFETCH(bool, persian);
+        const QString stored = QStringLiteral("كتاب علي");
+        f->node(70, 1, 0, 1, stored);
+        f->sql(QStringLiteral("INSERT INTO BookTreeBookName (Cod, Nam, Moalef) VALUES "
+                              "('0000000070', ?1, ?2)"),
+               {stored, QStringLiteral("مؤلف كريمي")});
+        f->node(71, 1, 0, 2, stored, QStringLiteral("متن"));
+        f->buildTree();
+        w().PersianLetters = persian;
+        show(QStringLiteral("70"));
+        const QString book = textOf(w().RichBook);
+        show(QStringLiteral("71"));
+        const QString dsc = textOf(w().RichDsc);
+        const QString title = persian ? QStringLiteral("کتاب علی") : stored;
+        const QString author =
+            persian ? QStringLiteral("مؤلف کریمی") : QStringLiteral("مؤلف كريمي");
+        QVERIFY2(book.startsWith(title), qPrintable(book));
+        QVERIFY2(book.contains(author), qPrintable(book));
+        QVERIFY2(dsc.startsWith(title), qPrintable(dsc));
+        // What is stored does not change.
+        QCOMPARE(page->CurrentTitle, stored);
+    }
+
+    void longTitleIsCutForDisplay()
+    {
+        const QString title(200000, QChar(0x0628));
+        f->node(72, 1, 0, 2, title, QStringLiteral("متن"));
+        f->buildTree();
+        show(QStringLiteral("72"));
+        QCOMPARE(page->CurrentTitle.size(), title.size());
+        const QString firstLine = textOf(w().RichDsc).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY(firstLine.size() <= vd::text::kMaxLabelChars + 1);
+        QVERIFY(firstLine.contains(QChar(0x2026)));
+        // The tree shows it cut too.
+        const QModelIndex index = f->treeView->Items().indexOf(tree->GetNodeOfCod(u"72"));
+        QVERIFY(index.data().toString().size() <= vd::text::kMaxLabelChars);
+    }
+
+    void zoomLaysTheLargePageOutOnce()
+    {
+        // A long page with the library's line spacing: after a zoom the pane shows what
+        // is visible, then lays out the rest in one pass, not step by step.
+        w().AppRec.LineSpace = QStringLiteral("300");
+        QString text;
+        const QString sentence =
+            QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است. ");
+        for (int p = 0; text.size() < 300 * 1024; ++p)
+            text += QStringLiteral("{\\cf1 %1} ").arg(p) + sentence.repeated(8) +
+                    QStringLiteral("\\par ");
+        f->node(74, 1, 0, 2, QStringLiteral("بلند"), text);
+        f->buildTree();
+        f->showPageArea(700, 500);
+        show(QStringLiteral("74"));
+        for (int zoom = 2; zoom <= 4; ++zoom) {
+            w().ZoomNumerator = zoom;
+            w().ZoomDenominator = 1;
+            page->refresh();
+            QTextDocument *doc = w().RichDsc->document();
+            int passes = 0;
+            connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                    [&passes] { ++passes; });
+            // What shows is laid out when the zoom returns; the rest is not yet.
+            QVERIFY(doc->firstBlock().layout()->lineCount() > 0);
+            QVERIFY(doc->lastBlock().layout()->lineCount() == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
+            QVERIFY2(passes <= 2, qPrintable(QString::number(passes)));
+            // The whole document is laid out at the new size.
+            QVERIFY(doc->documentLayout()->documentSize().height() > 10 * w().RichDsc->height());
+        }
+    }
+
+    void closeLetsGoOfThePageDocuments()
+    {
+        // A page laid out in idle steps is not laid out again while the window closes.
+        QString rows;
+        for (int i = 0; i < 2000; ++i)
+            rows += QStringLiteral("\\trowd\\cellx2000\\cellx4000 a%1\\cell b\\cell\\row ").arg(i);
+        f->node(73, 1, 0, 2, QStringLiteral("جدول"), rows, QStringLiteral("زیر"));
+        f->buildTree();
+        show(QStringLiteral("73"));
+        QVERIFY(w().RichDsc->document()->characterCount() > 4000);
+        w().FormClose();
+        for (QTextEdit *pane : {w().RichDsc, w().RichSubDsc, w().RichBook, w().myRichEditFile})
+            QVERIFY(pane->document()->isEmpty());
     }
 };
 

@@ -77,6 +77,8 @@ public:
         int waitSwf = 0;
         QString hint;
         qint64 back = 0, fore = 0;
+        int backOrForward = 0;
+        qint64 bigWidth = 0, bigHeight = 0; // when set, the width and height as stored
     };
     void add(const Row &r) const
     {
@@ -86,13 +88,16 @@ public:
             "CommandIndex,CommandIndexState,AnchorTop,AnchorLeft,AnchorBottom,AnchorRight,"
             "DeltaTrackW,DeltaTrackH,Tile,WaitSwfFlag,Hint,BackColor,ForeColor,Stretch,AutoSize,"
             "Transparent,BackOrForward) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,"
-            "?16,?17,?18,?19,?20,?21,0,0,0,0)"));
+            "?16,?17,?18,?19,?20,?21,0,0,0,?22)"));
         s.bind(1, r.cod).bind(2, r.row).bind(3, r.kind).bind(4, r.file).bind(5, r.left);
-        s.bind(6, r.top).bind(7, r.width).bind(8, r.height).bind(9, r.command).bind(10, r.state);
+        s.bind(6, r.top);
+        s.bind(7, r.bigWidth ? r.bigWidth : qint64(r.width));
+        s.bind(8, r.bigHeight ? r.bigHeight : qint64(r.height));
+        s.bind(9, r.command).bind(10, r.state);
         s.bind(11, (r.anchors & 1) ? 1 : 0).bind(12, (r.anchors & 2) ? 1 : 0);
         s.bind(13, (r.anchors & 4) ? 1 : 0).bind(14, (r.anchors & 8) ? 1 : 0);
         s.bind(15, r.deltaW).bind(16, r.deltaH).bind(17, r.tile).bind(18, r.waitSwf);
-        s.bind(19, r.hint).bind(20, r.back).bind(21, r.fore);
+        s.bind(19, r.hint).bind(20, r.back).bind(21, r.fore).bind(22, r.backOrForward);
         s.exec();
     }
     void link(int language, int cod) const

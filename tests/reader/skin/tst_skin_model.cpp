@@ -3,6 +3,8 @@
 
 #include "VdTest.h"
 
+#include <limits>
+
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "reader/skin/Anchors.h"
@@ -67,6 +69,7 @@ private slots:
     void normalisesThroughTheCodePage();
     void anchors_data();
     void anchors();
+    void anchorsNearTheLimits();
     void templateFilesStayInTheProgramFolder_data();
     void templateFilesStayInTheProgramFolder();
 };
@@ -280,7 +283,11 @@ void TestSkinModel::anchors_data()
     QTest::newRow("bottom right") << 12 << QRect(300, 150, 20, 10);
     QTest::newRow("left right stretches") << 11 << QRect(100, 50, 220, 10);
     QTest::newRow("all four") << 15 << QRect(100, 50, 220, 110);
-    QTest::newRow("none keeps the centre's proportion") << 0 << QRect(155, 68, 20, 10);
+    // An axis without flags follows one rule, whatever the other axis has: it stays.
+    QTest::newRow("none stays") << 0 << QRect(100, 50, 20, 10);
+    QTest::newRow("top only: no horizontal flag") << 1 << QRect(100, 50, 20, 10);
+    QTest::newRow("left only: no vertical flag") << 2 << QRect(100, 50, 20, 10);
+    QTest::newRow("bottom only") << 4 << QRect(100, 150, 20, 10);
     QTest::newRow("right only, top") << 9 << QRect(300, 50, 20, 10);
 }
 
@@ -292,9 +299,20 @@ void TestSkinModel::anchors()
     QCOMPARE(anchoredGeometry(QRect(100, 50, 20, 10), QSize(400, 300), QSize(600, 400), a),
              expected);
     // Back to the old size gives the old place.
-    if (flags != 0)
-        QCOMPARE(anchoredGeometry(expected, QSize(600, 400), QSize(400, 300), a),
-                 QRect(100, 50, 20, 10));
+    QCOMPARE(anchoredGeometry(expected, QSize(600, 400), QSize(400, 300), a),
+             QRect(100, 50, 20, 10));
+}
+
+void TestSkinModel::anchorsNearTheLimits()
+{
+    // Sizes near INT_MAX must not overflow: the results stay within what a window holds.
+    const int big = std::numeric_limits<int>::max();
+    const QRect r = anchoredGeometry(QRect(big - 10, big - 10, 5, 5), QSize(big, big),
+                                     QSize(100, 100), AnchorSet{true, true, true, true});
+    QVERIFY(r.width() >= 0 && r.width() <= 16384);
+    const QRect far = anchoredGeometry(QRect(-big, 0, big, 5), QSize(big, 100), QSize(-big, 100),
+                                       AnchorSet{false, false, false, true});
+    QVERIFY(far.x() >= -16384 && far.x() <= 16384);
 }
 
 void TestSkinModel::templateFilesStayInTheProgramFolder_data()

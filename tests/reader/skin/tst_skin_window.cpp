@@ -11,16 +11,22 @@
 #include "platform/ui/MessageBox.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/skin/SkinController.h"
+#include "swfwriter/SwfWriter.h"
 
 #include <QEnterEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QtEndian>
 
+#include <functional>
 #include <memory>
 
 using namespace vd::reader;
@@ -84,21 +90,21 @@ void writeTemplates(SkinFixture &f)
         r.file = f.picture(QStringLiteral("c%1s%2.png").arg(command).arg(state), c);
         add(r);
     };
-    look(CmdBack, LookNormal, kBack, 10);
-    look(CmdBack, LookHover, kBackHover, 10);
-    look(CmdBack, LookPressed, kBackPressed, 10);
-    look(CmdPlay, LookNormal, kPlay, 40);
-    look(CmdPause, LookNormal, kPause, 70);
-    look(CmdPause, LookPressed, kPausePressed, 70);
-    look(CmdPrn, LookNormal, kPrn, 100);
-    look(CmdPrn, LookUnavailable, kPrnOff, 100);
-    look(CmdPrn, LookHover, kPrnHover, 100);
-    look(CmdChangeLang, LookNormal, kLang, 130);
-    look(CmdChangeLang, LookUnavailable, kLangOff, 130);
-    look(CmdSrchResult, LookNormal, kSearch, 160);
-    look(CmdSrchResult, LookUnavailable, kSearchOff, 160);
+    look(int(CommandId::Back), LookNormal, kBack, 10);
+    look(int(CommandId::Back), LookHover, kBackHover, 10);
+    look(int(CommandId::Back), LookPressed, kBackPressed, 10);
+    look(int(CommandId::Play), LookNormal, kPlay, 40);
+    look(int(CommandId::Pause), LookNormal, kPause, 70);
+    look(int(CommandId::Pause), LookPressed, kPausePressed, 70);
+    look(int(CommandId::Prn), LookNormal, kPrn, 100);
+    look(int(CommandId::Prn), LookUnavailable, kPrnOff, 100);
+    look(int(CommandId::Prn), LookHover, kPrnHover, 100);
+    look(int(CommandId::ChangeLang), LookNormal, kLang, 130);
+    look(int(CommandId::ChangeLang), LookUnavailable, kLangOff, 130);
+    look(int(CommandId::SrchResult), LookNormal, kSearch, 160);
+    look(int(CommandId::SrchResult), LookUnavailable, kSearchOff, 160);
     look(30, LookNormal, kPlain, 190);
-    look(CmdGoURL, LookNormal, kPlain, 220);
+    look(int(CommandId::GoURL), LookNormal, kPlain, 220);
 
     R wait;
     wait.kind = KindPicture;
@@ -157,7 +163,7 @@ void writeTemplates(SkinFixture &f)
     other.cod = 3;
     other.row = 1;
     other.kind = KindButtonLook;
-    other.command = CmdBack;
+    other.command = int(CommandId::Back);
     other.left = 10;
     other.top = 5;
     other.file = f.picture(QStringLiteral("t3.png"), kTemplate3);
@@ -198,16 +204,19 @@ public:
     Calls calls;
     QStringList messages;
 
-    explicit Started(int active = 1, int language = 1) : fixture(active, language)
+    // `more` adds rows before the reader opens the book database (it opens it as a file
+    // that does not change).
+    explicit Started(int active = 1, int language = 1,
+                     const std::function<void(SkinFixture &)> &more = {})
+        : fixture(active, language)
     {
         writeTemplates(fixture);
+        if (more)
+            more(fixture);
         ReaderSubsystems steps;
         addSkinSteps(steps);
         window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path(), steps);
         SkinHandlers h;
-        h.ImgBackClick = [this] { ++calls.back; };
-        h.ImgNextClick = [this] { ++calls.next; };
-        h.ImgPlayClick = [this] { ++calls.play; };
         h.quitNow = [this] { ++calls.quit; };
         h.openAddress = [this](const QString &a) { calls.addresses << a; };
         h.runAndWait = [this](const QString &program, const QString &folder) {
@@ -216,6 +225,9 @@ public:
             return true;
         };
         skin = &installSkin(*window, h);
+        skin->commands().setHandler(CommandId::Back, [this] { ++calls.back; });
+        skin->commands().setHandler(CommandId::Next, [this] { ++calls.next; });
+        skin->commands().setHandler(CommandId::Play, [this] { ++calls.play; });
         vd::ui::setMessageObserver(
             [this](QMessageBox::Icon, const QString &, const QString &text) { messages << text; });
         ok = window->FormCreate();
@@ -268,6 +280,12 @@ private slots:
     void anchorsAfterResize();
     void hintOncePerNode();
     void aboutAndAddress();
+    void sizesFromTheDataAreClamped();
+    void readingAreaFollowsTheWindow();
+    void moviesKeepTheirStackingAndBrokenOnesGo();
+    void sideTabHidesTheTreeHint();
+    void noTotalTimePanelWithoutItsRow();
+    void missingTemplateNumberSaidOnce();
 };
 
 void TestSkinWindow::buildsTheTemplate()
@@ -284,27 +302,28 @@ void TestSkinWindow::buildsTheTemplate()
     QCOMPARE(s.skin->TimerMedia->geometry(), QRect(600, 570, 80, 24));
     // Buttons are named by position and carry their row in the tag; the hidden copy
     // of the normal look follows the button.
-    TLumoImageEx *back = s.button(CmdBack);
+    TLumoImageEx *back = s.button(int(CommandId::Back));
     QVERIFY(back);
     QCOMPARE(back->objectName(), QStringLiteral("img1"));
-    QCOMPARE(s.skin->CommandImages[CmdBack][LookNormal]->objectName(), QStringLiteral("img2"));
+    QCOMPARE(s.skin->CommandImages[int(CommandId::Back)][LookNormal]->objectName(),
+             QStringLiteral("img2"));
     QCOMPARE(back->property("Tag").toInt(), 4);
-    QVERIFY(!s.skin->CommandImages[CmdBack][LookHover]->isVisibleTo(s.window.get()));
+    QVERIFY(!s.skin->CommandImages[int(CommandId::Back)][LookHover]->isVisibleTo(s.window.get()));
     // Pictures lie below the panels.
     const QObjectList children = s.window->children();
     QVERIFY(children.indexOf(back) < children.indexOf(s.window->PanelMain));
     QVERIFY(children.indexOf(s.skin->VolumeThumb) > children.indexOf(s.skin->VolumeBar));
     // The search results button starts unavailable.
-    QVERIFY(!s.button(CmdSrchResult)->isEnabled());
-    QCOMPARE(colorOf(s.button(CmdSrchResult)), kSearchOff);
-    QVERIFY(!s.skin->isCommandAvailable(CmdSrchResult));
+    QVERIFY(!s.button(int(CommandId::SrchResult))->isEnabled());
+    QCOMPARE(colorOf(s.button(int(CommandId::SrchResult))), kSearchOff);
+    QVERIFY(!s.skin->isCommandAvailable(int(CommandId::SrchResult)));
 }
 
 void TestSkinWindow::looksFollowTheMouse()
 {
     Started s;
     QVERIFY(s.ok);
-    TLumoImageEx *back = s.button(CmdBack);
+    TLumoImageEx *back = s.button(int(CommandId::Back));
     enter(back);
     QCOMPARE(colorOf(back), kBackHover);
     QTest::mousePress(back, Qt::LeftButton, {}, QPoint(2, 2));
@@ -316,7 +335,7 @@ void TestSkinWindow::looksFollowTheMouse()
     QCOMPARE(colorOf(back), kBack);
 
     // Play has no hover or pressed look: it keeps its own.
-    TLumoImageEx *play = s.button(CmdPlay);
+    TLumoImageEx *play = s.button(int(CommandId::Play));
     enter(play);
     QCOMPARE(colorOf(play), kPlay);
     QTest::mousePress(play, Qt::LeftButton, {}, QPoint(2, 2));
@@ -325,7 +344,7 @@ void TestSkinWindow::looksFollowTheMouse()
     QCOMPARE(s.calls.play, 1);
 
     // Pause shows its own pressed look.
-    TLumoImageEx *pause = s.button(CmdPause);
+    TLumoImageEx *pause = s.button(int(CommandId::Pause));
     QTest::mousePress(pause, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(colorOf(pause), kPausePressed);
     QCOMPARE(colorOf(play), kPlay);
@@ -337,33 +356,33 @@ void TestSkinWindow::unavailableCommandKeepsItsLook()
 {
     Started s;
     QVERIFY(s.ok);
-    TLumoImageEx *prn = s.button(CmdPrn);
-    s.skin->setCommandAvailable(CmdPrn, false);
+    TLumoImageEx *prn = s.button(int(CommandId::Prn));
+    s.skin->setCommandAvailable(int(CommandId::Prn), false);
     QVERIFY(!prn->isEnabled());
     QCOMPARE(colorOf(prn), kPrnOff);
-    s.skin->CommandMouseEnter(CmdPrn, prn);
+    s.skin->CommandMouseEnter(int(CommandId::Prn), prn);
     QCOMPARE(colorOf(prn), kPrnOff);
-    s.skin->CommandMouseLeave(CmdPrn, prn);
+    s.skin->CommandMouseLeave(int(CommandId::Prn), prn);
     QCOMPARE(colorOf(prn), kPrnOff);
-    QVERIFY(!s.skin->isCommandAvailable(CmdPrn));
+    QVERIFY(!s.skin->isCommandAvailable(int(CommandId::Prn)));
 
-    s.skin->setCommandAvailable(CmdPrn, true);
+    s.skin->setCommandAvailable(int(CommandId::Prn), true);
     QVERIFY(prn->isEnabled());
     QCOMPARE(colorOf(prn), kPrn);
-    s.skin->CommandMouseEnter(CmdPrn, prn);
+    s.skin->CommandMouseEnter(int(CommandId::Prn), prn);
     QCOMPARE(colorOf(prn), kPrnHover);
 
     // Without an unavailable look nothing changes: the button stays usable.
-    TLumoImageEx *play = s.button(CmdPlay);
-    s.skin->setCommandAvailable(CmdPlay, false);
+    TLumoImageEx *play = s.button(int(CommandId::Play));
+    s.skin->setCommandAvailable(int(CommandId::Play), false);
     QVERIFY(play->isEnabled());
     QCOMPARE(colorOf(play), kPlay);
 
     // A template switch keeps what was made unavailable.
-    s.skin->setCommandAvailable(CmdPrn, false);
+    s.skin->setCommandAvailable(int(CommandId::Prn), false);
     s.skin->TimerChangeTemplateTimer();
-    QVERIFY(!s.button(CmdPrn)->isEnabled());
-    QCOMPARE(colorOf(s.button(CmdPrn)), kPrnOff);
+    QVERIFY(!s.button(int(CommandId::Prn))->isEnabled());
+    QCOMPARE(colorOf(s.button(int(CommandId::Prn))), kPrnOff);
 }
 
 void TestSkinWindow::plainAndLoadingRowsAndTiles()
@@ -403,18 +422,18 @@ void TestSkinWindow::languageButtonAfterLanguageChange()
 {
     Started s;
     QVERIFY(s.ok);
-    QVERIFY(s.button(CmdChangeLang)->isEnabled());
+    QVERIFY(s.button(int(CommandId::ChangeLang))->isEnabled());
     s.skin->handlers().LanguageChanged = [] { return true; };
     s.skin->TimerChangeTemplateTimer();
-    QVERIFY(!s.button(CmdChangeLang)->isEnabled());
-    QCOMPARE(colorOf(s.button(CmdChangeLang)), kLangOff);
+    QVERIFY(!s.button(int(CommandId::ChangeLang))->isEnabled());
+    QCOMPARE(colorOf(s.button(int(CommandId::ChangeLang))), kLangOff);
 }
 
 void TestSkinWindow::templateButtonWraps()
 {
     Started s(3);
     QVERIFY(s.ok);
-    QCOMPARE(colorOf(s.button(CmdBack)), kTemplate3);
+    QCOMPARE(colorOf(s.button(int(CommandId::Back))), kTemplate3);
     // 1, 3 and 4 belong to the language; 4 follows 3, then 1 again.
     s.skin->ImgTemplateClick();
     QCOMPARE(s.window->ActiveInterfaceCod, 4);
@@ -427,7 +446,7 @@ void TestSkinWindow::templateButtonWraps()
     QCOMPARE(s.skin->builtInterfaceCod(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(s.skin->builtInterfaceCod(), 1, 3000);
     QVERIFY(!s.skin->TimerChangeTemplate->isActive());
-    QCOMPARE(colorOf(s.button(CmdBack)), kBack);
+    QCOMPARE(colorOf(s.button(int(CommandId::Back))), kBack);
 }
 
 void TestSkinWindow::oneTemplateDoesNothing()
@@ -444,7 +463,7 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     Started s;
     QVERIFY(s.ok);
     s.window->show();
-    TLumoImageEx *back = s.button(CmdBack);
+    TLumoImageEx *back = s.button(int(CommandId::Back));
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO4"));
     QCOMPARE(s.window->ActiveInterfaceCod, 4);
     QVERIFY(s.skin->TimerChangeTemplate->isActive());
@@ -454,7 +473,7 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     // The previous template is still there and the code went back to it.
     QCOMPARE(s.window->ActiveInterfaceCod, 1);
     QCOMPARE(s.skin->builtInterfaceCod(), 1);
-    QCOMPARE(s.button(CmdBack), back);
+    QCOMPARE(s.button(int(CommandId::Back)), back);
     QVERIFY(back->isVisible());
     QVERIFY(s.window->isVisible());
     QVERIFY(s.window->updatesEnabled());
@@ -467,7 +486,7 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     s.skin->TimerChangeTemplateTimer();
     QCOMPARE(s.messages.size(), 2);
     QCOMPARE(s.window->ActiveInterfaceCod, 1);
-    QCOMPARE(s.button(CmdBack), back);
+    QCOMPARE(s.button(int(CommandId::Back)), back);
 }
 
 void TestSkinWindow::dispatcher_data()
@@ -611,8 +630,9 @@ void TestSkinWindow::escapeLeavesFullPageFromAWebPage()
     QCOMPARE(s.skin->readingArea(), s.window->rect());
     QVERIFY(!s.skin->TimerMedia->isVisible());
     // The pictures are covered by the page area.
-    QVERIFY(s.window->PanelMain->geometry().contains(s.button(CmdBack)->geometry()) ||
-            s.window->PanelmyPageControl->geometry().contains(s.button(CmdBack)->geometry()));
+    QVERIFY(s.window->PanelMain->geometry().contains(s.button(int(CommandId::Back))->geometry()) ||
+            s.window->PanelmyPageControl->geometry().contains(
+                s.button(int(CommandId::Back))->geometry()));
 
     QWidget *target = view->focusProxy();
     target->setFocus();
@@ -651,7 +671,7 @@ void TestSkinWindow::anchorsAfterResize()
     s.window->resize(1000, 700);
     QTRY_COMPARE(corner->geometry(), QRect(960, 670, 20, 20));
     // Not anchored: stays where the template put it.
-    QCOMPARE(s.button(CmdBack)->pos(), QPoint(10, 5));
+    QCOMPARE(s.button(int(CommandId::Back))->pos(), QPoint(10, 5));
     s.window->resize(800, 600);
     QTRY_COMPARE(corner->geometry(), QRect(760, 570, 20, 20));
 }
@@ -721,12 +741,217 @@ void TestSkinWindow::aboutAndAddress()
     QVERIFY(s.calls.program.endsWith(QLatin1String("Data/About.exe")));
 
     // A button opens its own hint; a movie's word has no address to open.
-    TLumoImageEx *go = s.button(CmdGoURL);
+    TLumoImageEx *go = s.button(int(CommandId::GoURL));
     go->setToolTip(QStringLiteral("https://example.org/"));
     QTest::mouseClick(go, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(s.calls.addresses, QStringList{QStringLiteral("https://example.org/")});
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAGOURL"));
     QCOMPARE(s.calls.addresses.size(), 1);
+}
+
+namespace {
+// A movie of three frames as some tools write it: without the End tag at the end.
+QString movieWithoutEndTag(const SkinFixture &f, const QString &name)
+{
+    QByteArray movie = vd::swf::commandAfterFrames(3, QStringLiteral("NOTHING"));
+    movie.chop(2);
+    qToLittleEndian<quint32>(quint32(movie.size()), movie.data() + 4);
+    QDir().mkpath(f.path(QStringLiteral("Template")));
+    QFile file(f.path(QStringLiteral("Template/") + name));
+    file.open(QIODevice::WriteOnly);
+    file.write(movie);
+    return QStringLiteral("Template\\") + name;
+}
+} // namespace
+
+void TestSkinWindow::sizesFromTheDataAreClamped()
+{
+    Started s(1, 1, [](SkinFixture &f) {
+        using R = SkinFixture::Row;
+        R window;
+        window.cod = 7;
+        window.row = 1;
+        window.kind = KindWindow;
+        window.bigWidth = window.bigHeight = 2000000000;
+        f.add(window);
+        // A 1 x 1 picture tiled over INT_MAX squared.
+        R tiled;
+        tiled.cod = 7;
+        tiled.row = 2;
+        tiled.kind = KindPicture;
+        tiled.left = 5;
+        tiled.top = 5;
+        tiled.bigWidth = tiled.bigHeight = 2147483647;
+        tiled.tile = QStringLiteral("1");
+        tiled.file = f.picture(QStringLiteral("dot.png"), kCorner, QSize(1, 1));
+        f.add(tiled);
+        R track;
+        track.cod = 7;
+        track.row = 3;
+        track.kind = KindVolumeThumb;
+        track.deltaW = 2147483647;
+        track.file = f.picture(QStringLiteral("thumb7.png"), kBack);
+        f.add(track);
+        f.link(1, 7);
+    });
+    QVERIFY(s.ok);
+
+    s.window->ActiveInterfaceCod = 7;
+    s.skin->TimerChangeTemplateTimer();
+    QCOMPARE(s.skin->builtInterfaceCod(), 7);
+    QVERIFY(s.window->width() <= 16384 && s.window->height() <= 16384);
+    QVERIFY(s.window->width() >= 1 && s.window->height() >= 1);
+    TLumoImageEx *img = s.skin->TemplateImages[1];
+    QVERIFY(img);
+    QCOMPARE(img->size(), QSize(16384, 16384));
+    // The tiles cover what the desktop can show of the image, not all of it.
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    QVERIFY(img->Picture().width() <= desktop.width());
+    QVERIFY(img->Picture().height() <= desktop.height());
+    QCOMPARE(img->Picture().toImage().pixelColor(0, 0), kCorner);
+    QVERIFY(s.skin->VolumeDeltaW <= 16384);
+    s.skin->PlaceMaximisedThumbs();
+    QVERIFY(s.skin->VolumeThumb->x() <= 16384);
+}
+
+void TestSkinWindow::readingAreaFollowsTheWindow()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    QCOMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
+    // The area keeps the room the template leaves around it: 40 above, 40 below.
+    s.window->resize(1000, 700);
+    QTRY_COMPARE(s.skin->readingArea(), QRect(0, 40, 1000, 620));
+    QCOMPARE(s.window->PanelmyPageControl->geometry().right(), 999);
+    QCOMPARE(s.window->PanelMain->height(), 620);
+    s.window->resize(800, 600);
+    QTRY_COMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
+}
+
+void TestSkinWindow::moviesKeepTheirStackingAndBrokenOnesGo()
+{
+    Started s(1, 1, [](SkinFixture &f) {
+        using R = SkinFixture::Row;
+        int row = 0;
+        auto add = [&](R r) {
+            r.cod = 8;
+            r.row = ++row;
+            f.add(r);
+        };
+        R picture;
+        picture.kind = KindPicture;
+        picture.file = f.picture(QStringLiteral("p8.png"), kPlain);
+        add(picture);
+        R back;
+        back.kind = KindFlash;
+        back.width = 100;
+        back.height = 80;
+        back.backOrForward = 1;
+        back.file = movieWithoutEndTag(f, QStringLiteral("back.swf"));
+        add(back);
+        R front;
+        front.kind = KindFlash;
+        front.left = 200;
+        front.width = 100;
+        front.height = 80;
+        front.file = movieWithoutEndTag(f, QStringLiteral("front.swf"));
+        add(front);
+        R broken;
+        broken.kind = KindFlash;
+        broken.left = 400;
+        broken.file = QStringLiteral("Template\\broken.swf");
+        {
+            QFile file(f.path(QStringLiteral("Template/broken.swf")));
+            file.open(QIODevice::WriteOnly);
+            file.write("FWS\x08 this is not a movie");
+        }
+        add(broken);
+        R broken2 = broken;
+        broken2.left = 500;
+        add(broken2);
+        f.link(1, 8);
+    });
+    QVERIFY(s.ok);
+
+    s.window->ActiveInterfaceCod = 8;
+    s.skin->TimerChangeTemplateTimer();
+    // The template goes on without the movies the player cannot take, and says so once.
+    QCOMPARE(s.skin->builtInterfaceCod(), 8);
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("broken.swf")));
+    QWidget *backMovie = s.window->findChild<QWidget *>(QStringLiteral("flash1"));
+    QWidget *frontMovie = s.window->findChild<QWidget *>(QStringLiteral("flash2"));
+    QVERIFY(backMovie);
+    QVERIFY(frontMovie);
+    QVERIFY(!s.window->findChild<QWidget *>(QStringLiteral("flash3")));
+
+    auto check = [&] {
+        const QObjectList children = s.window->children();
+        const qsizetype panel = children.indexOf(s.window->PanelMain);
+        QVERIFY(children.indexOf(backMovie) < panel);
+        QVERIFY(children.indexOf(s.skin->TemplateImages[1]) < children.indexOf(backMovie));
+        QVERIFY(children.indexOf(frontMovie) > panel);
+    };
+    check();
+    // Restacking (a maximised window, a template switch) keeps it.
+    s.skin->PlaceMaximisedThumbs();
+    check();
+}
+
+void TestSkinWindow::sideTabHidesTheTreeHint()
+{
+    Started s;
+    QVERIFY(s.ok);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    s.skin->ShowToolTip(QStringLiteral("باغ"), 0, 0);
+    QVERIFY(s.window->TreeHint->isVisible());
+    QVERIFY(s.window->myPageControl->count() > 1);
+    s.window->myPageControl->setCurrentIndex((s.window->myPageControl->currentIndex() + 1) %
+                                             s.window->myPageControl->count());
+    QVERIFY(!s.window->TreeHint->isVisible());
+}
+
+void TestSkinWindow::noTotalTimePanelWithoutItsRow()
+{
+    Started s(1, 1, [](SkinFixture &f) {
+        SkinFixture::Row total;
+        total.cod = 3;
+        total.row = 2;
+        total.kind = KindTotalTime;
+        total.left = 500;
+        total.top = 570;
+        total.width = 80;
+        f.add(total);
+    });
+    QVERIFY(s.ok);
+    s.window->show();
+    // Something showed the panel before any template placed it; a template without its
+    // row does not leave it at 0,0.
+    s.skin->TimerMediaKol->show();
+    s.skin->TimerChangeTemplateTimer();
+    QVERIFY(!s.skin->TimerMediaKol->isVisible());
+
+    s.window->ActiveInterfaceCod = 3;
+    s.skin->TimerChangeTemplateTimer();
+    QVERIFY(s.skin->TimerMediaKol->isVisible());
+    QCOMPARE(s.skin->TimerMediaKol->pos(), QPoint(500, 570));
+}
+
+void TestSkinWindow::missingTemplateNumberSaidOnce()
+{
+    Started s;
+    QVERIFY(s.ok);
+    for (int k = 0; k < 3; ++k) {
+        s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO12"));
+        s.skin->TimerChangeTemplateTimer();
+        QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    }
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("12")));
+    QCOMPARE(s.skin->builtInterfaceCod(), 1);
 }
 
 VD_TEST_MAIN(TestSkinWindow)

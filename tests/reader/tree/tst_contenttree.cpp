@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+Q_DECLARE_METATYPE(vd::reader::TreeRows)
+
 using namespace vd;
 using namespace vd::reader;
 using controls::TLumoTreeView;
@@ -529,6 +531,41 @@ private Q_SLOTS:
         QCOMPARE(store.TreeRecords[1].LevelId, 1);
         QCOMPARE(store.TreeRecords[1].ItemHandle, b1); // level 1 keeps its handle
         QVERIFY(store.TreeRecords[3].ItemHandle.isNull());
+    }
+
+    // The build reads the rows in tree order from the index: a sort of its own would make
+    // it grow faster than the library, and a lookup of each row would read the table in
+    // random order.
+    void databaseBuildReadsInIndexOrder_data()
+    {
+        QTest::addColumn<TreeRows>("rows");
+        QTest::addColumn<int>("language");
+        QTest::newRow("level 1, one language") << TreeRows::LevelOne << 1;
+        QTest::newRow("deeper, one language") << TreeRows::Deeper << 1;
+        QTest::newRow("level 1, every language") << TreeRows::LevelOne << 99;
+        QTest::newRow("deeper, every language") << TreeRows::Deeper << 99;
+    }
+    void databaseBuildReadsInIndexOrder()
+    {
+        QFETCH(TreeRows, rows);
+        QFETCH(int, language);
+        QList<BookRow> library{{1, 0, "Root", -1}};
+        for (int i = 2; i < 200; ++i)
+            library.append({i, i < 20 ? 1 : 2, QStringLiteral("N%1").arg(i),
+                            i < 20 ? 1 : 2 + i % 18, 4, 200 - i, i % 3});
+        db::Database book = bookDatabase(library);
+        book.execute(QStringLiteral("ANALYZE"));
+        db::Statement plan =
+            book.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + treeStatement(rows, language));
+        if (language != 99)
+            plan.bind(":lang", language);
+        QStringList steps;
+        while (plan.next())
+            steps << plan.rawText(u"detail");
+        const QString all = steps.join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")), qPrintable(all));
+        // From the index alone: no lookup of the row for each node.
+        QVERIFY2(all.contains(QLatin1String("COVERING INDEX BookTreeOrder")), qPrintable(all));
     }
 
     void databaseBuildWithTreeParentShowOff_nextOnChildlessTopLevel()

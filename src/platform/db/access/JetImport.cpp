@@ -1,5 +1,6 @@
 #include "platform/db/access/JetImport.h"
 
+#include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 
 #include <QDateTime>
@@ -672,6 +673,14 @@ void importJetFile(const QString &jetPath, const QString &targetPath,
     }
     out.exec("COMMIT");
     out.close();
+    // The reader's lookups by code and the tree's order: built once over the copied rows,
+    // which is faster than keeping them up to date while copying. A mirror of a user
+    // database has none of their tables and gets none.
+    {
+        const Database mirror = Database::open(targetPath, Database::Mode::ReadWrite);
+        mirror.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+        createBookIndexes(mirror);
+    }
     done = qMax(done, total);
     report(true);
 }

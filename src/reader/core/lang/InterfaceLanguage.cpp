@@ -1,5 +1,7 @@
 #include "reader/core/lang/InterfaceLanguage.h"
 
+#include "platform/text/DisplayText.h"
+
 #include "platform/db/Sqlite.h"
 #include "platform/ui/MessageBox.h"
 
@@ -142,8 +144,10 @@ void InterfaceLanguage::applyWindow(const char *name)
 }
 
 void InterfaceLanguage::applyTarget(QWidget &window, const LanguageTarget &target,
-                                    const QString &text)
+                                    const QString &fullText)
 {
+    // A caption is a label: a text of the data longer than that is cut for display.
+    const QString text = vd::text::labelText(fullText);
     if (target.kind == TargetKind::WindowCaption || !target.control) {
         window.setWindowTitle(text);
         return;

@@ -3,6 +3,8 @@
 #include "platform/db/Sqlite.h"
 #include "platform/files/PathResolver.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/text/DisplayText.h"
+#include "platform/text/PersianLetters.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/core/CommandAvailability.h"
@@ -79,8 +81,9 @@ void PageDisplay::loadDocument(QTextEdit *pane, const QString &rtf)
         return;
     richtext::RtfReader::Options options;
     options.baseDirection = Qt::RightToLeft;
-    // Bytes of code page 1256 are read as Persian: yeh and kaf as the Persian letters.
-    options.persianLetters = true;
+    // Bytes of code page 1256 are read as Persian (yeh and kaf as the Persian letters)
+    // when the language is Persian.
+    options.persianLetters = m_window.PersianLetters;
     const richtext::RtfReader::Result result = loadPaneRtf(pane, rtf, options);
     if (!result) {
         // Composed text is always RTF; only a document beyond the reader's size limit
@@ -94,7 +97,15 @@ QStringList PageDisplay::childrenOfCurrentNode()
 {
     if (!m_listChildren || !m_tree || CurrentNode.isNull())
         return {};
-    return m_tree->childTitles(CurrentNode);
+    QStringList titles = m_tree->childTitles(CurrentNode);
+    for (QString &t : titles)
+        t = shown(t);
+    return titles;
+}
+
+QString PageDisplay::shown(const QString &text) const
+{
+    return text::displayLetters(text::labelText(text), m_window.PersianLetters);
 }
 
 void PageDisplay::SetTextRichDsc(const QString &title, const QString &text)
@@ -104,7 +115,7 @@ void PageDisplay::SetTextRichDsc(const QString &title, const QString &text)
         body = m_insertNoteMarks(body);
     const PageComposer composer{Fonts, m_window.ZoomNumerator, m_window.ZoomDenominator,
                                 m_window.AppRec.LineSpace};
-    m_dscDocument = composer.dscDocument(title, body, childrenOfCurrentNode());
+    m_dscDocument = composer.dscDocument(shown(title), body, childrenOfCurrentNode());
     loadDocument(m_window.RichDsc, m_dscDocument);
 }
 
@@ -120,7 +131,9 @@ void PageDisplay::SetTextRichBook(const QString &title, const QString &details)
 {
     const PageComposer composer{Fonts, m_window.ZoomNumerator, m_window.ZoomDenominator,
                                 m_window.AppRec.LineSpace};
-    m_bookDocument = composer.bookDocument(title, details);
+    // Details are the database's texts as they are; they show as the title does.
+    m_bookDocument =
+        composer.bookDocument(shown(title), text::displayLetters(details, m_window.PersianLetters));
     loadDocument(m_window.RichBook, m_bookDocument);
 }
 

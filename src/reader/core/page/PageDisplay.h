@@ -107,6 +107,9 @@ private:
     void fullDisplayReset(qint64 nodeType);
     void applyPanelColor(std::int64_t stored);
     QStringList childrenOfCurrentNode();
+    // A title or name as the pane shows it: cut to a label's length, in the letters of the
+    // language.
+    QString shown(const QString &text) const;
 
     TfrmTree &m_window;
     PageTree *m_tree = nullptr;

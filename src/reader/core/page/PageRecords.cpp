@@ -7,26 +7,6 @@ namespace vd::reader {
 
 namespace {
 
-// A stored number that may come as an integer, a real or a text; anything else is 0.
-qint64 numberOf(const db::Statement &row, QStringView column)
-{
-    const QVariant v = row.value(column);
-    if (v.isNull())
-        return 0;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return v.toLongLong();
-    case QMetaType::Double:
-        return qint64(v.toDouble());
-    default: {
-        bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    }
-}
-
 db::Statement pageQuery(const db::Database &book, const char *sql, qint64 contentCod)
 {
     db::Statement s = book.prepare(QString::fromLatin1(sql));
@@ -46,18 +26,20 @@ PageAdvanced readPageAdvanced(const db::Database &book, qint64 contentCod)
                                 contentCod);
     if (!s.next())
         return a;
+    // Columns by their place in the statement above; a stored number may come as an
+    // integer, a real or a text, anything else counts as 0.
     a.hasRow = true;
-    a.SoundPath = s.isNull(0) ? QString() : s.rawText(u"SoundPath");
-    a.AutoPlay = numberOf(s, u"AutoPlay");
-    a.RepeatPlay = numberOf(s, u"RepeatPlay");
-    a.SmallStretch = numberOf(s, u"SmallStretch") != 0;
-    a.BigStretch = numberOf(s, u"BigStretch") != 0;
-    a.PanelColor = numberOf(s, u"PanelColor");
-    a.TimeAutoMoveTime = numberOf(s, u"TimeAutoMoveTime");
-    a.AutoMoveTime = numberOf(s, u"AutoMoveTime") != 0;
-    a.AutoMoveMedia = numberOf(s, u"AutoMoveMedia") != 0;
+    a.SoundPath = s.rawText(0);
+    a.AutoPlay = s.integer(1);
+    a.RepeatPlay = s.integer(2);
+    a.SmallStretch = s.integer(3) != 0;
+    a.BigStretch = s.integer(4) != 0;
+    a.PanelColor = s.integer(5);
+    a.TimeAutoMoveTime = s.integer(6);
+    a.AutoMoveTime = s.integer(7) != 0;
+    a.AutoMoveMedia = s.integer(8) != 0;
     // The seconds count only when the flag column holds a value at all.
-    const bool flagGiven = !s.isNull(7) && !s.value(7).toString().trimmed().isEmpty();
+    const bool flagGiven = !s.text(7).isEmpty();
     a.AutoMoveSeconds = flagGiven ? a.TimeAutoMoveTime : 0;
     return a;
 }
@@ -68,7 +50,7 @@ std::optional<PageTexts> readPageTexts(const db::Database &book, qint64 contentC
         pageQuery(book, "SELECT Dsc,SubDsc AS SubDsc FROM BookTree WHERE Cod=?1", contentCod);
     if (!s.next())
         return std::nullopt;
-    return PageTexts{s.text(u"Dsc"), s.text(u"SubDsc")};
+    return PageTexts{s.text(0), s.text(1)};
 }
 
 std::optional<BookDetails> readBookDetails(const db::Database &book, qint64 contentCod)
@@ -81,11 +63,11 @@ std::optional<BookDetails> readBookDetails(const db::Database &book, qint64 cont
     if (!s.next())
         return std::nullopt;
     BookDetails b;
-    b.Nam = s.text(u"Nam");
-    b.Moalef = s.text(u"Moalef");
-    b.NumJeld = s.text(u"NumJeld");
-    b.ChapCity = s.text(u"ChapCity");
-    b.Nasher = s.text(u"Nasher");
+    b.Nam = s.text(2);
+    b.Moalef = s.text(3);
+    b.NumJeld = s.text(11);
+    b.ChapCity = s.text(10);
+    b.Nasher = s.text(6);
     return b;
 }
 
@@ -96,9 +78,9 @@ std::optional<PageFile> readPageFile(const db::Database &book, qint64 contentCod
     if (!s.next())
         return std::nullopt;
     PageFile f;
-    f.FilePath = s.text(u"FilePath");
-    f.FileType = numberOf(s, u"FileType");
-    f.CommandAfter = s.isNull(2) ? QString() : s.text(u"CommandAfter");
+    f.FilePath = s.text(0);
+    f.FileType = s.integer(1);
+    f.CommandAfter = s.text(2);
     return f;
 }
 

@@ -118,8 +118,15 @@ public:
 
     QString beginItem(const TreeFileItem &item) override
     {
-        const QString cod = QString::fromUtf8(item.TagString).trimmed();
-        const std::optional<qint64> code = ContentTreeStore::parseCod(cod);
+        // A code is digits: read straight from the bytes.
+        const QByteArrayView codBytes = item.TagString.trimmed();
+        const QString cod = QString::fromUtf8(codBytes);
+        bool digits = false;
+        const qint64 number = codBytes.toLongLong(&digits);
+        const std::optional<qint64> code =
+            digits && number >= 0 && number <= ContentTreeStore::kMaxCod
+                ? std::optional<qint64>(number)
+                : std::nullopt;
         if (!code)
             return QStringLiteral("line %1: the node code \"%2\" is not a number from 0 to %3")
                 .arg(item.line)
@@ -193,25 +200,38 @@ enum Column {
     LinkCod
 };
 
-db::Statement treeQuery(const db::Database &book, const QString &where, int language,
-                        bool withOrder)
+db::Statement treeQuery(const db::Database &book, TreeRows rows, int language)
 {
-    QString sql = QStringLiteral("select Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,"
-                                 "IconIndexPage,Type,SortIndex,LinkCod from BookTree where ") +
-                  where;
-    // Language 99 shows the rows of every language.
-    const bool filtered = language != 99;
-    if (filtered)
-        sql += QStringLiteral(" AND (LangCod=0 OR LangCod=:lang)");
-    if (withOrder)
-        sql += QStringLiteral(" Order by LevelId,SortIndex,Cod");
-    db::Statement query = book.prepare(sql);
-    if (filtered)
+    db::Statement query = book.prepare(treeStatement(rows, language));
+    if (language != 99)
         query.bind(":lang", language);
     return query;
 }
 
 } // namespace
+
+QString treeStatement(TreeRows rows, int language)
+{
+    QString sql = QStringLiteral("select Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,"
+                                 "IconIndexPage,Type,SortIndex,LinkCod from BookTree where ");
+    switch (rows) {
+    case TreeRows::Root:
+        sql += QStringLiteral("LevelId=0");
+        break;
+    case TreeRows::LevelOne:
+        sql += QStringLiteral("LevelId=1");
+        break;
+    case TreeRows::Deeper:
+        sql += QStringLiteral("LevelId>1");
+        break;
+    }
+    // Language 99 shows the rows of every language.
+    if (language != 99)
+        sql += QStringLiteral(" AND (LangCod=0 OR LangCod=:lang)");
+    if (rows != TreeRows::Root)
+        sql += QStringLiteral(" Order by LevelId,SortIndex,Cod");
+    return sql;
+}
 
 TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTreeOptions &options,
                                     ContentTreeStore &store, EventPump *pump)
@@ -249,8 +269,7 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
     // The root, when the library wants it shown: the parent of level 1.
     qint32 levelOneParent = TreeNodeArrays::kTopLevel;
     {
-        db::Statement root =
-            treeQuery(book, QStringLiteral("LevelId=0"), options.DefaultLangCod, false);
+        db::Statement root = treeQuery(book, TreeRows::Root, options.DefaultLangCod);
         if (root.next() && options.TreeParentShow) {
             levelOneParent = addNode(TreeNodeArrays::kTopLevel, root, root.integer(IconIndex));
             store.setTreeRecord(0, record(root, {}));
@@ -259,8 +278,7 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
 
     int k = 1;
     {
-        db::Statement level =
-            treeQuery(book, QStringLiteral("LevelId=1"), options.DefaultLangCod, true);
+        db::Statement level = treeQuery(book, TreeRows::LevelOne, options.DefaultLangCod);
         while (level.next()) {
             if (pump)
                 pump->tick();
@@ -273,8 +291,7 @@ TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTree
         }
     }
     {
-        db::Statement deeper =
-            treeQuery(book, QStringLiteral("LevelId>1"), options.DefaultLangCod, true);
+        db::Statement deeper = treeQuery(book, TreeRows::Deeper, options.DefaultLangCod);
         while (deeper.next()) {
             if (pump)
                 pump->tick();

@@ -117,6 +117,13 @@ struct DatabaseTreeOptions
     int DefaultLangCod = 0;
     bool TreeParentShow = false;
 };
+// The statements of the database build: the root row, the level-1 rows and the deeper
+// rows, the last two in the tree order LevelId, SortIndex, Cod (which the book
+// database's index gives without a sort). The language filter binds :lang, and is left
+// out for language 99.
+enum class TreeRows { Root, LevelOne, Deeper };
+QString treeStatement(TreeRows rows, int language);
+
 TreeNodeArrays FillTreeFromDataBase(const db::Database &book, const DatabaseTreeOptions &options,
                                     ContentTreeStore &store, EventPump *pump = nullptr);
 

@@ -46,9 +46,15 @@ public:
 
 // Reads a tree file: the children of the document element and, recursively, theirs,
 // each element a node whatever its name, in document order. The file is read as a
-// stream, so a large tree costs no memory for the document itself. A file that declares
-// an encoding other than UTF-8, UTF-16, US-ASCII or ISO-8859-1 (windows-1256, most
-// likely) is transcoded while it is read. Throws TreeFileError.
+// stream, so a large tree costs no memory for the document itself. A file in another
+// encoding than UTF-8 (the one its byte-order mark or its declaration names:
+// windows-1256, most likely) is transcoded while it is read. Attribute values are
+// given as XML defines them (references replaced, line breaks and tabs as spaces).
+// Throws TreeFileError for a file that is missing, unreadable or not well-formed.
 void readTreeFile(const QString &path, TreeFileVisitor &visitor);
+
+// The same through the general XML parser (expat), which also reads the entities that a
+// document type declaration may declare: readTreeFile hands such files to it.
+void readTreeFileWithExpat(const QString &path, TreeFileVisitor &visitor);
 
 } // namespace vd::reader

@@ -1,6 +1,7 @@
 #include "reader/core/windows/StartupWindows.h"
 
 #include "controls/flash/TShockwaveFlashEx.h"
+#include "platform/ui/Extents.h"
 #include "reader/core/Messages.h"
 #include "reader/core/TfrmTree.h"
 
@@ -107,8 +108,8 @@ void TFrmProgressLoad::FormShow()
         row.bind(1, m_owner.ActiveInterfaceCod);
         if (!row.next())
             return;
-        const int w = int(row.integer(u"width"));
-        const int h = int(row.integer(u"Height"));
+        const int w = ui::clampExtent(row.integer(u"width"));
+        const int h = ui::clampExtent(row.integer(u"Height"));
         if (w > 0 && h > 0) {
             resize(w, h);
             centreOnDesktop(this);
@@ -192,8 +193,8 @@ bool StartupWindows::showLogoMovie(const QString &movie)
 {
     if (!m_logo)
         m_logo = new TfrmLogo(m_owner);
-    const int w = m_owner.AppRec.LogoWidth > 0 ? m_owner.AppRec.LogoWidth : 400;
-    const int h = m_owner.AppRec.LogoHeight > 0 ? m_owner.AppRec.LogoHeight : 300;
+    const int w = m_owner.AppRec.LogoWidth > 0 ? ui::clampExtent(m_owner.AppRec.LogoWidth) : 400;
+    const int h = m_owner.AppRec.LogoHeight > 0 ? ui::clampExtent(m_owner.AppRec.LogoHeight) : 300;
     m_logo->resize(w, h);
     centreOnDesktop(m_logo);
     if (!m_logo->ShockwaveFlash1->setMovie(movie)) {

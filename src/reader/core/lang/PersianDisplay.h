@@ -1,0 +1,26 @@
+#pragma once
+
+// Whether the texts of the current language are shown with the Persian letters yeh and
+// kaf. The rule is the one of vd::text::isPersianLanguage: a language written right to
+// left (Languages.RightToLeft 1) whose texts use letters only Persian has. The texts
+// looked at are the language's interface texts and product name and the titles of its
+// content tree. A language the book database does not describe counts as Persian, the
+// language this reader is made for.
+
+#include <QString>
+
+namespace vd::db {
+class Database;
+}
+namespace vd::controls {
+class TLumoTreeModel;
+}
+
+namespace vd::reader {
+
+class LanguageItems;
+
+bool languageShowsPersianLetters(const db::Database &book, int language, const LanguageItems &items,
+                                 const controls::TLumoTreeModel *tree);
+
+} // namespace vd::reader

@@ -1,0 +1,272 @@
+// The window behaviour that the commands drive: the command words and the page's command,
+// closing, minimising, the full-page mode, the side panel, addresses, the about program,
+// muting, and the tree's hint.
+
+#include "reader/skin/SkinController.h"
+
+#include "controls/clock/TLumoCTimer.h"
+#include "controls/flash/TShockwaveFlashEx.h"
+#include "controls/image/TLumoImageEx.h"
+#include "controls/tree/TLumoTreeView.h"
+#include "controls/volume/TVolumeControl.h"
+#include "platform/files/PathResolver.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/skin/CommandWords.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+
+#include <cmath>
+
+namespace vd::reader::skin {
+
+// --- command words -----------------------------------------------------------------------
+
+void SkinController::FlashFSCommand(QObject *sender, const QString &command, const QString &)
+{
+    const ParsedCommand parsed = parseCommand(command);
+    switch (parsed.word) {
+    case CommandId::None:
+        return;
+    // The template number comes with the word.
+    case CommandId::InterfaceNo:
+        if (parsed.conversionError) {
+            showError(conversionErrorText(parsed.numberText));
+            return;
+        }
+        m_w.ActiveInterfaceCod = parsed.interfaceNo;
+        TimerChangeTemplate->start();
+        return;
+    default:
+        runCommand(m_commands.wordHandler(parsed.word), sender);
+        return;
+    }
+}
+
+void SkinController::setCommandAfter(const QString &command)
+{
+    CommandAfter = command.trimmed();
+    if (!CommandAfter.isEmpty())
+        TimerRunCommand->start();
+}
+
+void SkinController::TimerRunCommandTimer()
+{
+    TimerRunCommand->stop();
+    FlashFSCommand(&m_w, CommandAfter);
+    if (CommandAfter == QLatin1String(kExitAtOnce)) {
+        // Ends the program at once: the close sequence does not run.
+        TimerClose->stop();
+        m_handlers.quitNow();
+    }
+}
+
+void SkinController::ImgExitClick()
+{
+    TimerClose->start();
+}
+
+void SkinController::TimerCloseTimer()
+{
+    TimerClose->stop();
+    m_w.close();
+}
+
+void SkinController::ImgMinimizeClick()
+{
+    m_w.showMinimized();
+}
+
+void SkinController::TimerMinimizeTimer()
+{
+    TimerMinimize->stop();
+    m_w.showMinimized();
+}
+
+void SkinController::ImgFullScreenClick()
+{
+    PanelMaximised = true;
+    SavedPanelBounds = m_readingArea;
+    SavedClockVisible = !TimerMedia->isHidden();
+    SavedTotalVisible = !TimerMediaKol->isHidden();
+    setReadingArea(QRect(0, 0, m_w.width(), m_w.height()));
+    TimerMedia->hide();
+    TimerMediaKol->hide();
+    for (int i = 1; i <= TemplateFlashCount; ++i)
+        if (TemplateFlashes[std::size_t(i)])
+            TemplateFlashes[std::size_t(i)]->hide();
+}
+
+bool SkinController::FormKeyPress(QChar key)
+{
+    if (key.unicode() != 27 || !PanelMaximised)
+        return false;
+    PanelMaximised = false;
+    setReadingArea(SavedPanelBounds);
+    TimerMedia->setVisible(SavedClockVisible);
+    TimerMediaKol->setVisible(SavedTotalVisible);
+    for (int i = 1; i <= TemplateFlashCount; ++i)
+        if (TemplateFlashes[std::size_t(i)])
+            TemplateFlashes[std::size_t(i)]->show();
+    return true;
+}
+
+void SkinController::ImgHideTreeClick()
+{
+    QWidget *side = m_w.PanelmyPageControl;
+    const bool show = side->isHidden();
+    side->setVisible(show);
+    m_w.Splitter3->setVisible(show);
+    layoutReadingArea();
+    m_w.Splitter3->move(side->x() - 1, m_w.Splitter3->y());
+    m_w.update();
+    m_w.RichDsc->viewport()->update();
+    m_w.RichBook->viewport()->update();
+    m_w.RichSubDsc->viewport()->update();
+}
+
+void SkinController::ImgGoURLClick(QObject *sender)
+{
+    auto *w = qobject_cast<QWidget *>(sender);
+    const QString address = w ? w->toolTip().trimmed() : QString();
+    // The main window has no address of its own: a command word has nothing to open.
+    if (address.isEmpty())
+        return;
+    m_handlers.openAddress(address);
+}
+
+void SkinController::About(bool fromCd)
+{
+    const QString folder =
+        files::joinPath(m_w.AppDir, fromCd ? QStringLiteral("DataCd") : QStringLiteral("Data"));
+    const QString resolvedFolder = files::resolveExisting(folder);
+    const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
+    m_handlers.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
+}
+
+void SkinController::Mute()
+{
+    if (Muted) {
+        Muted = false;
+        // Back to where the volume thumb stands; a template without a volume track gets
+        // the reader's usual level.
+        int volume = 119;
+        if (VolumeDeltaW != 0 && VolumeThumb)
+            volume = int(std::lround((VolumeThumb->x() - VolumeStartLeft) * 255.0 / VolumeDeltaW));
+        VolumeControl1->setWaveVolume(volume);
+    } else {
+        Muted = true;
+        VolumeControl1->setWaveVolume(0);
+    }
+}
+
+// --- tree hints ----------------------------------------------------------------------------
+
+void SkinController::hideTreeHint()
+{
+    if (m_w.TreeHint)
+        m_w.TreeHint->hide();
+}
+
+void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (x <= 1 || y <= 1)
+        hideTreeHint();
+    const QModelIndex index = m_w.MainTree->indexAt(QPoint(x, y));
+    if (!index.isValid())
+        return;
+    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
+    if (title == LastHintText.trimmed())
+        return;
+    LastHintText = title;
+    const QPoint global = m_w.MainTree->viewport()->mapToGlobal(QPoint(x, y));
+    ShowToolTip(title, global.x(), global.y());
+}
+
+void SkinController::ShowToolTip(const QString &text, int, int)
+{
+    QLabel *hint = m_w.TreeHint;
+    if (!hint)
+        return;
+    hint->hide();
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return;
+    const int previousWidth = hint->width();
+    hint->setText(shown);
+    hint->setWordWrap(true);
+    const int margin = 2 * (hint->frameWidth() + 3);
+    const QRect measured = hint->fontMetrics().boundingRect(
+        QRect(0, 0, qMax(1, m_w.width() / 2), 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
+    hint->setContentsMargins(3, 3, 3, 3);
+    const QPoint cursor = QCursor::pos();
+    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
+                      measured.height() + margin);
+    hint->show();
+}
+
+void SkinController::MainTreeMouseLeave()
+{
+    hideTreeHint();
+}
+
+// --- events --------------------------------------------------------------------------------
+
+bool SkinController::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && PanelMaximised) {
+            auto *target = qobject_cast<QWidget *>(watched);
+            if (target && target->window() == &m_w)
+                return FormKeyPress(QChar(27));
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (watched == m_w.MainTree->viewport()) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint p = mouse->position().toPoint();
+            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
+        } else if (watched == m_w.Splitter3 &&
+                   (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+            // Dragging the splitter moves the side panel's edge.
+            const int x =
+                m_w.mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())
+                    .x();
+            const int right = m_readingArea.x() + m_readingArea.width();
+            m_sideWidth = qBound(80, right - x, qMax(80, m_readingArea.width() - 80));
+            layoutReadingArea();
+        }
+        break;
+    case QEvent::Leave:
+        if (watched == m_w.MainTree->viewport())
+            MainTreeMouseLeave();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A control placed anew keeps its anchors from where it now is.
+        if (!m_applyingAnchors) {
+            // The application-wide filter also sees windows and other objects.
+            auto it = m_anchors.find(qobject_cast<QWidget *>(watched));
+            if (it != m_anchors.end() && it->first->parentWidget()) {
+                it->second.original = it->first->geometry();
+                it->second.parentSize = it->first->parentWidget()->size();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vd::reader::skin
