@@ -9,9 +9,7 @@ cd "$here"
 # Files that are being reshaped on other branches right now and are formatted when that
 # work lands; until then they are left out here, and only here. Remove an entry once its
 # file passes.
-not_yet_formatted=(
-  src/reader/skin/SkinController.cpp # one aligned initialiser list; reworked with the skin split
-)
+not_yet_formatted=()
 
 clang_format="${CLANG_FORMAT:-clang-format}"
 if ! command -v "$clang_format" >/dev/null 2>&1; then
