@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vd::flash {
 
@@ -124,13 +125,35 @@ void TShockwaveFlashEx::scheduleLoad()
     QMetaObject::invokeMethod(this, &TShockwaveFlashEx::loadNow, Qt::QueuedConnection);
 }
 
+// A window that has been shown but not yet exposed paints its first frame before its
+// movies set up their players: a player's page takes much longer to come up than that
+// frame, so nothing the user sees starts later, while the window appears sooner.
+bool TShockwaveFlashEx::waitForFirstFrame()
+{
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    if (!top->isVisible() || top->isMinimized() || !handle || handle->isExposed())
+        return false;
+    if (m_waitingFor != handle) {
+        if (m_waitingFor)
+            m_waitingFor->removeEventFilter(this);
+        m_waitingFor = handle;
+        handle->installEventFilter(this);
+    }
+    return true;
+}
+
 void TShockwaveFlashEx::loadNow()
 {
     if (!m_loadScheduled)
         return;
-    m_loadScheduled = false;
-    if (m_movie.isEmpty())
+    if (m_movie.isEmpty()) {
+        m_loadScheduled = false;
         return;
+    }
+    if (waitForFirstFrame())
+        return; // the window's exposure schedules the load again
+    m_loadScheduled = false;
     ensurePlayer();
     web::MovieOptions o;
     o.scale = ruffleScale(m_scale);
@@ -233,6 +256,15 @@ bool TShockwaveFlashEx::event(QEvent *event)
 
 bool TShockwaveFlashEx::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_waitingFor && watched == m_waitingFor) {
+        if (event->type() == QEvent::Expose && m_waitingFor->isExposed()) {
+            // Queued: the load runs once this exposure has painted the window.
+            m_waitingFor->removeEventFilter(this);
+            m_waitingFor.clear();
+            QMetaObject::invokeMethod(this, &TShockwaveFlashEx::loadNow, Qt::QueuedConnection);
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::ChildAdded:
         if (auto *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "controls/flash/FlashMouseRules.h"
 #include "platform/web/MoviePlayer.h"
@@ -99,6 +100,7 @@ private:
     void watch(QObject *object);
     void scheduleLoad();
     void loadNow();
+    bool waitForFirstFrame();
     bool handleMouse(QWidget *target, QEvent *event);
     void raise(const MouseOutcome &outcome, QPoint pos);
 
@@ -115,6 +117,7 @@ private:
     int m_zoom = 1;
     int m_volume = 255;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QWindow> m_waitingFor; // the shown window whose first frame the load awaits
     PressTracker m_press;
 };
 

@@ -210,17 +210,31 @@ bool StartupWindows::showLogoMovie(const QString &movie)
     return true;
 }
 
+namespace {
+// A freed splash window goes off the screen at once and its movie is dropped before it
+// loads: the start-up usually frees these windows before any event has been processed,
+// and their paint, the set-up of their movie player and their deletion must not wait in
+// the queue to run ahead of the main window's first paint. The deletion itself stays
+// deferred, as the window may be freed from inside one of its own handlers.
+void dismiss(QWidget *window, flash::TShockwaveFlashEx *movie)
+{
+    window->hide();
+    movie->setMovie(QString());
+    window->deleteLater();
+}
+} // namespace
+
 void StartupWindows::freeLogo()
 {
     if (m_logo)
-        m_logo->deleteLater();
+        dismiss(m_logo, m_logo->ShockwaveFlash1);
     m_logo.clear();
 }
 
 void StartupWindows::freeWindows()
 {
     if (m_loading)
-        m_loading->deleteLater();
+        dismiss(m_loading, m_loading->ShockwaveFlash1);
     m_loading.clear();
     freeLogo();
 }
@@ -232,7 +246,7 @@ void StartupWindows::showImportProgress(qint64 done, qint64 total)
             m_importShown = false;
             QGuiApplication::restoreOverrideCursor();
             if (m_loading)
-                m_loading->deleteLater();
+                dismiss(m_loading, m_loading->ShockwaveFlash1);
             m_loading.clear();
         }
         return;
