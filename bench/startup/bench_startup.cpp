@@ -7,9 +7,9 @@
 // too), made, shown and waited for the same way. Each side runs in a process of its own,
 // so that both start the web engine on their first run; both must reach an exposed
 // window holding at least one web view, or no ratio is printed (the reader's movies make
-// their web views right after the window's first frame: they are waited for, not timed). The first
-// run of each is reported apart; the runs after it are what a user waits for once the engine's
-// files are in the system's caches.
+// their web views right after the window's first frame: they are waited for, not
+// timed). The first run of each is reported apart; the runs after it are what a user
+// waits for once the engine's files are in the system's caches.
 //
 //   bench_startup [demo folder] [runs]
 //   bench_startup --trace [demo folder]   the slowest events between show() and exposure

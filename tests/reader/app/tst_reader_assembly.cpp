@@ -9,11 +9,52 @@
 #include "reader/core/page/PageDisplay.h"
 #include "reader/skin/SkinController.h"
 
+#include "controls/flash/TShockwaveFlashEx.h"
+#include "platform/web/MoviePlayer.h"
+#include "reader/core/windows/StartupWindows.h"
+
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWindow>
+
+#include <functional>
 
 using namespace vd::reader;
+
+namespace {
+
+// Calls `onFirst` at the first exposure of a window, before the window handles it.
+class FirstExposure : public QObject
+{
+public:
+    explicit FirstExposure(std::function<void()> onFirst) : m_onFirst(std::move(onFirst)) {}
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::Expose &&
+            static_cast<QWindow *>(watched)->isExposed()) {
+            seen = true;
+            m_onFirst();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onFirst;
+};
+
+int visibleLoadingWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<TFrmProgressLoad *>(w) && w->isVisible() ? 1 : 0;
+    return n;
+}
+
+} // namespace
 
 // The reader as the program assembles it, on the demo library: the parts reach each other.
 class TestReaderAssembly : public QObject
@@ -83,6 +124,55 @@ private Q_SLOTS:
 
     // Libraries written in 8.3 style spell every fixed name in capitals, others in small
     // letters; the reader finds its databases and tree file either way.
+    // The main window's first frame is not held up by the start-up's loading window nor
+    // by the set-up of the template's movies: the loading window has left the screen and
+    // no movie has a player yet when the window is first exposed; right after it every
+    // movie gets its player and plays.
+    void firstFrameComesBeforeTheMovies()
+    {
+        TfrmTree w({m_library.path(), "", "", "1"}, {});
+        ReaderParts &parts = assembleReader(w);
+        int loadingShown = 0;
+        const auto show = w.ShowLoadingWindow;
+        w.ShowLoadingWindow = [&](TfrmTree &t) {
+            ++loadingShown;
+            show(t);
+        };
+        QVERIFY(w.FormCreate());
+        createSecondaryWindows(parts);
+        QCOMPARE(loadingShown, 1);
+
+        const auto movies = w.findChildren<vd::flash::TShockwaveFlashEx *>();
+        int withMovie = 0;
+        for (auto *m : movies)
+            withMovie += m->hasMovie() ? 1 : 0;
+        QVERIFY2(withMovie >= 2, "the demo's template has movies");
+
+        int loadingAtFirstFrame = -1;
+        qsizetype playersAtFirstFrame = -1;
+        FirstExposure first([&] {
+            loadingAtFirstFrame = visibleLoadingWindows();
+            playersAtFirstFrame = w.findChildren<vd::web::MoviePlayer *>().size();
+        });
+        w.show();
+        QVERIFY(w.windowHandle());
+        w.windowHandle()->installEventFilter(&first);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(first.seen);
+        QCOMPARE(loadingAtFirstFrame, 0);
+        QCOMPARE(playersAtFirstFrame, 0);
+
+        QTRY_COMPARE(w.findChildren<vd::web::MoviePlayer *>().size(), qsizetype(withMovie));
+        for (auto *m : movies) {
+            if (!m->hasMovie())
+                continue;
+            QVERIFY2(m->player() && m->player()->hasMovie(), qPrintable(m->objectName()));
+            QVERIFY2(m->isPlaying(), qPrintable(m->objectName()));
+        }
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+        w.close();
+    }
+
     void fixedNamesMatchAnyCase_data()
     {
         QTest::addColumn<QStringList>("renames"); // pairs: from, to
