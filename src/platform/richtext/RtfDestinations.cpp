@@ -5,11 +5,6 @@
 
 namespace vd::richtext {
 
-bool isSingleByteCodePage(int cp)
-{
-    return cp != 932 && cp != 936 && cp != 949 && cp != 950 && cp != 65001 && cp != 1200;
-}
-
 void RtfByteDecoder::select(int codePage)
 {
     m_codePage = codePage;

@@ -37,7 +37,10 @@ inline void appendCodePoint(QString &s, char32_t c)
 }
 
 // Code pages whose characters are one byte each.
-bool isSingleByteCodePage(int codePage);
+inline bool isSingleByteCodePage(int cp)
+{
+    return cp != 932 && cp != 936 && cp != 949 && cp != 950 && cp != 65001 && cp != 1200;
+}
 
 // Bytes of single-byte code pages, one table per code page built on first use.
 class RtfByteDecoder

@@ -92,6 +92,8 @@ public:
     static const std::unordered_map<std::string_view, ControlWord> &controlWords();
 
 private:
+    friend class vd::richtext::RtfTokenizer; // the sink's calls are direct, not through the vtable
+
     // ----- tokens -----
 
     void groupOpened() override

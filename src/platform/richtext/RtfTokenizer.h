@@ -8,6 +8,7 @@
 // \bin goes with its word.
 
 #include <QByteArrayView>
+#include <QtGlobal>
 
 #include <string_view>
 
@@ -15,7 +16,36 @@ namespace vd::richtext {
 
 // One UTF-8 sequence at p; its length, or 0 when the bytes are not UTF-8 (then the byte is
 // a character of the code page, as in files written by programs that knew nothing else).
-int decodeUtf8(const uchar *p, const uchar *end, char32_t &cp);
+inline int decodeUtf8(const uchar *p, const uchar *end, char32_t &cp)
+{
+    const uchar b = *p;
+    int len;
+    char32_t value;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        value = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        value = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        value = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p < len)
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        value = value << 6 | (p[k] & 0x3F);
+    }
+    if ((len == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+        (len == 4 && (value < 0x10000 || value > 0x10FFFF)))
+        return 0;
+    cp = value;
+    return len;
+}
 
 // The value of a hexadecimal digit, -1 for any other byte.
 inline int hexValue(uchar c)
@@ -48,6 +78,26 @@ public:
     virtual void text(QByteArrayView bytes) = 0;
 };
 
+// The bytes that end a run of text: \\, {, }, CR and LF.
+inline bool endsText(uchar c)
+{
+    // Bit k of word w says whether byte 32 * w + k ends text.
+    static constexpr quint32 kEnds[8] = {(1u << '\r') | (1u << '\n'),
+                                         0,
+                                         1u << ('\\' - 64),
+                                         (1u << ('{' - 96)) | (1u << ('}' - 96)),
+                                         0,
+                                         0,
+                                         0,
+                                         0};
+    return kEnds[c >> 5] >> (c & 31) & 1;
+}
+
+inline bool isRtfLetter(uchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 class RtfTokenizer
 {
 public:
@@ -57,8 +107,8 @@ public:
     explicit RtfTokenizer(QByteArrayView input);
 
     // Reads to the end of the input or until the sink says the outermost group closed.
-    // Returns whether it closed.
-    bool run(RtfTokenSink &sink);
+    // Returns whether it closed. `Sink` is an RtfTokenSink; a final one is called directly.
+    template <class Sink> bool run(Sink &sink);
 
     // For the sink, during controlWord():
     // the next `count` characters are the fallback of a \uN and are skipped; a group's
@@ -69,11 +119,108 @@ public:
     QByteArrayView takeBinary(int count);
 
 private:
-    void control(RtfTokenSink &sink);
+    template <class Sink> void control(Sink &sink);
+
+    static constexpr qint64 kMaxNumber = 0x7FFFFFFF; // parameters are clamped to int
 
     const uchar *m_p;
     const uchar *m_end;
     int m_skip = 0;
 };
+
+template <class Sink> inline bool RtfTokenizer::run(Sink &sink)
+{
+    while (m_p < m_end) {
+        const uchar c = *m_p;
+        if (c == '{') {
+            ++m_p;
+            m_skip = 0;
+            sink.groupOpened();
+        } else if (c == '}') {
+            ++m_p;
+            m_skip = 0;
+            if (!sink.groupClosed())
+                return true;
+        } else if (c == '\\') {
+            ++m_p;
+            control(sink);
+        } else if (c == '\r' || c == '\n') {
+            ++m_p;
+        } else if (m_skip > 0) {
+            --m_skip;
+            char32_t cp;
+            const int len = c >= 0x80 ? decodeUtf8(m_p, m_end, cp) : 1;
+            m_p += len ? len : 1;
+        } else {
+            const uchar *start = m_p;
+            const uchar *p = m_p + 1;
+            while (p < m_end && !endsText(*p))
+                ++p;
+            m_p = p;
+            sink.text(QByteArrayView(reinterpret_cast<const char *>(start), m_p - start));
+        }
+    }
+    return false;
+}
+
+template <class Sink> inline void RtfTokenizer::control(Sink &sink)
+{
+    if (m_p >= m_end)
+        return;
+    const uchar c = *m_p;
+    if (isRtfLetter(c)) {
+        const uchar *start = m_p;
+        while (m_p < m_end && isRtfLetter(*m_p))
+            ++m_p;
+        const std::string_view word(reinterpret_cast<const char *>(start),
+                                    size_t(qMin<qptrdiff>(m_p - start, kMaxWordLength)));
+        bool hasParam = false;
+        bool negative = false;
+        qint64 value = 0;
+        if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && m_p[1] >= '0' && m_p[1] <= '9') {
+            negative = true;
+            ++m_p;
+        }
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+            hasParam = true;
+            if (value <= kMaxNumber)
+                value = value * 10 + (*m_p - '0');
+            ++m_p;
+        }
+        if (m_p < m_end && *m_p == ' ')
+            ++m_p;
+        value = qMin(value, kMaxNumber);
+        const int param = int(negative ? -value : value);
+        if (m_skip > 0) {
+            --m_skip;
+            if (word == "bin" && hasParam)
+                takeBinary(param);
+            return;
+        }
+        sink.controlWord(word, hasParam, param);
+        return;
+    }
+    if (c == '\'') {
+        ++m_p;
+        int v = 0;
+        int digits = 0;
+        while (digits < 2 && m_p < m_end && hexValue(*m_p) >= 0) {
+            v = v * 16 + hexValue(*m_p++);
+            ++digits;
+        }
+        if (m_skip > 0) {
+            --m_skip;
+            return;
+        }
+        sink.hexByte(uchar(v), digits == 2);
+        return;
+    }
+    ++m_p;
+    if (m_skip > 0) {
+        --m_skip;
+        return;
+    }
+    sink.controlSymbol(c);
+}
 
 } // namespace vd::richtext
