@@ -243,16 +243,41 @@ private:
         return p + 1;
     }
 
-    // Plain text in the current format: the bulk of every document.
+    // Plain text in the current format: the bulk of every document. Written straight into
+    // the pending run, which UTF-8 never outgrows (a sequence gives fewer UTF-16 units than
+    // it has bytes).
     const uchar *fastText(const uchar *p, const uchar *end)
     {
         QString &run = m_builder.pendingRun();
+        if (end - p < 16) { // a word or a space between escapes: the buffer is not worth it
+            while (p < end) {
+                const uchar c = *p;
+                if (c < 0x80) {
+                    if (c < 0x20 && c != '\t')
+                        break;
+                    run.append(QChar(c));
+                    ++p;
+                    continue;
+                }
+                char32_t cp;
+                const int len = decodeUtf8(p, end, cp);
+                if (!len || isStructural(cp))
+                    break;
+                appendCodePoint(run, cp);
+                p += len;
+            }
+            return p;
+        }
+        const qsizetype old = run.size();
+        run.resize(old + (end - p));
+        char16_t *const first = reinterpret_cast<char16_t *>(run.data()) + old;
+        char16_t *out = first;
         while (p < end) {
             const uchar c = *p;
             if (c < 0x80) {
                 if (c < 0x20 && c != '\t')
                     break;
-                run.append(QChar(c));
+                *out++ = c;
                 ++p;
                 continue;
             }
@@ -260,9 +285,15 @@ private:
             const int len = decodeUtf8(p, end, cp);
             if (!len || isStructural(cp))
                 break;
-            appendCodePoint(run, cp);
+            if (cp > 0xFFFF) {
+                *out++ = QChar::highSurrogate(cp);
+                *out++ = QChar::lowSurrogate(cp);
+            } else {
+                *out++ = char16_t(cp);
+            }
             p += len;
         }
+        run.resize(old + (out - first));
         return p;
     }
 

@@ -119,7 +119,8 @@ public:
     QByteArrayView takeBinary(int count);
 
 private:
-    template <class Sink> void control(Sink &sink);
+    // After a backslash at `p`; returns where the next token starts.
+    template <class Sink> const uchar *control(Sink &sink, const uchar *p);
 
     static constexpr qint64 kMaxNumber = 0x7FFFFFFF; // parameters are clamped to int
 
@@ -128,99 +129,107 @@ private:
     int m_skip = 0;
 };
 
+// The position lives in a local while the sink runs; only a control word's handler sees
+// m_p (for takeBinary()).
 template <class Sink> inline bool RtfTokenizer::run(Sink &sink)
 {
-    while (m_p < m_end) {
-        const uchar c = *m_p;
+    const uchar *p = m_p;
+    const uchar *const end = m_end;
+    while (p < end) {
+        const uchar c = *p;
         if (c == '{') {
-            ++m_p;
+            ++p;
             m_skip = 0;
             sink.groupOpened();
         } else if (c == '}') {
-            ++m_p;
+            ++p;
             m_skip = 0;
-            if (!sink.groupClosed())
+            if (!sink.groupClosed()) {
+                m_p = p;
                 return true;
+            }
         } else if (c == '\\') {
-            ++m_p;
-            control(sink);
+            p = control(sink, p + 1);
         } else if (c == '\r' || c == '\n') {
-            ++m_p;
+            ++p;
         } else if (m_skip > 0) {
             --m_skip;
             char32_t cp;
-            const int len = c >= 0x80 ? decodeUtf8(m_p, m_end, cp) : 1;
-            m_p += len ? len : 1;
+            const int len = c >= 0x80 ? decodeUtf8(p, end, cp) : 1;
+            p += len ? len : 1;
         } else {
-            const uchar *start = m_p;
-            const uchar *p = m_p + 1;
-            while (p < m_end && !endsText(*p))
+            const uchar *start = p;
+            ++p;
+            while (p < end && !endsText(*p))
                 ++p;
-            m_p = p;
-            sink.text(QByteArrayView(reinterpret_cast<const char *>(start), m_p - start));
+            sink.text(QByteArrayView(reinterpret_cast<const char *>(start), p - start));
         }
     }
+    m_p = p;
     return false;
 }
 
-template <class Sink> inline void RtfTokenizer::control(Sink &sink)
+template <class Sink> inline const uchar *RtfTokenizer::control(Sink &sink, const uchar *p)
 {
-    if (m_p >= m_end)
-        return;
-    const uchar c = *m_p;
+    const uchar *const end = m_end;
+    if (p >= end)
+        return p;
+    const uchar c = *p;
     if (isRtfLetter(c)) {
-        const uchar *start = m_p;
-        while (m_p < m_end && isRtfLetter(*m_p))
-            ++m_p;
+        const uchar *start = p;
+        while (p < end && isRtfLetter(*p))
+            ++p;
         const std::string_view word(reinterpret_cast<const char *>(start),
-                                    size_t(qMin<qptrdiff>(m_p - start, kMaxWordLength)));
+                                    size_t(qMin<qptrdiff>(p - start, kMaxWordLength)));
         bool hasParam = false;
         bool negative = false;
         qint64 value = 0;
-        if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && m_p[1] >= '0' && m_p[1] <= '9') {
+        if (p < end && *p == '-' && p + 1 < end && p[1] >= '0' && p[1] <= '9') {
             negative = true;
-            ++m_p;
+            ++p;
         }
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+        while (p < end && *p >= '0' && *p <= '9') {
             hasParam = true;
             if (value <= kMaxNumber)
-                value = value * 10 + (*m_p - '0');
-            ++m_p;
+                value = value * 10 + (*p - '0');
+            ++p;
         }
-        if (m_p < m_end && *m_p == ' ')
-            ++m_p;
+        if (p < end && *p == ' ')
+            ++p;
         value = qMin(value, kMaxNumber);
         const int param = int(negative ? -value : value);
+        m_p = p;
         if (m_skip > 0) {
             --m_skip;
             if (word == "bin" && hasParam)
                 takeBinary(param);
-            return;
+        } else {
+            sink.controlWord(word, hasParam, param);
         }
-        sink.controlWord(word, hasParam, param);
-        return;
+        return m_p;
     }
     if (c == '\'') {
-        ++m_p;
+        ++p;
         int v = 0;
         int digits = 0;
-        while (digits < 2 && m_p < m_end && hexValue(*m_p) >= 0) {
-            v = v * 16 + hexValue(*m_p++);
+        while (digits < 2 && p < end && hexValue(*p) >= 0) {
+            v = v * 16 + hexValue(*p++);
             ++digits;
         }
         if (m_skip > 0) {
             --m_skip;
-            return;
+            return p;
         }
         sink.hexByte(uchar(v), digits == 2);
-        return;
+        return p;
     }
-    ++m_p;
+    ++p;
     if (m_skip > 0) {
         --m_skip;
-        return;
+        return p;
     }
     sink.controlSymbol(c);
+    return p;
 }
 
 } // namespace vd::richtext
