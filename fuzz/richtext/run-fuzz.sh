@@ -14,6 +14,11 @@ command -v "$cxx" >/dev/null || { echo "run-fuzz.sh: $cxx not found" >&2; exit 1
 
 sources=(
   "$root/src/platform/richtext/RtfReader.cpp"
+  "$root/src/platform/richtext/RtfInterpreter.cpp"
+  "$root/src/platform/richtext/RtfTokenizer.cpp"
+  "$root/src/platform/richtext/RtfDestinations.cpp"
+  "$root/src/platform/richtext/RtfDocumentBuilder.cpp"
+  "$root/src/platform/richtext/RtfTables.cpp"
   "$root/src/platform/richtext/PlainText.cpp"
   "$root/src/platform/richtext/FontFallback.cpp"
   "$root/src/platform/richtext/SymbolFonts.cpp"

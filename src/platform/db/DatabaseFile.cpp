@@ -1,5 +1,7 @@
 #include "platform/db/DatabaseFile.h"
 
+#include "platform/db/LibrarySchema.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPasswordDigestor>
@@ -123,6 +125,10 @@ Database openBookDatabase(const QString &path, const QString &password, AccessIm
     PasswordHash stored;
     if (readPasswordHash(db, stored) && !verifyPassword(password, stored))
         throw DbError(QStringLiteral("wrong password for %1").arg(path));
+    if (importer && !missingBookIndexes(db).empty()) {
+        if (const QString mirror = importer->indexedMirrorOf(path); !mirror.isEmpty())
+            return Database::openImmutable(mirror);
+    }
     return db;
 }
 

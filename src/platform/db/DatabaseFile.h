@@ -21,6 +21,15 @@ public:
     // Path of an SQLite mirror of `jetPath`, built or refreshed as needed. Throws DbError
     // when the file cannot be read or the password does not open it.
     virtual QString mirrorOf(const QString &jetPath, const QString &password) = 0;
+    // Path of an SQLite copy of the SQLite book database `sqlitePath` that has every index
+    // the reader relies on, for a library that another tool wrote without them; built
+    // once per state of the file. Empty when this importer makes no such copies (the
+    // library is then read as it is). Throws DbError.
+    virtual QString indexedMirrorOf(const QString &sqlitePath)
+    {
+        Q_UNUSED(sqlitePath);
+        return {};
+    }
 };
 
 // Password protection of an SQLite book database: the table VdPassword holds a salt, an
@@ -45,7 +54,9 @@ bool databaseHasPassword(const Database &db);
 // Opens the book database: an SQLite file whose password verifies, or an Access file
 // through the importer (whose SQLite mirror is then opened). Either is opened read-only
 // and immutable (Database::openImmutable): the reader never writes it. Without an
-// importer an Access file is refused. Every refusal throws DbError, saying plainly when
+// importer an Access file is refused. An SQLite file that lacks some of the reader's
+// indexes is read, after its password check, through the importer's indexed mirror, so
+// that no page display scans a table. Every refusal throws DbError, saying plainly when
 // the file cannot be read.
 Database openBookDatabase(const QString &path, const QString &password,
                           AccessImporter *importer = nullptr);

@@ -1,5 +1,9 @@
 #include "platform/richtext/RtfPictures.h"
 
+#include "platform/richtext/RtfTokenizer.h"
+
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <cstdint>
@@ -228,6 +232,84 @@ QImage imageFromMetafile(QByteArrayView data, qint64 maxPixels)
         pos += bytes;
     }
     return best;
+}
+
+void RtfPicture::appendHex(QByteArrayView hex)
+{
+    for (const char ch : hex) {
+        const int v = hexValue(uchar(ch));
+        if (v < 0 || overflow)
+            continue;
+        if (pendingNibble < 0) {
+            pendingNibble = v;
+        } else {
+            if (data.size() >= kMaxBytes) {
+                overflow = true;
+                continue;
+            }
+            data.append(char(pendingNibble << 4 | v));
+            pendingNibble = -1;
+        }
+    }
+}
+
+void RtfPicture::appendBinary(QByteArrayView bytes)
+{
+    if (overflow)
+        return;
+    if (data.size() + bytes.size() > kMaxBytes)
+        overflow = true;
+    else
+        data.append(bytes);
+}
+
+QImage RtfPicture::image() const
+{
+    QImage image;
+    // Cut-off data is common in damaged files; the decoders would complain about each one.
+    const bool complete = (kind == Png && data.startsWith("\x89PNG\r\n\x1a\n") &&
+                           data.size() >= 20 && data.sliced(data.size() - 12).contains("IEND")) ||
+                          (kind == Jpeg && data.startsWith("\xff\xd8") &&
+                           data.sliced(qMax<qsizetype>(0, data.size() - 16)).contains("\xff\xd9"));
+    if (complete) {
+        QByteArray bytes = data;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, kind == Png ? "png" : "jpeg");
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() <= kMaxPixels)
+            reader.read(&image);
+    } else if (kind == Dib) {
+        image = imageFromPackedDib(data, kMaxPixels);
+    } else if (kind == Ddb) {
+        image = imageFromDdb(data, picw, pich, bitsPixel, widthBytes, kMaxPixels);
+    } else if (kind == Wmf || kind == Emf) {
+        image = imageFromMetafile(data, kMaxPixels);
+    }
+    return image;
+}
+
+QSizeF RtfPicture::displaySize(const QImage &image, qreal pixelsPerInch) const
+{
+    const bool metafileBitmap = kind == Wmf || kind == Emf;
+    const qreal sx = scaleX / 100.0;
+    const qreal sy = scaleY / 100.0;
+    // The size on the page, else the picture's own size, per dimension.
+    // A metafile's own size is in hundredths of a millimetre, whatever bitmap it carries.
+    const bool metafile = kind == Metafile || kind == Wmf || kind == Emf;
+    auto natural = [&](int own, int imageSide) -> qreal {
+        if (!image.isNull() && !(metafileBitmap && own > 0))
+            return imageSide;
+        if (metafile)
+            return own * pixelsPerInch / 2540.0;
+        return own;
+    };
+    auto px = [&](int twips) { return twips * pixelsPerInch / 1440.0; };
+    qreal w = goalW > 0 ? px(goalW) : natural(picw, image.width());
+    qreal h = goalH > 0 ? px(goalH) : natural(pich, image.height());
+    w = qBound(1.0, w * sx, qreal(kMaxSide));
+    h = qBound(1.0, h * sy, qreal(kMaxSide));
+    return {w, h};
 }
 
 } // namespace vd::richtext

@@ -8,8 +8,10 @@
 // picture stays a box of its size. Every function returns a null image for data it cannot
 // read, and for pictures beyond `maxPixels`.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSizeF>
 
 namespace vd::richtext {
 
@@ -23,5 +25,32 @@ QImage imageFromDdb(QByteArrayView bits, int width, int height, int bitsPerPixel
 
 // The largest bitmap a WMF (without its placeable header, or with it) or an EMF carries.
 QImage imageFromMetafile(QByteArrayView metafile, qint64 maxPixels);
+
+// One \pict group as it is read: its format, sizes and data (hex digits, or \bin bytes).
+struct RtfPicture
+{
+    static constexpr qsizetype kMaxBytes = qsizetype(64) * 1024 * 1024;
+    static constexpr qint64 kMaxPixels = qint64(50) * 1000 * 1000;
+    static constexpr int kMaxSide = 10000; // pixels on screen
+
+    enum Kind : quint8 { Unknown, Png, Jpeg, Metafile, Wmf, Emf, Dib, Ddb };
+    Kind kind = Unknown;
+    int picw = 0, pich = 0, goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
+    int bitsPixel = 1, widthBytes = 0; // of a device-dependent bitmap
+    QByteArray data;
+    int pendingNibble = -1; // a hex digit waiting for its pair
+    bool overflow = false;  // beyond kMaxBytes: the data is dropped
+
+    // Hex digits; other bytes (white space) are passed over.
+    void appendHex(QByteArrayView hex);
+    void appendBinary(QByteArrayView bytes);
+
+    // The picture, or a null image for formats the platform cannot draw, for data cut off
+    // or damaged, and beyond kMaxPixels.
+    QImage image() const;
+    // Its size on the page in pixels: the goal size, else its own, scaled; `image` is what
+    // image() gave.
+    QSizeF displaySize(const QImage &image, qreal pixelsPerInch) const;
+};
 
 } // namespace vd::richtext

@@ -1,5 +1,6 @@
 #include "platform/db/access/AccessLibrary.h"
 
+#include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/access/JetHeader.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <sqlite3.h>
 #include <system_error>
 
 #ifndef Q_OS_WIN
@@ -82,9 +84,44 @@ void convertUserDatabase(const QString &source, const QString &target,
 
 } // namespace
 
-JetMirrorImporter::JetMirrorImporter(ImportHelperOptions options, MirrorCache cache)
-    : m_options(std::move(options)), m_cache(std::move(cache))
+JetMirrorImporter::JetMirrorImporter(ImportHelperOptions options, MirrorCache cache,
+                                     MirrorCache indexedCache)
+    : m_options(std::move(options)), m_cache(std::move(cache)),
+      m_indexedCache(std::move(indexedCache))
 {}
+
+QString JetMirrorImporter::indexedMirrorOf(const QString &sqlitePath)
+{
+    m_lastWasCached = false;
+    const SourceStamp stamp = stampOf(sqlitePath);
+    if (const QString cached = m_indexedCache.find(sqlitePath, stamp); !cached.isEmpty()) {
+        m_lastWasCached = true;
+        return cached;
+    }
+    return m_indexedCache.build(sqlitePath, stamp, [&](const QString &temporaryPath) {
+        const Database source = Database::openImmutable(sqlitePath);
+        const Database copy = Database::open(temporaryPath, Database::Mode::Create);
+        sqlite3_backup *backup =
+            sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+        if (!backup)
+            throw DbError(QStringLiteral("%1 cannot be copied: %2")
+                              .arg(sqlitePath, QString::fromUtf8(sqlite3_errmsg(copy.handle()))));
+        // In steps, so that the loading window's progress moves on a large library.
+        constexpr int kPagesPerStep = 4096;
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK) {
+            if (m_options.progress)
+                m_options.progress(sqlite3_backup_pagecount(backup) -
+                                       sqlite3_backup_remaining(backup),
+                                   sqlite3_backup_pagecount(backup));
+        }
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            throw DbError(QStringLiteral("%1 cannot be copied: %2")
+                              .arg(sqlitePath, QString::fromUtf8(sqlite3_errstr(rc))));
+        createBookIndexes(copy);
+    });
+}
 
 QString JetMirrorImporter::mirrorOf(const QString &jetPath, const QString &password)
 {

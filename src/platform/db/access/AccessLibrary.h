@@ -12,9 +12,14 @@ class JetMirrorImporter : public AccessImporter
 {
 public:
     explicit JetMirrorImporter(ImportHelperOptions options = {},
-                               MirrorCache cache = MirrorCache(QStringLiteral("access")));
+                               MirrorCache cache = MirrorCache(QStringLiteral("access")),
+                               MirrorCache indexedCache = MirrorCache(QStringLiteral("indexed")));
 
     QString mirrorOf(const QString &jetPath, const QString &password) override;
+    // An SQLite library without the reader's indexes: a copy (SQLite's online backup, so
+    // the copy is consistent whatever the source's journal mode) with the indexes built,
+    // in a cache of its own kind; the copy's progress goes to the options' progress.
+    QString indexedMirrorOf(const QString &sqlitePath) override;
 
     // Whether the last mirrorOf() found its mirror in the cache.
     bool lastWasCached() const { return m_lastWasCached; }
@@ -23,6 +28,7 @@ public:
 private:
     ImportHelperOptions m_options;
     MirrorCache m_cache;
+    MirrorCache m_indexedCache;
     bool m_lastWasCached = false;
 };
 
