@@ -543,11 +543,19 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(failing.readAllStandardError())
                     .contains(errorTitle() + ": " + startupErrorMessage()));
 
+        // The signal goes once the main window has painted itself (Qt's painting log says
+        // so): the start-up is over then, however slowly it ran.
         QProcess running;
-        running.setProcessEnvironment(env);
+        QProcessEnvironment shown = env;
+        shown.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+        running.setProcessEnvironment(shown);
         running.start(reader, {f.dir.path(), "", "", "2"});
         QVERIFY(running.waitForStarted());
-        QTest::qWait(1500);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += running.readAllStandardError(),
+                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
+                                     running.state() != QProcess::Running,
+                                 120000);
         QCOMPARE(running.state(), QProcess::Running);
         ::kill(pid_t(running.processId()), SIGTERM);
         QVERIFY(running.waitForFinished(30000));
