@@ -543,11 +543,11 @@ void TfrmTree::FormPrepare()
             step(*this);
     };
 
-    // 1.
+    // The palette to give back at the close, and pages at their own size.
     SavedPalette = QApplication::palette();
     ZoomNumerator = ZoomDenominator = 1;
 
-    // 2. Paths.
+    // Paths from the command line, and the medium that voice.ini names.
     const ReaderArguments args = parseReaderArguments(m_arguments, m_currentDir);
     AppDir = args.AppDir;
     BookDbPath = args.BookDbPath;
@@ -560,7 +560,7 @@ void TfrmTree::FormPrepare()
         throw StartupFailure{startupErrorMessage(),
                              QStringLiteral("language argument is not a number")};
 
-    // 3. User database and the book database's password.
+    // User database and the book database's password.
     // Access databases are read by a helper process whose progress the loading window
     // shows; an Access user database is converted to SQLite once, as the reader writes
     // only SQLite.
@@ -581,7 +581,7 @@ void TfrmTree::FormPrepare()
     const UserSetting stored = readUserSetting(ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
 
-    // 4. The tree's hint window.
+    // The tree's hint window.
     TreeHint = new QLabel(MainTree, Qt::ToolTip);
     TreeHint->setObjectName(QStringLiteral("TreeHint"));
     TreeHint->setLayoutDirection(Qt::RightToLeft);
@@ -592,20 +592,20 @@ void TfrmTree::FormPrepare()
     TreeHint->setFrameShape(QFrame::Box);
     TreeHint->hide();
 
-    // 5.
-    // An Access book database is read through its SQLite mirror, built the first time.
+    // The book database. An Access book database is read through its SQLite mirror, built the first
+    // time.
     {
         const auto closeProgress = qScopeGuard(importFinished);
         db::access::JetMirrorImporter importer(importOptions);
         ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
     }
 
-    // 6, 7. Language and template.
+    // Language and template.
     const LanguageChoice choice = chooseLanguageAndTemplate(ADOConnection1, stored, args.language);
     DefaultLangCod = choice.DefaultLangCod;
     ActiveInterfaceCod = choice.ActiveInterfaceCod;
 
-    // 8.
+    // The font table and the three font boxes of the reading preferences.
     try {
         Fonts = FillFontArrayFromDataBase(ADOConnection1);
     } catch (const db::DbError &error) {
@@ -624,7 +624,7 @@ void TfrmTree::FormPrepare()
     cboSubDscFont->addItems(fontNames);
     cboDscTitleFont->addItems(fontNames);
 
-    // 9.
+    // The application settings.
     try {
         AppRec = SetinitAppRecord(ADOConnection1, Fonts);
     } catch (const db::DbError &error) {
@@ -637,7 +637,7 @@ void TfrmTree::FormPrepare()
         QApplication::setPalette(p);
     }
 
-    // 10. Logo.
+    // Logo movie or program, else the loading window.
     LogoPlaying = false;
     const QString logo = AppRec.LogoFile.trimmed();
     if (!logo.isEmpty()) {
@@ -656,21 +656,21 @@ void TfrmTree::FormPrepare()
         ShowLoadingWindow(*this);
     }
 
-    // 11, 12.
+    // Interface texts, then the template.
     run(m_subsystems.LoadLanguageItems);
     run(m_subsystems.SetImages);
 
-    // 13. Tab position: 0 bottom, 1 right, 2 left, 3 top.
+    // Tab position: 0 bottom, 1 right, 2 left, 3 top.
     static const QTabWidget::TabPosition positions[4] = {QTabWidget::South, QTabWidget::East,
                                                          QTabWidget::West, QTabWidget::North};
     myPageControl->setTabPosition(AppRec.TabPos >= 0 && AppRec.TabPos < 4 ? positions[AppRec.TabPos]
                                                                           : QTabWidget::South);
 
-    // 14.
+    // A library without footnotes hides their pane.
     if (AppRec.SubDscHide == 1)
         PanelSubDsc->hide();
 
-    // 15, 16.
+    // Side panel colours; search option panels the library switches off.
     SetColorPageControl();
     for (int i = 0; i < 5; ++i) {
         if (AppRec.PanelSrchShow[std::size_t(i)] == 0) {
@@ -679,7 +679,7 @@ void TfrmTree::FormPrepare()
         }
     }
 
-    // 17. Frame and size.
+    // Frame and size.
     if (AppRec.FormBorder != 1)
         setWindowFlag(Qt::FramelessWindowHint, true);
     if (AppRec.FormMaximize == 1) {
@@ -689,7 +689,7 @@ void TfrmTree::FormPrepare()
         run(m_subsystems.PlaceMaximisedThumbs);
     }
 
-    // 18. Borders.
+    // Borders.
     if (AppRec.FormAlwaysOnTop == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setSingleBorder(PanelMain, AppRec.PanelMainBorder == 1);
@@ -701,31 +701,32 @@ void TfrmTree::FormPrepare()
     setSingleBorder(MainTree, AppRec.TreeBorder == 1);
     update();
 
-    // 19. Keyboard layouts belong to the user's input method on this platform.
+    // Keyboard layouts belong to the user's input method on this platform.
 
-    // 20. The history starts empty with the tree that step 25 builds.
+    // The side panel opens on the tree; the history starts empty with the tree built
+    // below.
     myPageControl->setCurrentIndex(0);
     run(m_subsystems.ResetIndexSearch);
 
-    // 21 .. 23.
+    // Tree icons, search groups and the template's one-time layout.
     run(m_subsystems.SetinitImageListIconTree);
     run(m_subsystems.FillSrchGroupArray);
     run(m_subsystems.Setinit);
 
-    // 24. Both trees read right to left.
+    // Both trees read right to left.
     MainTree->setLayoutDirection(Qt::RightToLeft);
 
-    // 25 .. 27.
+    // The content tree, the index when the library asks for it first, the home page.
     run(m_subsystems.BuildContentTree);
     if (AppRec.LoadNamayeFirst == 1)
         run(m_subsystems.LoadIndex);
     if (AppRec.HomeTreeCod != 0)
         run(m_subsystems.ShowHomePage);
 
-    // 28.
+    // The splitter stands at the side panel's edge.
     Splitter3->setGeometry(PanelmyPageControl->x() - 1, Splitter3->y(), 3, Splitter3->height());
 
-    // 29. The logo holds the window back until it is done. A logo program whose timer
+    // The logo holds the window back until it is done. A logo program whose timer
     // has not fired yet counts as playing: a small library can reach this point within
     // the timer's 100 ms, and the window must still wait for the program.
     waitWhile(
@@ -734,13 +735,13 @@ void TfrmTree::FormPrepare()
     if (FreeLogoWindows)
         FreeLogoWindows(*this);
 
-    // 30. Tabs of the user's lists.
+    // Tabs of the user's lists.
     QTabBar *bar = myPageControl->tabBar();
     bar->setTabVisible(3, AppRec.ShowFavorite == 1);
     bar->setTabVisible(4, AppRec.ShowFish == 1);
     bar->setTabVisible(5, AppRec.ShowYaddasht == 1);
 
-    // 31.
+    // The background narration.
     run(m_subsystems.StartBackgroundNarration);
 }
 
@@ -857,7 +858,7 @@ void TfrmTree::FormClose()
     for (QTextEdit *pane : {RichDsc, RichSubDsc, RichBook, myRichEditFile})
         if (pane)
             pane->clear();
-    // 2. Keyboard layouts are the user's own here. 3. The application palette returns.
+    // Keyboard layouts are the user's own here; the application palette returns.
     QApplication::setPalette(SavedPalette);
     if (m_subsystems.StopPageMovie)
         m_subsystems.StopPageMovie(*this);

@@ -318,22 +318,22 @@ void SkinController::SetImages()
 {
     Prepared p = prepare(m_w.ActiveInterfaceCod);
 
-    // 1. The side movie goes; step 9 makes the new one.
+    // The side movie goes; the window rows make the new one.
     delete myFlashPageControl.data();
     myFlashPageControl = nullptr;
 
-    applyWindowRows(p.data, p); // 2 .. 9
+    applyWindowRows(p.data, p); // colours, window, reading area, clock, strip, side movie
 
-    // 10. Nothing may refer to a freed control. Painting waits until the build is done
+    // Nothing may refer to a freed control. Painting waits until the build is done
     // (the window stays mapped, so it keeps its place and state on the desktop).
     const bool updates = m_w.updatesEnabled();
     m_w.setUpdatesEnabled(false);
     freeTemplateControls();
 
-    // 11.
+    // The template's pictures, movies and labels.
     createControls(p.data, p);
 
-    // 12.
+    // Thumbs above their bars, the template's stacking, the commands' looks.
     for (TLumoImageEx *img : {PositionBar, PositionThumb, VolumeBar, VolumeThumb})
         if (img)
             img->raise();
@@ -341,7 +341,7 @@ void SkinController::SetImages()
     m_commands.reapplyAvailability();
     m_builtCod = p.data.InterfaceCod;
 
-    // 13.
+    // The window paints again.
     m_w.setUpdatesEnabled(updates);
     m_w.update();
 
@@ -362,7 +362,7 @@ void SkinController::reportMovieError(const QString &text)
 
 void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p)
 {
-    // 2. Colours.
+    // Colours.
     if (const auto &c = data.colors) {
         setBackground(m_w.MainTree, c->TreeBackColor);
         setBackground(m_w.MainTree->viewport(), c->TreeBackColor);
@@ -388,7 +388,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
             setBackground(domain, c->TreeBackColor);
     }
 
-    // 3. The window. Its frame follows FormBorder once the build is done; it is set here
+    // The window. Its frame follows FormBorder once the build is done; it is set here
     // already so that the window is not re-created twice.
     if (const auto &r = data.windowRow(KindWindow)) {
         const bool frameless = m_w.AppRec.FormBorder != 1;
@@ -404,7 +404,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         setBackground(&m_w, r->BackColor);
     }
 
-    // 4. The reading area: the page panels with the side panel beside them.
+    // The reading area: the page panels with the side panel beside them.
     if (const auto &r = data.windowRow(KindPanelMain)) {
         setBackground(m_w.PanelMain, r->BackColor);
         m_areaFromTemplate = true;
@@ -414,13 +414,13 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         setReadingArea(areaForWindow());
     }
 
-    // 5.
+    // The page panels' background.
     if (const auto &r = data.windowRow(KindPanelLeft)) {
         setBackground(m_w.PanelLeft, r->BackColor);
         setBackground(m_w.PanelLeftFree, r->BackColor);
     }
 
-    // 6. The playback clock.
+    // The playback clock.
     if (const auto &r = data.windowRow(KindClock)) {
         m_anchors.erase(TimerMedia);
         TimerMedia->setGeometry(r->Left, r->Top, r->Width, r->Height);
@@ -431,7 +431,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         setAnchors(TimerMedia, *r);
     }
 
-    // 7. The total time. A template that never placed it has none on the window.
+    // The total time. A template that never placed it has none on the window.
     if (!data.windowRow(KindTotalTime) && !m_totalTimePlaced)
         TimerMediaKol->hide();
     if (const auto &r = data.windowRow(KindTotalTime)) {
@@ -445,7 +445,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         setAnchors(TimerMediaKol, *r);
     }
 
-    // 8. The strip beside the side panel; it is always as tall as the screen, so that no
+    // The strip beside the side panel; it is always as tall as the screen, so that no
     // window height shows its end.
     if (const auto &r = data.windowRow(KindSideStrip)) {
         QLabel *strip = m_w.imgMyPageControl;
@@ -465,7 +465,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         strip->show();
     }
 
-    // 9. The side movie.
+    // The side movie.
     if (const auto &r = data.windowRow(KindSideFlash); r && !p.sideMovie.isEmpty()) {
         QWidget *parent = m_w.imgMyPageControl->parentWidget();
         TShockwaveFlashEx *movie =
@@ -813,19 +813,19 @@ void SkinController::TileImage(TLumoImageEx *image)
 
 void SkinController::Setinit()
 {
-    // 1. The page panels already fill the page area through its layout; which of them
+    // The page panels already fill the page area through its layout; which of them
     // shows is the page display's business.
-    // 2. Each option panel folds once.
+    // Each option panel folds once.
     if (m_handlers.PanelSrchTitleClick)
         for (int i = 0; i < 5; ++i)
             m_handlers.PanelSrchTitleClick(i);
 
-    // 3.
+    // The window's and the application's title.
     const QString name = text::labelText(m_w.AppRec.AppName.trimmed());
     m_w.setWindowTitle(name);
     QGuiApplication::setApplicationDisplayName(name);
 
-    // 4. The tree's font, also for the index list, the domain tree and the user grids.
+    // The tree's font, also for the index list, the domain tree and the user grids.
     const AppRecord &r = m_w.AppRec;
     const QFont treeFont = pageFont(m_w.Fonts, r.Tree);
     QList<QWidget *> treeLike = {static_cast<QWidget *>(m_w.MainTree), m_w.ListNamaye,
@@ -842,7 +842,7 @@ void SkinController::Setinit()
         gauge->setPalette(p);
     }
 
-    // 5. The page fonts belong to the page display, which composes the texts with them;
+    // The page fonts belong to the page display, which composes the texts with them;
     // without it the panes still get their backgrounds.
     if (m_handlers.SetinitPageFonts) {
         runHandler(m_handlers.SetinitPageFonts);
@@ -852,7 +852,7 @@ void SkinController::Setinit()
         setBackground(m_w.RichSubDsc, r.SubDscBackColor);
     }
 
-    // 6. A missing or unreadable icon is no error.
+    // The program's icon; a missing or unreadable one is no error.
     const QString icon =
         files::resolveExistingFile(files::joinPath(m_w.AppDir, QStringLiteral("VellaDexRead.ico")));
     if (!icon.isEmpty()) {
@@ -863,7 +863,7 @@ void SkinController::Setinit()
         }
     }
 
-    // 7.
+    // The stored reading preferences; the tab fills its boxes when first shown.
     runHandler(m_handlers.LoadUserColorFont);
     m_w.txtDscFontSize->clear();
 }
@@ -891,9 +891,9 @@ void SkinController::enableTimerChangeTemplate()
 
 void SkinController::TimerChangeTemplateTimer()
 {
-    // 1.
+    // The timer fires once.
     TimerChangeTemplate->stop();
-    // 2. A template that cannot be built leaves the previous one, and the code goes back
+    // A template that cannot be built leaves the previous one, and the code goes back
     // to it, so that the close does not store a template that cannot be built.
     try {
         // A code that names no template (a movie's number, say) would leave the window
@@ -924,7 +924,7 @@ void SkinController::TimerChangeTemplateTimer()
         showError(e.message());
         return;
     }
-    // 3.
+    // The frame the library asks for.
     const bool frameless = m_w.AppRec.FormBorder != 1;
     if (m_w.windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
         const bool visible = m_w.isVisible();
@@ -932,7 +932,7 @@ void SkinController::TimerChangeTemplateTimer()
         if (visible)
             m_w.show();
     }
-    // 4.
+    // A maximised window fills its screen again.
     if (m_w.AppRec.FormMaximize == 1) {
         if (QScreen *s = screenOf(m_w))
             m_w.setGeometry(s->geometry());
@@ -943,7 +943,7 @@ void SkinController::TimerChangeTemplateTimer()
             restack();
         }
     }
-    // 5.
+    // After a language change the change-language button stays unavailable.
     if (m_handlers.LanguageChanged && m_handlers.LanguageChanged()) {
         const int lang = int(CommandId::ChangeLang);
         if (TLumoImageEx *button = m_commands.look(lang, LookButton)) {
@@ -952,9 +952,9 @@ void SkinController::TimerChangeTemplateTimer()
                 button->setPicture(look->Picture());
         }
     }
-    // 6.
+    // The side panel's colours.
     m_w.SetColorPageControl();
-    // 7. A press that started on a control of the old template ends here.
+    // A press that started on a control of the old template ends here.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0),
                         m_w.mapToGlobal(QPointF(0, 0)), Qt::LeftButton, Qt::LeftButton,
                         Qt::NoModifier);
