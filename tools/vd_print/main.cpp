@@ -1,5 +1,6 @@
 // vd_print LIBRARY CODE OUT.pdf: prints the page of a node into a PDF file as the
-// reader's print window prints it, for publishers proofing their pages.
+// reader's print window prints it (with the reader's stored font preferences), for
+// publishers proofing their pages.
 
 #include "platform/db/Sqlite.h"
 #include "platform/richtext/RtfReader.h"
@@ -8,6 +9,7 @@
 #include "reader/core/page/PageFonts.h"
 #include "reader/core/tree/ContentTree.h"
 #include "reader/core/tree/TreeFile.h"
+#include "reader/notes/ReadingPreferences.h"
 #include "reader/print/PagePrinter.h"
 #include "reader/print/PrintSource.h"
 
@@ -56,7 +58,21 @@ int main(int argc, char **argv)
         OpenedLibrary library = openLibrary(args.at(0), std::nullopt, UserDatabaseAccess::ReadOnly);
         const FontTable fontTable = FillFontArrayFromDataBase(library.book);
         const AppRecord settings = SetinitAppRecord(library.book, fontTable);
-        const PageFonts fonts = makePageFonts(settings, fontTable);
+        PageFonts fonts = makePageFonts(settings, fontTable);
+        // The reader's own font choices, as the print window prints with them. A stored size
+        // that the preferences tab would refuse leaves the book's fonts, as at start-up.
+        const ReadingPreferences preferences(
+            fontTable, preferenceDefaults(settings, fonts.DscBackColor, fonts.SubDscBackColor));
+        if (const std::optional<PreferenceValues> stored = preferences.load(library.user)) {
+            PageFonts chosen = fonts;
+            try {
+                preferences.apply(*stored, chosen);
+                fonts = chosen;
+            } catch (const PreferenceError &error) {
+                std::fprintf(stderr, "vd_print: the stored reading preferences are not used: %s\n",
+                             qPrintable(error.message()));
+            }
+        }
 
         ContentTreeStore store;
         const controls::TreeNodeArrays tree = XML2Tree(

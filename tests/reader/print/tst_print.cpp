@@ -154,6 +154,45 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("بند")));
     }
 
+    // The reader's stored font choice prints; without one, the book's own font.
+    void storedReadingPreferencesPrint_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("the book's font") << QString() << "NotoNaskhArabic"
+                                         << "NotoSansArabic";
+        QTest::newRow("the reader's choice")
+            << "UPDATE Setting SET DscFontCod = 2, DscTitleFontCod = 2, SubDscFontCod = 2,"
+               " DscFontSize = '16', DscTitleFontSize = '20', SubDscFontSize = '12',"
+               " DefaultColor = 0"
+            << "NotoSansArabic"
+            << "NotoNaskhArabic";
+        QTest::newRow("defaults ticked")
+            << "UPDATE Setting SET DscFontCod = 2, DscTitleFontCod = 2, SubDscFontCod = 2,"
+               " DscFontSize = '16', DscTitleFontSize = '20', SubDscFontSize = '12',"
+               " DefaultColor = 1"
+            << "NotoNaskhArabic"
+            << "NotoSansArabic";
+    }
+    void storedReadingPreferencesPrint()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, font);
+        QFETCH(QString, absent);
+        PrintFixture library;
+        if (!setting.isEmpty())
+            library.user(setting);
+        const QString pdf = library.path(QStringLiteral("prefs.pdf"));
+        QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), pdf}).exitCode, 0);
+        QProcess p;
+        p.start(pdfTool("pdffonts"), {pdf});
+        QVERIFY(p.waitForFinished(60000));
+        const QString fonts = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(fonts.contains(font), qPrintable(fonts));
+        QVERIFY2(!fonts.contains(absent), qPrintable(fonts));
+    }
+
     void aliasPrintsTheTextOfItsTarget()
     {
         PrintFixture library;
