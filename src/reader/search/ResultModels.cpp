@@ -4,60 +4,66 @@
 
 namespace vd::reader::search {
 
-namespace {
-// The design titles, until the interface language gives its own.
-const QString kResultTitles[] = {QStringLiteral("نام کتاب يا ماخذ"), QStringLiteral("عنوان صفحه"),
-                                 QStringLiteral("چکيده"), QStringLiteral("تعداد")};
-const QString kOccurrenceTitles[] = {QStringLiteral("چکيده"), QStringLiteral("مکان")};
+TitledRowsBase::TitledRowsBase(QStringList designTitles, QObject *parent)
+    : QAbstractTableModel(parent), m_designTitles(std::move(designTitles))
+{}
 
-void setTitle(QStringList &titles, int section, const QString &text)
-{
-    while (titles.size() <= section)
-        titles.append(QString());
-    titles[section] = text;
-}
-} // namespace
-
-ResultRowsModel::ResultRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void ResultRowsModel::setRows(ResultRows rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-void ResultRowsModel::setTitles(const QStringList &titles)
+void TitledRowsBase::setTitles(const QStringList &titles)
 {
     m_titles = titles;
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_designTitles.size()) - 1);
 }
 
-int ResultRowsModel::rowCount(const QModelIndex &parent) const
+int TitledRowsBase::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_designTitles.size());
 }
 
-int ResultRowsModel::columnCount(const QModelIndex &parent) const
+QVariant TitledRowsBase::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_designTitles.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < m_titles.size() && !m_titles.at(section).isEmpty())
+        return m_titles.at(section);
+    return m_designTitles.at(section);
 }
+
+bool TitledRowsBase::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                                   int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_designTitles.size() ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    while (m_titles.size() <= section)
+        m_titles.append(QString());
+    m_titles[section] = value.toString();
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
+}
+
+// The design titles, until the interface language gives its own.
+ResultRowsModel::ResultRowsModel(QObject *parent)
+    : TitledRowsModel({QStringLiteral("نام کتاب يا ماخذ"), QStringLiteral("عنوان صفحه"),
+                       QStringLiteral("چکيده"), QStringLiteral("تعداد")},
+                      parent)
+{}
 
 QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    const ResultRow *row = rowOf(index);
+    if (!row)
         return {};
-    const ResultRow &row = m_rows[size_t(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case BookName:
-            return row.BookName;
+            return row->BookName;
         case TitleName:
-            return row.TitleName;
+            return row->TitleName;
         case ShortDsc:
-            return row.ShortDsc;
+            return row->ShortDsc;
         case CountSrch:
-            return row.CountSrch;
+            return row->CountSrch;
         default:
             return {};
         }
@@ -74,86 +80,23 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= ColumnCount)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (section < m_titles.size() && !m_titles.at(section).isEmpty())
-        return m_titles.at(section);
-    return kResultTitles[section];
-}
-
-bool ResultRowsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
-                                    int role)
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
-        (role != Qt::EditRole && role != Qt::DisplayRole))
-        return false;
-    setTitle(m_titles, section, value.toString());
-    Q_EMIT headerDataChanged(orientation, section, section);
-    return true;
-}
-
-OccurrenceRowsModel::OccurrenceRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void OccurrenceRowsModel::setRows(OccurrenceRows rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-void OccurrenceRowsModel::setTitles(const QStringList &titles)
-{
-    m_titles = titles;
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
-}
-
-int OccurrenceRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int OccurrenceRowsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+OccurrenceRowsModel::OccurrenceRowsModel(QObject *parent)
+    : TitledRowsModel({QStringLiteral("چکيده"), QStringLiteral("مکان")}, parent)
+{}
 
 QVariant OccurrenceRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()) || role != Qt::DisplayRole)
+    const OccurrenceRow *row = rowOf(index);
+    if (!row || role != Qt::DisplayRole)
         return {};
-    const OccurrenceRow &row = m_rows[size_t(index.row())];
     switch (index.column()) {
     case ShortDsc:
-        return row.ShortDsc;
+        return row->ShortDsc;
     case Kind:
-        return row.kind;
+        return row->kind;
     default:
         return {};
     }
-}
-
-QVariant OccurrenceRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= ColumnCount)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (section < m_titles.size() && !m_titles.at(section).isEmpty())
-        return m_titles.at(section);
-    return kOccurrenceTitles[section];
-}
-
-bool OccurrenceRowsModel::setHeaderData(int section, Qt::Orientation orientation,
-                                        const QVariant &value, int role)
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
-        (role != Qt::EditRole && role != Qt::DisplayRole))
-        return false;
-    setTitle(m_titles, section, value.toString());
-    Q_EMIT headerDataChanged(orientation, section, section);
-    return true;
 }
 
 QString composeCountLine(const CountTexts &texts, const ResultRows &rows)
