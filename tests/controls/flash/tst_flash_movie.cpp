@@ -733,12 +733,12 @@ void TestFlashMovie::playerPageReachesNoNetwork()
            "{ const i = new Image(); i.onload = i.onerror = ended; i.src = '%1i.png'; }"
            "try { new WebSocket('ws://127.0.0.1:%2/w').onclose = ended; } catch (e) { ended(); }"
            "navigator.sendBeacon('%1b', 'x');"
-           "document.body.insertAdjacentHTML('beforeend', '<iframe src=\"%1f.html\"></iframe>');"
-           "document.body.lastElementChild.onload = ended;")
+           "document.body.insertAdjacentHTML('beforeend', '<iframe src=\"%1f.html\"></iframe>');")
            .arg(base)
            .arg(server.serverPort()));
-    // Every try that reports its end has ended: one that reached the server connected first.
-    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("triesEnded")).toInt(), 5, kDrawTimeout);
+    // The tries that report their end (all but the beacon and the frame, whose blocked
+    // load reports nothing) have ended: one that reached the server connected first.
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("triesEnded")).toInt(), 4, kDrawTimeout);
     // A sentinel from a page that may reach the server: the server accepts connections in
     // the order they were made, and the engine sends requests in the order they were made,
     // so once the sentinel is in, whatever the player page sent before it has arrived too.
