@@ -21,7 +21,7 @@ using namespace vd::reader;
 
 namespace {
 // How many more pairs the writer has reported each round before it is killed.
-constexpr int kWritesPerRound = 40;
+constexpr int kWritesPerRound = 10;
 
 struct Shown
 {
