@@ -173,8 +173,8 @@ bool TestFlashMovie::settle()
     QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), m_held, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     static_cast<QObject *>(w)->event(&wheel);
-    if (!QTest::qWaitFor(
-            [&] { return probe(QStringLiteral("vdProbe.wheels")).toInt() > wheels; }, 30000))
+    if (!QTest::qWaitFor([&] { return probe(QStringLiteral("vdProbe.wheels")).toInt() > wheels; },
+                         30000))
         return false;
     const int frame = probe(QStringLiteral("vdProbe.frames")).toInt();
     return QTest::qWaitFor(
@@ -665,7 +665,8 @@ void TestFlashMovie::missingAndCorruptFilesStartNothing()
     // The window has shown, and a call queued after it has run: none came.
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     bool queued = false;
-    QMetaObject::invokeMethod(&fresh, [&queued] { queued = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &fresh, [&queued] { queued = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(queued);
     QVERIFY(fresh.player() == nullptr);
 }
@@ -744,7 +745,8 @@ void TestFlashMovie::playerPageReachesNoNetwork()
     // so once the sentinel is in, whatever the player page sent before it has arrived too.
     QWebEnginePage web(vd::web::browserProfile());
     web.load(QUrl(base + QStringLiteral("sentinel")));
-    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /sentinel HTTP/1.1")), kDrawTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /sentinel HTTP/1.1")),
+                             kDrawTimeout);
     // Nothing but the sentinel (and its icon) reached the server, and every connection
     // carried one of those requests: nothing opened a silent one either.
     QVERIFY2(asked.filter(QRegularExpression(QStringLiteral("^(?!GET /(sentinel|favicon\\.ico) )")))
