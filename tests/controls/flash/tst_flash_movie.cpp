@@ -458,15 +458,14 @@ void TestFlashMovie::disabledControlTakesNoInput()
     QVERIFY(step("ldown"));
     QVERIFY(step("lup"));
     QTest::keyClick(input(), Qt::Key_A);
-    // The control raises its events as the input comes.
-    QCOMPARE(down.size(), 0);
-    QCOMPARE(click.size(), 0);
-    QCOMPARE(move.size(), 0);
     // Enabled again, the marker of settle() reaches the page behind whatever of the input
     // above got through: the movie has handled all of it by then.
     m_flash->setEnabled(true);
     QVERIFY(settle());
     QCOMPARE(commands(), QStringList());
+    QCOMPARE(down.size(), 0);
+    QCOMPARE(click.size(), 0);
+    QCOMPARE(move.size(), 0);
     if (!keysReachMovie)
         QWARN("the player took no key press in this environment; only mouse input was checked");
 }
