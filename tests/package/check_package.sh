@@ -120,9 +120,11 @@ appstreamcli validate --no-net --strict --explain \
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
 # lintian: errors fail; warnings and the rest are shown. Running as root is what CI does.
-lintian --fail-on error --tag-display-limit 0 --display-info "$deb" 2>&1 |
-    grep -v 'running with root privileges is not recommended' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+lintian_status=0
+lintian_output=$(lintian --fail-on error --tag-display-limit 0 --display-info "$deb" 2>&1) ||
+    lintian_status=$?
+grep -v 'running with root privileges is not recommended' <<<"$lintian_output" || true
+((lintian_status == 0)) || fail "lintian reports errors (status $lintian_status)"
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2
