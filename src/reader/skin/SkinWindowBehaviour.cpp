@@ -41,7 +41,7 @@ void SkinController::FlashFSCommand(QObject *sender, const QString &command, con
             showError(conversionErrorText(parsed.numberText));
             return;
         }
-        m_w.ActiveInterfaceCod = parsed.interfaceNo;
+        m_w.state().ActiveInterfaceCod = parsed.interfaceNo;
         TimerChangeTemplate->start();
         return;
     default:
@@ -64,7 +64,7 @@ void SkinController::TimerRunCommandTimer()
     if (CommandAfter == QLatin1String(kExitAtOnce)) {
         // Ends the program at once: the close sequence does not run.
         TimerClose->stop();
-        m_handlers.quitNow();
+        m_desktop.quitNow();
     }
 }
 
@@ -120,16 +120,16 @@ bool SkinController::FormKeyPress(QChar key)
 
 void SkinController::ImgHideTreeClick()
 {
-    QWidget *side = m_w.PanelmyPageControl;
+    QWidget *side = m_w.sidePanel().PanelmyPageControl;
     const bool show = side->isHidden();
     side->setVisible(show);
-    m_w.Splitter3->setVisible(show);
+    m_w.pageArea().Splitter3->setVisible(show);
     layoutReadingArea();
-    m_w.Splitter3->move(side->x() - 1, m_w.Splitter3->y());
+    m_w.pageArea().Splitter3->move(side->x() - 1, m_w.pageArea().Splitter3->y());
     m_w.update();
-    m_w.RichDsc->viewport()->update();
-    m_w.RichBook->viewport()->update();
-    m_w.RichSubDsc->viewport()->update();
+    m_w.pageArea().RichDsc->viewport()->update();
+    m_w.pageArea().RichBook->viewport()->update();
+    m_w.pageArea().RichSubDsc->viewport()->update();
 }
 
 void SkinController::ImgGoURLClick(QObject *sender)
@@ -139,16 +139,16 @@ void SkinController::ImgGoURLClick(QObject *sender)
     // The main window has no address of its own: a command word has nothing to open.
     if (address.isEmpty())
         return;
-    m_handlers.openAddress(address);
+    m_desktop.openAddress(address);
 }
 
 void SkinController::About(bool fromCd)
 {
-    const QString folder =
-        files::joinPath(m_w.AppDir, fromCd ? QStringLiteral("DataCd") : QStringLiteral("Data"));
+    const QString folder = files::joinPath(m_w.state().AppDir, fromCd ? QStringLiteral("DataCd")
+                                                                      : QStringLiteral("Data"));
     const QString resolvedFolder = files::resolveExisting(folder);
     const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
-    m_handlers.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
+    m_desktop.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
 }
 
 void SkinController::Mute()
@@ -171,28 +171,28 @@ void SkinController::Mute()
 
 void SkinController::hideTreeHint()
 {
-    if (m_w.TreeHint)
-        m_w.TreeHint->hide();
+    if (m_w.sidePanel().TreeHint)
+        m_w.sidePanel().TreeHint->hide();
 }
 
 void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
 {
     if (x <= 1 || y <= 1)
         hideTreeHint();
-    const QModelIndex index = m_w.MainTree->indexAt(QPoint(x, y));
+    const QModelIndex index = m_w.sidePanel().MainTree->indexAt(QPoint(x, y));
     if (!index.isValid())
         return;
     const QString title = index.data(Qt::DisplayRole).toString().trimmed();
     if (title == LastHintText.trimmed())
         return;
     LastHintText = title;
-    const QPoint global = m_w.MainTree->viewport()->mapToGlobal(QPoint(x, y));
+    const QPoint global = m_w.sidePanel().MainTree->viewport()->mapToGlobal(QPoint(x, y));
     ShowToolTip(title, global.x(), global.y());
 }
 
 void SkinController::ShowToolTip(const QString &text, int, int)
 {
-    QLabel *hint = m_w.TreeHint;
+    QLabel *hint = m_w.sidePanel().TreeHint;
     if (!hint)
         return;
     hint->hide();
@@ -232,11 +232,11 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove:
-        if (watched == m_w.MainTree->viewport()) {
+        if (watched == m_w.sidePanel().MainTree->viewport()) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint p = mouse->position().toPoint();
             MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
-        } else if (watched == m_w.Splitter3 &&
+        } else if (watched == m_w.pageArea().Splitter3 &&
                    (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
             // Dragging the splitter moves the side panel's edge.
             const int x =
@@ -248,7 +248,7 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Leave:
-        if (watched == m_w.MainTree->viewport())
+        if (watched == m_w.sidePanel().MainTree->viewport())
             MainTreeMouseLeave();
         break;
     case QEvent::Move:
