@@ -114,9 +114,10 @@ void TfrmSrchResult::applyLook(const ResultWindowLook &look)
     lblSrchResult->setFont(look.titleFont);
 }
 
-void TfrmSrchResult::FormPrepare(const ResultWindowLook &look)
+void TfrmSrchResult::FormPrepare()
 {
     m_host.loadLanguageItems();
+    const ResultWindowLook look = m_host.look();
     applyLook(look);
     cmdCloseDBGRID2Click();
 
