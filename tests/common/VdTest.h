@@ -4,6 +4,7 @@
 // only when the tests run as root (it cannot start for root).
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #ifndef Q_OS_WIN
@@ -17,6 +18,11 @@ inline void prepareEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VELLADEX_MESSAGES"))
         qputenv("VELLADEX_MESSAGES", "stderr");
+    // What the programs keep in the user's cache (search indexes, Access mirrors) goes to
+    // a folder of this test run, removed at its end, never to the user's own cache.
+    static QTemporaryDir cache;
+    if (cache.isValid())
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
 #ifndef Q_OS_WIN
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -271,6 +271,11 @@ void SearchSubsystem::startupStep(StartupStep step)
         m_startupLanguage = m_window.state().DefaultLangCod;
         openSearchIndex();
         break;
+    case StartupStep::BackgroundNarration:
+        // The content tree of the start-up language is up: the domain tree, built from
+        // that language's file, shows its letters as the content tree did.
+        m_domainTree->Items().setPersianLetters(m_window.state().PersianLetters);
+        break;
     case StartupStep::TemplateLayout:
         // Panels the library switches off take no room; the others start folded.
         for (int i = 0; i < SearchPanels::kCount; ++i)
@@ -485,6 +490,7 @@ ResultWindowLook SearchSubsystem::look() const
     l.PanelSrchColor = text::decodeStoredColor(r.PanelSrchColor);
     l.BackSrchColor = text::decodeStoredColor(r.BackSrchColor);
     l.titleFont = m_tab.lblPanelSrch[0]->font();
+    l.persianLetters = m_window.state().PersianLetters;
     return l;
 }
 

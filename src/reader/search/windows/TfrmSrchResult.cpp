@@ -108,6 +108,9 @@ void TfrmSrchResult::applyLook(const ResultWindowLook &look)
             QStringLiteral("QHeaderView::section { background-color: %1; }")
                 .arg(look.HeadPanelSrchColor.name()));
     }
+    Query1.setFont(look.treeFont);
+    Query1.setPersianLetters(look.persianLetters);
+    Query2.setPersianLetters(look.persianLetters);
     fill(PanelSrchTitle1, look.HeadPanelSrchColor);
     fill(PanelSrch1, look.PanelSrchColor);
     fill(this, look.BackSrchColor);

@@ -27,6 +27,8 @@ struct ResultWindowLook
     QColor PanelSrchColor = Qt::white;
     QColor BackSrchColor = Qt::white;
     QFont titleFont; // lblPanelSrch1's font
+    // The language in use shows the Persian yeh and kaf: the rows' texts are shown so.
+    bool persianLetters = false;
 };
 
 // What the results window asks of the reader around it.
