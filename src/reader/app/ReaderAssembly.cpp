@@ -22,6 +22,9 @@
 #if VELLADEX_WITH_INDEX
 #include "reader/index/IndexSubsystem.h"
 #endif
+#if VELLADEX_WITH_SEARCH
+#include "reader/search/windows/SearchSubsystem.h"
+#endif
 
 #include <QLabel>
 
@@ -144,6 +147,9 @@ ReaderParts &assembleReader(TfrmTree &w)
 #endif
 #if VELLADEX_WITH_INDEX
     index::installIndex(w, *nav, *display, *parts->language);
+#endif
+#if VELLADEX_WITH_SEARCH
+    search::installSearch(w, *parts->language, *display, *nav, *parts->skin);
 #endif
     return *parts;
 }

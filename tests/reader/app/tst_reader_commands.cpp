@@ -15,8 +15,12 @@
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/skin/CommandTable.h"
 #include "reader/skin/SkinController.h"
+#if VELLADEX_WITH_SEARCH
+#include "reader/search/windows/TfrmSrchResult.h"
+#endif
 
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,6 +50,7 @@ enum class Effect {
     AboutCd,    // ... of the DataCd folder
     MainHint,   // the main window's hint is opened as an address
     ButtonHint, // the button's hint is opened as an address
+    Results,    // the results window shows the last search's rows again
     Reached,    // the command's registry entry ran
 };
 
@@ -65,7 +70,9 @@ constexpr CommandId kUnowned[] = {
     CommandId::PlayMatn,   CommandId::PauseMatn,    CommandId::InsFavorite,
     CommandId::InsFish,    CommandId::InsYaddasht,  CommandId::ShowFavorite,
     CommandId::ShowFish,   CommandId::ShowYaddasht, CommandId::Prn,
+#if !VELLADEX_WITH_SEARCH
     CommandId::SrchResult,
+#endif
 };
 
 } // namespace
@@ -197,6 +204,7 @@ class TestReaderCommands : public QObject
             {CommandId::About, effect(Effect::About)},
             {CommandId::AboutCD, effect(Effect::AboutCd)},
             {CommandId::InterfaceNo, templ},
+            {CommandId::SrchResult, effect(Effect::Results)},
         };
         auto add = [&](const CommandInfo &info, const Expected &e) {
             if (viaButton) {
@@ -242,6 +250,26 @@ class TestReaderCommands : public QObject
             QTRY_COMPARE(r->node(), QStringLiteral("0000000015"));
         }
         const bool sideVisible = w.sidePanel().PanelmyPageControl->isVisible();
+#if VELLADEX_WITH_SEARCH
+        // A search ran and its window was closed: the command is to bring its rows back.
+        using vd::reader::search::TfrmSrchResult;
+        auto *results = w.findChild<TfrmSrchResult *>(QStringLiteral("frmSrchResult"));
+        QString lastCount;
+        if (expected.effect == Effect::Results) {
+            QVERIFY(results);
+            QVERIFY(!skin.isCommandAvailable(int(CommandId::SrchResult)));
+            w.searchTab().txtSearch->setText(QStringLiteral("خاک"));
+            QTest::keyClick(w.searchTab().txtSearch, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 20000);
+            QCOMPARE(results->results().size(), std::size_t(3));
+            QVERIFY(skin.isCommandAvailable(int(CommandId::SrchResult)));
+            lastCount = results->countLine();
+            results->close();
+            QVERIFY(!results->isVisible());
+            // Another search typed but not started changes nothing of what is shown.
+            w.searchTab().txtSearch->setText(QStringLiteral("باران"));
+        }
+#endif
         const QString mainAddress = QStringLiteral("https://example.org/main");
         w.setToolTip(mainAddress);
         QString buttonAddress;
@@ -315,6 +343,13 @@ class TestReaderCommands : public QObject
         case Effect::Reached:
             QCOMPARE(r->reached, QList<CommandId>{expected.reached});
             break;
+        case Effect::Results:
+#if VELLADEX_WITH_SEARCH
+            QVERIFY(results->isVisible());
+            QCOMPARE(results->results().size(), std::size_t(3));
+            QCOMPARE(results->countLine(), lastCount);
+#endif
+            break;
         }
         // Nothing else ran: no entry of another command, no address, no program.
         if (expected.effect != Effect::Reached)
@@ -335,10 +370,22 @@ private Q_SLOTS:
                  "the demo library is built with the tests");
     }
 
-    void commandWord_data() { rows(false); }
-    void commandWord() { run(false); }
-    void toolbarButton_data() { rows(true); }
-    void toolbarButton() { run(true); }
+    void commandWord_data()
+    {
+        rows(false);
+    }
+    void commandWord()
+    {
+        run(false);
+    }
+    void toolbarButton_data()
+    {
+        rows(true);
+    }
+    void toolbarButton()
+    {
+        run(true);
+    }
 };
 
 VD_TEST_MAIN(TestReaderCommands)
