@@ -20,6 +20,10 @@
 #include "reader/media/MediaWindow.h"
 #endif
 
+#if VELLADEX_WITH_PRINT
+#include "reader/print/PrintWindow.h"
+#endif
+
 #include <QLabel>
 
 namespace vd::reader {
@@ -138,6 +142,9 @@ ReaderParts &assembleReader(TfrmTree &w)
     // The optional subsystems of this build.
 #if VELLADEX_WITH_MEDIA
     media::installMedia(w, *display, *parts->skin);
+#endif
+#if VELLADEX_WITH_PRINT
+    print::installPrint(w, commands, *parts->language);
 #endif
     return *parts;
 }
