@@ -28,8 +28,9 @@
 #endif
 
 #include <QDirIterator>
-#include <QTextEdit>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -78,14 +79,14 @@ struct Expected
 // Commands that the parts of this build do not own yet: the test owns their entries.
 constexpr CommandId kUnowned[] = {
 #if !VELLADEX_WITH_MEDIA
-    CommandId::Play,         CommandId::Pause,       CommandId::Stop,
+    CommandId::Play,         CommandId::Pause,     CommandId::Stop,
     CommandId::PlayMatn,     CommandId::PauseMatn,
 #endif
 #if !VELLADEX_WITH_PRINT
     CommandId::Prn,
 #endif
-    CommandId::InsFavorite,  CommandId::InsFish,     CommandId::InsYaddasht,
-    CommandId::ShowFavorite, CommandId::ShowFish,    CommandId::ShowYaddasht,
+    CommandId::InsFavorite,  CommandId::InsFish,   CommandId::InsYaddasht,
+    CommandId::ShowFavorite, CommandId::ShowFish,  CommandId::ShowYaddasht,
     CommandId::SrchResult,
 };
 
@@ -293,8 +294,8 @@ class TestReaderCommands : public QObject
         // The page's own narration, playing or opened and waiting for the reader.
         if (expected.effect == Effect::Narration) {
             QVERIFY(r->go(expected.node));
-            QVERIFY(w.state().MediaPath.endsWith(expected.node == kSpeaking ? "day2.wav" : "rain.wav",
-                                                 Qt::CaseInsensitive));
+            QVERIFY(w.state().MediaPath.endsWith(
+                expected.node == kSpeaking ? "day2.wav" : "rain.wav", Qt::CaseInsensitive));
             QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), expected.before, kPlayTimeout);
             if (expected.before == int(MediaMode::Playing))
                 QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
@@ -469,10 +470,22 @@ private Q_SLOTS:
                  "the demo library is built with the tests");
     }
 
-    void commandWord_data() { rows(false); }
-    void commandWord() { run(false); }
-    void toolbarButton_data() { rows(true); }
-    void toolbarButton() { run(true); }
+    void commandWord_data()
+    {
+        rows(false);
+    }
+    void commandWord()
+    {
+        run(false);
+    }
+    void toolbarButton_data()
+    {
+        rows(true);
+    }
+    void toolbarButton()
+    {
+        run(true);
+    }
 };
 
 VD_TEST_MAIN(TestReaderCommands)

@@ -6,6 +6,7 @@
 #include "VdTest.h"
 
 #include "controls/clock/TLumoCTimer.h"
+#include "controls/image/TLumoImageEx.h"
 #include "platform/db/Sqlite.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/app/ReaderAssembly.h"
@@ -79,6 +80,8 @@ class TestMediaReader : public QObject
     QString total() { return skin().TimerMediaKol->text(); }
     bool go(const QString &cod)
     {
+        if (m_parts->page->CurrentCod == cod)
+            return true;
         return m_parts->navigator->Select(m_parts->navigator->GetNodeOfCod(cod)) &&
                QTest::qWaitFor([&] { return page().CurrentCod == cod; }, 5000);
     }

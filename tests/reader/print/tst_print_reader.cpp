@@ -86,6 +86,8 @@ class TestPrintReader : public QObject
     print::PrintSubsystem &printing() { return *w().findChild<print::PrintSubsystem *>(); }
     bool go(const QString &cod)
     {
+        if (m_parts->page->CurrentCod == cod)
+            return true;
         return m_parts->navigator->Select(m_parts->navigator->GetNodeOfCod(cod)) &&
                QTest::qWaitFor([&] { return m_parts->page->CurrentCod == cod; }, 5000);
     }
