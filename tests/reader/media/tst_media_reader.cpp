@@ -8,6 +8,7 @@
 #include "controls/clock/TLumoCTimer.h"
 #include "controls/image/TLumoImageEx.h"
 #include "platform/db/Sqlite.h"
+#include "platform/media/WaveVolume.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/app/ReaderAssembly.h"
 #include "reader/core/TfrmTree.h"
@@ -17,8 +18,10 @@
 #include "reader/media/MediaWindow.h"
 #include "reader/skin/SkinController.h"
 
+#include <QAudioOutput>
 #include <QDirIterator>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +95,7 @@ private Q_SLOTS:
         // The program's own test starts the program instead.
         if (QByteArray(QTest::currentTestFunction()) == "programStartsWithItsNarration")
             return;
+        vd::media::WaveVolume::instance().setVolume(255);
         m_library = std::make_unique<QTemporaryDir>();
         QVERIFY2(copyDemo(m_library->path()), "the demo library is built with the tests");
         vd::db::Database::open(m_library->path() + "/VellaDex.vdb",
@@ -196,6 +200,33 @@ private Q_SLOTS:
         QVERIFY(go(kHome));
         QCOMPARE(player1().Mode(), MediaMode::NotReady);
         QVERIFY(!panel->isVisible());
+    }
+
+    // The template's volume thumb sets the narration's volume; "MUTE" silences it and
+    // the second "MUTE" brings back the thumb's setting.
+    void volumeThumbAndMute()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QAudioOutput *out = m_media->MediaPlayerMatn().mediaPlayer()->audioOutput();
+        QVERIFY(out);
+        vd::controls::TLumoImageEx *thumb = skin().VolumeThumb;
+        QVERIFY2(thumb && skin().VolumeDeltaW > 0, "the demo template has a volume track");
+        // Half way along the track, as the thumb's own mouse events report a drag.
+        const QPoint press(2, 2);
+        Q_EMIT thumb->OnMouseDown(Qt::LeftButton, {}, press);
+        Q_EMIT thumb->OnMouseMove({}, press + QPoint(skin().VolumeDeltaW / 2, 0));
+        Q_EMIT thumb->OnMouseUp(Qt::LeftButton, {}, press);
+        const int half = vd::media::WaveVolume::instance().volume();
+        QVERIFY2(half > 96 && half < 160, qPrintable(QString::number(half)));
+        const float level = out->volume();
+        QVERIFY(level > 0.0f && level < 1.0f);
+
+        skin().FlashFSCommand(nullptr, QStringLiteral("VELLAMUTE"));
+        QCOMPARE(out->volume(), 0.0f);
+        QCOMPARE(matn().Mode(), MediaMode::Playing);
+        skin().FlashFSCommand(nullptr, QStringLiteral("VELLAMUTE"));
+        QCOMPARE(vd::media::WaveVolume::instance().volume(), half);
+        QCOMPARE(out->volume(), level);
     }
 
     // The reader closes its players with its window.
