@@ -293,6 +293,9 @@ class TestReaderCommands : public QObject
         using vd::reader::media::MediaMode;
         // The page's own narration, playing or opened and waiting for the reader.
         if (expected.effect == Effect::Narration) {
+            // After the library's welcome, which starts once the window is on screen.
+            QTRY_VERIFY_WITH_TIMEOUT(matn.FileName().endsWith("welcome.mp3", Qt::CaseInsensitive),
+                                     kPlayTimeout);
             QVERIFY(r->go(expected.node));
             QVERIFY(w.state().MediaPath.endsWith(
                 expected.node == kSpeaking ? "day2.wav" : "rain.wav", Qt::CaseInsensitive));

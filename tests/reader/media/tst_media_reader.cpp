@@ -112,6 +112,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
         m_media = m_w->findChild<media::MediaSubsystem *>();
         QVERIFY(m_media);
+        // The background narration starts once the window has shown its first frame;
+        // the tests begin after it, as a user would.
+        QTRY_COMPARE_WITH_TIMEOUT(fileName(matn()), QStringLiteral("welcome.mp3"), kPlayTimeout);
     }
     void cleanup()
     {
@@ -126,7 +129,6 @@ private Q_SLOTS:
     void backgroundNarrationAtStartUp()
     {
         QCOMPARE(page().CurrentCod, kHome);
-        QCOMPARE(fileName(matn()), QStringLiteral("welcome.mp3"));
         QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(matn().Length() > 0, kPlayTimeout);
         QTRY_COMPARE(total(), media::totalTimeText(matn().Length()));
