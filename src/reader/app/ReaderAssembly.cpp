@@ -25,6 +25,9 @@
 #if VELLADEX_WITH_SEARCH
 #include "reader/search/windows/SearchSubsystem.h"
 #endif
+#if VELLADEX_WITH_PRINT
+#include "reader/print/PrintWindow.h"
+#endif
 
 #include <QLabel>
 
@@ -150,6 +153,9 @@ ReaderParts &assembleReader(TfrmTree &w)
 #endif
 #if VELLADEX_WITH_SEARCH
     search::installSearch(w, *parts->language, *display, *nav, *parts->skin);
+#endif
+#if VELLADEX_WITH_PRINT
+    print::installPrint(w, commands, *parts->language);
 #endif
     return *parts;
 }

@@ -19,9 +19,22 @@
 #include "reader/search/windows/TfrmSrchResult.h"
 #endif
 
+#if VELLADEX_WITH_MEDIA
+#include "controls/clock/TLumoCTimer.h"
+#include "reader/media/MediaWindow.h"
+#endif
+#if VELLADEX_WITH_PRINT
+#include "reader/print/TfrmPrn.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#endif
+
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -51,6 +64,8 @@ enum class Effect {
     MainHint,   // the main window's hint is opened as an address
     ButtonHint, // the button's hint is opened as an address
     Results,    // the results window shows the last search's rows again
+    Narration,  // on page `node`, the narration player goes from `before` to `mode`
+    Preview,    // the print preview of page `node` opens with the page's text
     Reached,    // the command's registry entry ran
 };
 
@@ -62,18 +77,31 @@ struct Expected
     int denominator = 0;  // Zoom
     int interfaceCod = 0; // Template
     CommandId reached{};  // Reached
+    int before = 0;       // Narration: the player's mode before the command
+    int mode = 0;         // Narration: ... and after it
 };
 
 // Commands that the parts of this build do not own yet: the test owns their entries.
 constexpr CommandId kUnowned[] = {
-    CommandId::Play,       CommandId::Pause,        CommandId::Stop,
-    CommandId::PlayMatn,   CommandId::PauseMatn,    CommandId::InsFavorite,
-    CommandId::InsFish,    CommandId::InsYaddasht,  CommandId::ShowFavorite,
-    CommandId::ShowFish,   CommandId::ShowYaddasht, CommandId::Prn,
+#if !VELLADEX_WITH_MEDIA
+    CommandId::Play,         CommandId::Pause,     CommandId::Stop,
+    CommandId::PlayMatn,     CommandId::PauseMatn,
+#endif
+#if !VELLADEX_WITH_PRINT
+    CommandId::Prn,
+#endif
+    CommandId::InsFavorite,  CommandId::InsFish,   CommandId::InsYaddasht,
+    CommandId::ShowFavorite, CommandId::ShowFish,  CommandId::ShowYaddasht,
 #if !VELLADEX_WITH_SEARCH
     CommandId::SrchResult,
 #endif
 };
+
+// Narrated pages of the demo: "روز دوم" speaks as it opens, the poem "باران" waits
+// for the reader to start it.
+const QString kSpeaking = QStringLiteral("0000000022");
+const QString kWaiting = QStringLiteral("0000000031");
+constexpr int kPlayTimeout = 30000;
 
 } // namespace
 
@@ -176,6 +204,17 @@ class TestReaderCommands : public QObject
         };
         Expected templ = effect(Effect::Template);
         templ.interfaceCod = 2;
+        // Mode numbers as the players report them: 1 stopped, 2 playing, 5 paused.
+        auto narration = [](const QString &cod, int before, int after) {
+            Expected e;
+            e.effect = Effect::Narration;
+            e.node = cod;
+            e.before = before;
+            e.mode = after;
+            return e;
+        };
+        Expected preview = effect(Effect::Preview);
+        preview.node = kHome;
 
         struct Row
         {
@@ -205,6 +244,12 @@ class TestReaderCommands : public QObject
             {CommandId::AboutCD, effect(Effect::AboutCd)},
             {CommandId::InterfaceNo, templ},
             {CommandId::SrchResult, effect(Effect::Results)},
+            {CommandId::Play, narration(kWaiting, 1, 2)},
+            {CommandId::Pause, narration(kSpeaking, 2, 5)},
+            {CommandId::Stop, narration(kSpeaking, 2, 1)},
+            {CommandId::PlayMatn, narration(kWaiting, 1, 2)},
+            {CommandId::PauseMatn, narration(kSpeaking, 2, 5)},
+            {CommandId::Prn, preview},
         };
         auto add = [&](const CommandInfo &info, const Expected &e) {
             if (viaButton) {
@@ -249,6 +294,60 @@ class TestReaderCommands : public QObject
             skin.FlashFSCommand(&w, QStringLiteral("VELLABACK"));
             QTRY_COMPARE(r->node(), QStringLiteral("0000000015"));
         }
+#if VELLADEX_WITH_MEDIA
+        auto *media = w.findChild<vd::reader::media::MediaSubsystem *>();
+        QVERIFY(media);
+        vd::reader::media::QtMediaDevice &matn = media->MediaPlayerMatn();
+        using vd::reader::media::MediaMode;
+        // The page's own narration, playing or opened and waiting for the reader.
+        if (expected.effect == Effect::Narration) {
+            // After the library's welcome, which starts once the window is on screen.
+            QTRY_VERIFY_WITH_TIMEOUT(matn.FileName().endsWith("welcome.mp3", Qt::CaseInsensitive),
+                                     kPlayTimeout);
+            QVERIFY(r->go(expected.node));
+            QVERIFY(w.state().MediaPath.endsWith(
+                expected.node == kSpeaking ? "day2.wav" : "rain.wav", Qt::CaseInsensitive));
+            QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), expected.before, kPlayTimeout);
+            if (expected.before == int(MediaMode::Playing))
+                QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
+        }
+#endif
+#if VELLADEX_WITH_PRINT
+        // The preview is modal: it is looked at, and closed, while the command waits on it.
+        struct Preview
+        {
+            bool seen = false;
+            int pages = 0;
+            QString caption, text;
+            QColor background;
+        } shown;
+        QTimer watch;
+        const QColor cream(0xFF, 0xF8, 0xDC);
+        if (expected.effect == Effect::Preview) {
+            QCOMPARE(r->node(), expected.node);
+            QPalette own = w.pageArea().RichDsc->palette();
+            own.setColor(QPalette::Base, cream);
+            w.pageArea().RichDsc->setPalette(own);
+            watch.setInterval(10);
+            connect(&watch, &QTimer::timeout, &w, [&] {
+                auto *dialog =
+                    qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                auto *pages = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
+                if (!pages || pages->pageCount() == 0)
+                    return;
+                watch.stop();
+                auto *frmPrn = w.findChild<vd::reader::print::TfrmPrn *>();
+                shown.seen = true;
+                shown.pages = pages->pageCount();
+                shown.caption = dialog->windowTitle();
+                if (frmPrn && frmPrn->printedPane() == w.pageArea().RichDsc)
+                    shown.text = frmPrn->printedPane()->toPlainText();
+                shown.background = w.pageArea().RichDsc->palette().color(QPalette::Base);
+                dialog->reject();
+            });
+            watch.start();
+        }
+#endif
         const bool sideVisible = w.sidePanel().PanelmyPageControl->isVisible();
 #if VELLADEX_WITH_SEARCH
         // A search ran and its window was closed: the command is to bring its rows back.
@@ -339,6 +438,45 @@ class TestReaderCommands : public QObject
             QVERIFY(!buttonAddress.isEmpty());
             QVERIFY(buttonAddress != mainAddress);
             QCOMPARE(r->opened, QStringList{buttonAddress});
+            break;
+        case Effect::Narration:
+#if VELLADEX_WITH_MEDIA
+            QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), expected.mode, kPlayTimeout);
+            switch (expected.mode) {
+            case int(MediaMode::Playing):
+                // It speaks: the position advances and the total time is the file's.
+                QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
+                QVERIFY(matn.Length() > 0);
+                QTRY_VERIFY(skin.TimerMediaKol->text() != QStringLiteral("00:00:00"));
+                QVERIFY(skin.PositionThumb->isEnabled());
+                break;
+            case int(MediaMode::Paused):
+                // Where it was, and the clock stands (at once, or at the next poll of the
+                // narration's own pause).
+                QVERIFY(matn.Position() > 0);
+                QTRY_VERIFY(!skin.TimerMedia->Running());
+                break;
+            case int(MediaMode::Stopped):
+                QTRY_COMPARE(matn.Position(), 0);
+                QVERIFY(!skin.TimerMedia->Running());
+                QCOMPARE(skin.TimerMedia->Elapsed(), 0);
+                QCOMPARE(skin.PositionThumb->pos(),
+                         QPoint(skin.PositionStartLeft, skin.PositionStartTop));
+                break;
+            }
+#endif
+            break;
+        case Effect::Preview:
+#if VELLADEX_WITH_PRINT
+            QVERIFY2(shown.seen, "the print preview opened");
+            QCOMPARE(shown.caption, QStringLiteral("پيش نمايش چاپ"));
+            QCOMPARE(shown.pages, 1);
+            QVERIFY(!shown.text.isEmpty());
+            QCOMPARE(shown.text, w.pageArea().RichDsc->toPlainText());
+            QVERIFY(shown.text.contains(QString::fromUtf8("خاک")));
+            QCOMPARE(shown.background, QColor(Qt::white));
+            QCOMPARE(w.pageArea().RichDsc->palette().color(QPalette::Base), cream);
+#endif
             break;
         case Effect::Reached:
             QCOMPARE(r->reached, QList<CommandId>{expected.reached});
