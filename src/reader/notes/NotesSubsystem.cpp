@@ -114,9 +114,8 @@ void NotesSubsystem::create()
                                   m_display.Fonts, currentDefaults(), this);
     connect(m_utility, &TPanelUtility::fontsApplied, &m_display,
             &PageDisplay::applyPaneBackgrounds);
-    connect(m_utility, &TPanelUtility::pageRebuildRequested, this, [this] {
-        m_navigator.MainTreeChange(m_navigator.tree().Selected());
-    });
+    connect(m_utility, &TPanelUtility::pageRebuildRequested, this,
+            [this] { m_navigator.MainTreeChange(m_navigator.tree().Selected()); });
 }
 
 PreferenceDefaults NotesSubsystem::currentDefaults() const

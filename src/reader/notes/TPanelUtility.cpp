@@ -153,12 +153,11 @@ TPanelUtility::TPanelUtility(const UtilityTabWidgets &c, const db::Database &use
     : QObject(parent), lblDscFont(c.lblDscFont), lblDscTitleFont(c.lblDscTitleFont),
       lblSubDscFont(c.lblSubDscFont), lblDscBack(c.lblDscBack), lblSubDscBack(c.lblSubDscBack),
       lblDefault(c.lblDefault), cboDscFont(c.cboDscFont), cboDscTitleFont(c.cboDscTitleFont),
-      cboSubDscFont(c.cboSubDscFont), cboDscColor(c.cboDscColor),
-      cboSubDscColor(c.cboSubDscColor), txtDscFontSize(c.txtDscFontSize),
-      txtDscTitleFontSize(c.txtDscTitleFontSize), txtSubDscFontSize(c.txtSubDscFontSize),
-      chkDefault(c.chkDefault), cmdOk(c.cmdOk), cmdCancel(c.cmdCancel),
-      PanelUtility(c.PanelUtility), m_user(user), m_fontTable(fontTable), m_fonts(fonts),
-      m_preferences(fontTable, std::move(defaults))
+      cboSubDscFont(c.cboSubDscFont), cboDscColor(c.cboDscColor), cboSubDscColor(c.cboSubDscColor),
+      txtDscFontSize(c.txtDscFontSize), txtDscTitleFontSize(c.txtDscTitleFontSize),
+      txtSubDscFontSize(c.txtSubDscFontSize), chkDefault(c.chkDefault), cmdOk(c.cmdOk),
+      cmdCancel(c.cmdCancel), PanelUtility(c.PanelUtility), m_user(user), m_fontTable(fontTable),
+      m_fonts(fonts), m_preferences(fontTable, std::move(defaults))
 {
     setObjectName(QStringLiteral("TPanelUtility"));
     // The captions until the language's texts come (the language loader replaces them).

@@ -37,8 +37,8 @@ public:
     // Without a menu, the notes make their own on the page's window.
     UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor,
               QObject *parent = nullptr);
-    UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor,
-              const Menu &menu, QObject *parent = nullptr);
+    UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor, const Menu &menu,
+              QObject *parent = nullptr);
     ~UserNotes() override;
 
     NotesRepository &repository() { return m_repository; }

@@ -16,9 +16,22 @@
 #include "reader/skin/CommandTable.h"
 #include "reader/skin/SkinController.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <functional>
+
+#if VELLADEX_WITH_NOTES
+#include "reader/core/lang/InterfaceLanguage.h"
+#include "reader/notes/TfrmUserList.h"
+#include "reader/notes/TfrmWordEditor.h"
+
+#include <QPlainTextEdit>
+#endif
 
 #include <memory>
 #include <optional>
@@ -46,6 +59,8 @@ enum class Effect {
     AboutCd,    // ... of the DataCd folder
     MainHint,   // the main window's hint is opened as an address
     ButtonHint, // the button's hint is opened as an address
+    Record,     // a favourite, excerpt or note of the page is stored, and the user told
+    ListWindow, // the list window of favourites, excerpts or notes is shown
     Reached,    // the command's registry entry ran
 };
 
@@ -56,17 +71,36 @@ struct Expected
     int numerator = 0;    // Zoom
     int denominator = 0;  // Zoom
     int interfaceCod = 0; // Template
+    QString table;        // Record: the table; ListWindow: the window's name
+    int messageItem = 0;  // Record: the language item of the message
     CommandId reached{};  // Reached
 };
 
 // Commands that the parts of this build do not own yet: the test owns their entries.
 constexpr CommandId kUnowned[] = {
-    CommandId::Play,       CommandId::Pause,        CommandId::Stop,
-    CommandId::PlayMatn,   CommandId::PauseMatn,    CommandId::InsFavorite,
-    CommandId::InsFish,    CommandId::InsYaddasht,  CommandId::ShowFavorite,
-    CommandId::ShowFish,   CommandId::ShowYaddasht, CommandId::Prn,
-    CommandId::SrchResult,
+    CommandId::Play,         CommandId::Pause,      CommandId::Stop,
+    CommandId::PlayMatn,     CommandId::PauseMatn,
+#if !VELLADEX_WITH_NOTES
+    CommandId::InsFavorite,  CommandId::InsFish,    CommandId::InsYaddasht,
+    CommandId::ShowFavorite, CommandId::ShowFish,   CommandId::ShowYaddasht,
+#endif
+    CommandId::Prn,          CommandId::SrchResult,
 };
+
+// Answers the next modal window: `answer` gets it.
+void answerNextModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
 
 } // namespace
 
@@ -169,6 +203,19 @@ class TestReaderCommands : public QObject
         };
         Expected templ = effect(Effect::Template);
         templ.interfaceCod = 2;
+        auto record = [](const char *table, int item) {
+            Expected e;
+            e.effect = Effect::Record;
+            e.table = QLatin1String(table);
+            e.messageItem = item;
+            return e;
+        };
+        auto list = [](const char *window) {
+            Expected e;
+            e.effect = Effect::ListWindow;
+            e.table = QLatin1String(window);
+            return e;
+        };
 
         struct Row
         {
@@ -197,6 +244,12 @@ class TestReaderCommands : public QObject
             {CommandId::About, effect(Effect::About)},
             {CommandId::AboutCD, effect(Effect::AboutCd)},
             {CommandId::InterfaceNo, templ},
+            {CommandId::InsFavorite, record("Favorites", 6)},
+            {CommandId::InsFish, record("Fish", 7)},
+            {CommandId::InsYaddasht, record("YadDasht", 38)},
+            {CommandId::ShowFavorite, list("frmFavorite")},
+            {CommandId::ShowFish, list("frmFish")},
+            {CommandId::ShowYaddasht, list("frmYaddasht")},
         };
         auto add = [&](const CommandInfo &info, const Expected &e) {
             if (viaButton) {
@@ -245,6 +298,33 @@ class TestReaderCommands : public QObject
         const QString mainAddress = QStringLiteral("https://example.org/main");
         w.setToolTip(mainAddress);
         QString buttonAddress;
+
+        // A passage of the home page is selected (excerpts and notes store it); the note
+        // editor is answered with a text, a list window is seen and closed.
+        QString passage, shownWindow;
+        const QString noteText = QStringLiteral("from the command");
+        if (expected.effect == Effect::Record) {
+            QTextCursor c(w.pageArea().RichDsc->document());
+            c.setPosition(w.pageArea().RichDsc->document()->firstBlock().next().position());
+            c.setPosition(c.position() + 5, QTextCursor::KeepAnchor);
+            w.pageArea().RichDsc->setTextCursor(c);
+            passage = c.selectedText();
+        }
+#if VELLADEX_WITH_NOTES
+        if (expected.table == QLatin1String("YadDasht"))
+            answerNextModal([noteText](QWidget *modal) {
+                auto *editor = qobject_cast<TfrmWordEditor *>(modal);
+                QVERIFY(editor);
+                editor->memo()->setPlainText(noteText);
+                editor->cmdOkClick();
+            });
+        if (expected.effect == Effect::ListWindow)
+            answerNextModal([&shownWindow](QWidget *modal) {
+                if (auto *list = qobject_cast<TfrmUserList *>(modal))
+                    shownWindow = list->objectName();
+                qobject_cast<QDialog *>(modal)->reject();
+            });
+#endif
 
         if (viaButton) {
             TLumoImageEx *b = skin.CommandImages[std::size_t(button)][LookButton];
@@ -312,6 +392,30 @@ class TestReaderCommands : public QObject
             QVERIFY(buttonAddress != mainAddress);
             QCOMPARE(r->opened, QStringList{buttonAddress});
             break;
+        case Effect::Record: {
+#if VELLADEX_WITH_NOTES
+            auto s =
+                w.state().ADOConnectionUser.prepare("SELECT Cod, " +
+                                                    QString(expected.table == "Favorites" ? "''"
+                                                            : expected.table == "Fish" ? "FishDsc"
+                                                                                       : "Dsc") +
+                                                    " FROM " + expected.table);
+            QVERIFY(s.next());
+            QCOMPARE(s.text(0), kHome);
+            if (expected.table == QLatin1String("Fish"))
+                QCOMPARE(s.text(1), passage);
+            if (expected.table == QLatin1String("YadDasht"))
+                QCOMPARE(s.text(1), noteText);
+            QVERIFY(!s.next());
+            QCOMPARE(r->messages,
+                     QStringList{": " + r->parts->language->items().item(expected.messageItem)});
+            r->messages.clear();
+#endif
+            break;
+        }
+        case Effect::ListWindow:
+            QCOMPARE(shownWindow, expected.table);
+            break;
         case Effect::Reached:
             QCOMPARE(r->reached, QList<CommandId>{expected.reached});
             break;
@@ -335,10 +439,22 @@ private Q_SLOTS:
                  "the demo library is built with the tests");
     }
 
-    void commandWord_data() { rows(false); }
-    void commandWord() { run(false); }
-    void toolbarButton_data() { rows(true); }
-    void toolbarButton() { run(true); }
+    void commandWord_data()
+    {
+        rows(false);
+    }
+    void commandWord()
+    {
+        run(false);
+    }
+    void toolbarButton_data()
+    {
+        rows(true);
+    }
+    void toolbarButton()
+    {
+        run(true);
+    }
 };
 
 VD_TEST_MAIN(TestReaderCommands)

@@ -11,6 +11,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/app/ReaderAssembly.h"
+#include "reader/core/Messages.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/page/PageDisplay.h"
@@ -22,6 +23,7 @@
 #include "reader/notes/TfrmWordEditor.h"
 #include "reader/notes/UserNotes.h"
 #include "reader/notes/UserRecordTabs.h"
+#include "reader/skin/SkinController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,8 +50,8 @@ using namespace vd::reader;
 
 namespace {
 
-const QString kDayOne = QStringLiteral("0000000021");
-const QString kDayTwo = QStringLiteral("0000000022");
+const QString kWatering = QStringLiteral("0000000014");
+const QString kFlowers = QStringLiteral("0000000015");
 const QString kBook = QStringLiteral("0000000020");
 
 // A copy of the demo library, without its logo.
@@ -68,8 +70,8 @@ struct DemoLibrary
             if (!QFile::copy(file, target))
                 return;
         }
-        auto book = vd::db::Database::open(dir.path() + "/VellaDex.vdb",
-                                           vd::db::Database::Mode::ReadWrite);
+        auto book =
+            vd::db::Database::open(dir.path() + "/VellaDex.vdb", vd::db::Database::Mode::ReadWrite);
         book.execute("UPDATE App SET LogoFile=''");
         ok = true;
     }
@@ -233,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(r.ready());
         QVERIFY2(r.boxes.isEmpty(), qPrintable(r.boxes.join('\n')));
 
-        QVERIFY(r.go(kDayOne));
+        QVERIFY(r.go(kWatering));
         const int start = r.bodyStart() + 4;
         const QString passage = r.pane()->document()->toPlainText().mid(start, 6);
         r.select(start, 6);
@@ -245,10 +247,10 @@ private Q_SLOTS:
         const QString told = r.parts->language->items().item(messageItem);
         QCOMPARE(r.boxes, QStringList{": " + told});
         QCOMPARE(r.rows(table), 1);
-        const std::vector<UserRecord> stored = r.user().repository().list(k, 1);
+        const std::vector<UserRecord> stored = r.user().repository().all(k);
         QCOMPARE(stored.size(), size_t(1));
-        QCOMPARE(stored[0].Cod, kDayOne);
-        QCOMPARE(stored[0].LevelId, 2);
+        QCOMPARE(stored[0].Cod, kWatering);
+        QCOMPARE(stored[0].LevelId, 3);
         QCOMPARE(stored[0].Name, r.display().CurrentTitle.trimmed());
         if (k != UserRecordKind::Favorite) {
             QCOMPARE(stored[0].StartPos, start);
@@ -268,19 +270,20 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(0, 0).data().toString(), stored[0].Name);
 
         // Opened from the grid on another page: the page, and the passage selected.
-        QVERIFY(r.go(kDayTwo));
+        QVERIFY(r.go(kFlowers));
         r.boxes.clear();
         if (k == UserRecordKind::Yaddasht)
             r.confirmEditor(QStringLiteral("changed"));
         const QModelIndex first = grid->model()->index(0, 0);
         grid->setCurrentIndex(first);
         Q_EMIT grid->clicked(first);
-        QTRY_COMPARE(r.display().CurrentCod, kDayOne);
+        QTRY_COMPARE(r.display().CurrentCod, kWatering);
         QCOMPARE(r.w->sidePanel().MainTree->Items().NodeCod(r.w->sidePanel().MainTree->Selected()),
-                 kDayOne);
+                 kWatering);
         if (k != UserRecordKind::Favorite) {
+            // A note's own marker stands just before its passage, outside the selection.
             const QTextCursor c = r.pane()->textCursor();
-            QCOMPARE(c.selectionStart(), start);
+            QCOMPARE(c.selectionStart(), k == UserRecordKind::Yaddasht ? start + 1 : start);
             QCOMPARE(c.selectedText(), passage);
         }
         if (k == UserRecordKind::Yaddasht) {
@@ -315,7 +318,7 @@ private Q_SLOTS:
                                      "chkYaddashtOn", "-", "cmdshajare"}));
         QVERIFY(r.w->userTabs().chkYaddashtOn->isChecked());
 
-        QVERIFY(r.go(kDayOne));
+        QVERIFY(r.go(kWatering));
         const int body = r.bodyStart();
         const QString page = r.pane()->document()->toPlainText();
         // The first note behind the second's place, then the second with the first
@@ -331,7 +334,7 @@ private Q_SLOTS:
         const QString passage = r.pane()->textCursor().selectedText();
         r.confirmEditor(QStringLiteral("after the marker"));
         QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
-        const auto notes = r.user().repository().pageNotes(kDayOne);
+        const auto notes = r.user().repository().pageNotes(kWatering);
         QCOMPARE(notes.size(), size_t(2));
         // Stored at its place in the page's own text.
         QCOMPARE(notes[1].StartPos, body + 29);
@@ -358,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(r.go(kBook));
         QVERIFY(!r.w->pageArea().PanelLeft->isVisible());
         QCOMPARE(r.markerPositions().size(), size_t(2));
-        QVERIFY(r.go(kDayTwo));
+        QVERIFY(r.go(kFlowers));
         QVERIFY(r.markerPositions().empty());
         QVERIFY2(r.boxes.size() == 2, qPrintable(r.boxes.join('\n'))); // the two "added"
     }
@@ -371,10 +374,10 @@ private Q_SLOTS:
         QVERIFY(library.ok);
         Reader r(library.dir.path());
         QVERIFY(r.ready());
-        QVERIFY(r.go(kDayOne));
+        QVERIFY(r.go(kWatering));
         r.parts->skin->commands().handler(vd::reader::skin::CommandId::InsFavorite)(nullptr);
         QCOMPARE(r.rows("Favorites"), 1);
-        QVERIFY(r.go(kDayTwo));
+        QVERIFY(r.go(kFlowers));
         TfrmUserList *list = r.notes->listWindow(UserRecordKind::Favorite);
         bool shown = false;
         answerNextDialog([&](QDialog *d) {
@@ -386,7 +389,7 @@ private Q_SLOTS:
         });
         r.parts->skin->commands().handler(vd::reader::skin::CommandId::ShowFavorite)(nullptr);
         QVERIFY(shown);
-        QCOMPARE(r.display().CurrentCod, kDayOne);
+        QCOMPARE(r.display().CurrentCod, kWatering);
         QCOMPARE(list->windowTitle(), r.parts->language->items().item(32));
     }
 
@@ -401,7 +404,7 @@ private Q_SLOTS:
         {
             Reader r(library.dir.path());
             QVERIFY(r.ready());
-            QVERIFY(r.go(kDayOne));
+            QVERIFY(r.go(kWatering));
             const UtilityTabWidgets &u = r.w->utilityTab();
             QVERIFY(r.w->sidePanel().myPageControl->isTabVisible(6));
             r.w->sidePanel().myPageControl->setCurrentIndex(6);
@@ -445,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(library.ok);
         Reader r(library.dir.path());
         QVERIFY(r.ready());
-        QVERIFY(r.go(kDayOne));
+        QVERIFY(r.go(kWatering));
         r.user().cmdInsFavoriteClick();
         QTabWidget *tabs = r.w->sidePanel().myPageControl;
         tabs->setCurrentIndex(UserRecordTabs::kFavoriteTab);
@@ -470,7 +473,7 @@ private Q_SLOTS:
         QVERIFY(library.ok);
         Reader r(library.dir.path());
         QVERIFY(r.ready());
-        QVERIFY(r.go(kDayOne));
+        QVERIFY(r.go(kWatering));
         const vd::db::Database &db = r.userDb();
         if (readOnly) {
             db.execute("PRAGMA query_only=ON");
@@ -483,12 +486,13 @@ private Q_SLOTS:
         // Long enough that it needs a page of its own.
         r.confirmEditor(QString(8000, QLatin1Char('x')));
         QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
-        QCOMPARE(r.boxes, QStringList{errorTitle() + ": " +
-                                      (readOnly ? readOnlyUserDatabaseMessage() : fullDiskMessage())});
+        QCOMPARE(r.boxes,
+                 QStringList{errorTitle() + ": " +
+                             (readOnly ? readOnlyUserDatabaseMessage() : fullDiskMessage())});
         QCOMPARE(r.rows("YadDasht"), 0);
         // Still running: the next page shows, and once the database takes writes again
         // a favourite is stored.
-        QVERIFY(r.go(kDayTwo));
+        QVERIFY(r.go(kFlowers));
         db.execute(readOnly ? QString("PRAGMA query_only=OFF")
                             : QString("PRAGMA max_page_count=1073741823"));
         r.boxes.clear();
