@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -546,6 +547,87 @@ private Q_SLOTS:
         vd::db::Statement check = user.prepare("PRAGMA integrity_check");
         QVERIFY(check.next());
         QCOMPARE(check.text(0), QStringLiteral("ok"));
+#endif
+    }
+
+    // The program killed while it adds favourites: its home page is a picture whose
+    // command adds the page to the favourites, and which moves on after two seconds to a
+    // page that goes home again, so the reader adds one every three seconds by itself.
+    // Each kill leaves the user database whole, with every favourite the reader confirmed
+    // (its message came) and none half-written.
+    void killedProgramKeepsEveryConfirmedFavourite()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("uses SIGKILL");
+#else
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        {
+            auto book = vd::db::Database::open(library.dir.path() + "/VellaDex.vdb",
+                                               vd::db::Database::Mode::ReadWrite);
+            book.execute("UPDATE App SET HomeTreeCod='0000000023'");
+            book.execute("UPDATE BookTreeFile SET CommandAfter='VELLAINSFAVORITE' "
+                         "WHERE Cod='0000000023'");
+            book.execute("UPDATE BookTreeFile SET CommandAfter='VELLAHOME' "
+                         "WHERE Cod='0000000024'");
+            book.execute("INSERT INTO BookTreeAdvanced (Cod, SoundPath, AutoPlay, RepeatPlay, "
+                         "SmallStretch, BigStretch, PanelColor, AutoMoveTime, TimeAutoMoveTime, "
+                         "AutoMoveMedia) VALUES ('0000000023', '', 0, 0, 0, 0, 0, 1, 2, 0)");
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        QRandomGenerator random(20261221);
+        int confirmed = 0, inFlight = 0;
+        constexpr int kTrials = 10;
+        for (int trial = 1; trial <= kTrials; ++trial) {
+            QProcess reader;
+            reader.setProcessEnvironment(env);
+            reader.setWorkingDirectory(library.dir.path());
+            reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.dir.path()});
+            QVERIFY(reader.waitForStarted());
+            // Killed the moment the reader has told of its first or second favourite: what
+            // the user was told must be in the file (the writes cut short inside are the
+            // writer program's test).
+            const int wanted = 1 + int(random.bounded(2));
+            QByteArray err;
+            const auto told = [&] {
+                err += reader.readAllStandardError();
+                int n = 0;
+                for (const QByteArray &line : err.split('\n'))
+                    n += line.startsWith(": ") ? 1 : 0;
+                return n;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(told() >= wanted || reader.state() != QProcess::Running,
+                                     60000);
+            QCOMPARE(reader.state(), QProcess::Running);
+            ::kill(pid_t(reader.processId()), SIGKILL);
+            QVERIFY(reader.waitForFinished(10000));
+            QCOMPARE(reader.exitStatus(), QProcess::CrashExit);
+            confirmed += told();
+            QVERIFY2(!err.contains(errorTitle().toUtf8() + ": "), err.constData());
+
+            auto user = vd::db::openUserDatabase(library.userPath());
+            vd::db::Statement check = user.prepare("PRAGMA integrity_check");
+            QVERIFY(check.next());
+            QCOMPARE(check.text(0), QStringLiteral("ok"));
+            NotesRepository repository(user);
+            const std::vector<UserRecord> rows = repository.all(UserRecordKind::Favorite);
+            // Every confirmed favourite is there; one whose message the kill cut off may
+            // be there too, whole.
+            QVERIFY2(int(rows.size()) >= confirmed && int(rows.size()) <= confirmed + inFlight + 1,
+                     qPrintable(QString("trial %1: %2 rows, %3 confirmed")
+                                    .arg(trial)
+                                    .arg(rows.size())
+                                    .arg(confirmed)));
+            inFlight = int(rows.size()) - confirmed;
+            for (const UserRecord &row : rows) {
+                QCOMPARE(row.Cod, QStringLiteral("0000000023"));
+                QCOMPARE(row.LangCod, 1);
+                QVERIFY(!row.Name.trimmed().isEmpty());
+            }
+        }
+        QVERIFY(confirmed >= kTrials);
 #endif
     }
 };
