@@ -56,9 +56,15 @@ UserNotes::UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &
     chkYaddashtOn = menu.chkYaddashtOn;
     cmdshajare = menu.cmdshajare;
     PopupMenuUser->setLayoutDirection(Qt::RightToLeft);
-    // The menu's order: the three additions, the markers, the lineage.
-    for (QAction *a : PopupMenuUser->actions())
+    // The menu's order: the three additions, the markers, the lineage; items others put
+    // in the menu follow.
+    QList<QAction *> others;
+    for (QAction *a : PopupMenuUser->actions()) {
         PopupMenuUser->removeAction(a);
+        if (!a->isSeparator() && a != cmdInsFish && a != cmdInsFavorite && a != cmdInsYaddasht &&
+            a != chkYaddashtOn && a != cmdshajare)
+            others << a;
+    }
     const auto add = [this](QAction *a, const char *caption) {
         if (a->text().isEmpty())
             a->setText(QString::fromUtf8(caption));
@@ -73,6 +79,7 @@ UserNotes::UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &
     chkYaddashtOn->setChecked(true);
     PopupMenuUser->addSeparator();
     add(cmdshajare, "شجره نامه");
+    PopupMenuUser->addActions(others);
 
     connect(cmdInsFish, &QAction::triggered, this, &UserNotes::cmdInsFishClick);
     connect(cmdInsFavorite, &QAction::triggered, this, &UserNotes::cmdInsFavoriteClick);
