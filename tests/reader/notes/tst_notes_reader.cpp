@@ -442,6 +442,25 @@ private Q_SLOTS:
         QCOMPARE(u.cboDscFont->currentIndex(), 1);
     }
 
+    // The library decides which of the user's tabs show; the utilities tab always does.
+    void tabsFollowTheLibrary()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        {
+            auto book = vd::db::Database::open(library.dir.path() + "/VellaDex.vdb",
+                                               vd::db::Database::Mode::ReadWrite);
+            book.execute("UPDATE App SET ShowFish=0");
+        }
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QTabWidget *tabs = r.w->sidePanel().myPageControl;
+        QVERIFY(tabs->isTabVisible(UserRecordTabs::kFavoriteTab));
+        QVERIFY(!tabs->isTabVisible(UserRecordTabs::kFishTab));
+        QVERIFY(tabs->isTabVisible(UserRecordTabs::kYaddashtTab));
+        QVERIFY(tabs->isTabVisible(6));
+    }
+
     // The lists follow the content language.
     void listsFollowTheLanguage()
     {
