@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace vd::reader {
 
@@ -279,6 +280,15 @@ void NotesSubsystem::connectSkin(skin::SkinController &skin)
         if (m_notes)
             m_notes->cmdInsYaddashtClick();
     });
+    // From a movie the record is added once the movie's event has returned: the message
+    // and the note editor are modal, and a movie's event must not wait on the user.
+    for (CommandId id : {CommandId::InsFavorite, CommandId::InsFish, CommandId::InsYaddasht})
+        commands.setWordHandler(id, [this, &commands, id](QObject *) {
+            QTimer::singleShot(0, this, [&commands, id] {
+                if (const auto &run = commands.handler(id))
+                    run(nullptr);
+            });
+        });
     commands.setHandler(CommandId::ShowFavorite,
                         [this] { ImgShowClick(UserRecordKind::Favorite); });
     commands.setHandler(CommandId::ShowFish, [this] { ImgShowClick(UserRecordKind::Fish); });

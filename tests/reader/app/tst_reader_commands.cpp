@@ -394,6 +394,8 @@ class TestReaderCommands : public QObject
             break;
         case Effect::Record: {
 #if VELLADEX_WITH_NOTES
+            // A word adds the record once the movie's event has returned.
+            QTRY_VERIFY(!r->messages.isEmpty());
             auto s =
                 w.state().ADOConnectionUser.prepare("SELECT Cod, " +
                                                     QString(expected.table == "Favorites" ? "''"
