@@ -28,6 +28,9 @@
 #if VELLADEX_WITH_PRINT
 #include "reader/print/PrintWindow.h"
 #endif
+#if VELLADEX_WITH_NOTES
+#include "reader/notes/NotesSubsystem.h"
+#endif
 
 #include <QLabel>
 
@@ -156,6 +159,9 @@ ReaderParts &assembleReader(TfrmTree &w)
 #endif
 #if VELLADEX_WITH_PRINT
     print::installPrint(w, commands, *parts->language);
+#endif
+#if VELLADEX_WITH_NOTES
+    installNotes(w, *display, *nav, *parts->language, *parts->skin);
 #endif
     return *parts;
 }

@@ -39,7 +39,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -275,6 +274,10 @@ void TfrmTree::createSidePanel()
     m_side.myPageControl->addTab(m_side.TabSheetFish, QString());
     m_side.myPageControl->addTab(m_side.TabSheetYaddasht, QString());
     m_side.myPageControl->addTab(m_side.TabSheetUtil, QStringLiteral("امکانات"));
+    // The user's lists and the reading preferences show when the notes are part of the
+    // reader: they show their tabs.
+    for (int tab = 3; tab <= 6; ++tab)
+        m_side.myPageControl->setTabVisible(tab, false);
 }
 
 void TfrmTree::createSearchTab()
@@ -728,12 +731,6 @@ void TfrmTree::FormPrepare()
     checkTermination();
     if (m_startupWindows.FreeLogoWindows)
         m_startupWindows.FreeLogoWindows(*this);
-
-    // Tabs of the user's lists.
-    QTabBar *bar = m_side.myPageControl->tabBar();
-    bar->setTabVisible(3, m_state.AppRec.ShowFavorite == 1);
-    bar->setTabVisible(4, m_state.AppRec.ShowFish == 1);
-    bar->setTabVisible(5, m_state.AppRec.ShowYaddasht == 1);
 
     // The background narration.
     runStartupStep(StartupStep::BackgroundNarration);

@@ -30,12 +30,24 @@
 #include <QPrintPreviewWidget>
 #endif
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <functional>
+
+#if VELLADEX_WITH_NOTES
+#include "reader/core/lang/InterfaceLanguage.h"
+#include "reader/notes/TfrmUserList.h"
+#include "reader/notes/TfrmWordEditor.h"
+
+#include <QPlainTextEdit>
+#endif
 
 #include <memory>
 #include <optional>
@@ -66,6 +78,8 @@ enum class Effect {
     Results,    // the results window shows the last search's rows again
     Narration,  // on page `node`, the narration player goes from `before` to `mode`
     Preview,    // the print preview of page `node` opens with the page's text
+    Record,     // a favourite, excerpt or note of the page is stored, and the user told
+    ListWindow, // the list window of favourites, excerpts or notes is shown
     Reached,    // the command's registry entry ran
 };
 
@@ -76,6 +90,8 @@ struct Expected
     int numerator = 0;    // Zoom
     int denominator = 0;  // Zoom
     int interfaceCod = 0; // Template
+    QString table;        // Record: the table; ListWindow: the window's name
+    int messageItem = 0;  // Record: the language item of the message
     CommandId reached{};  // Reached
     int before = 0;       // Narration: the player's mode before the command
     int mode = 0;         // Narration: ... and after it
@@ -90,8 +106,10 @@ constexpr CommandId kUnowned[] = {
 #if !VELLADEX_WITH_PRINT
     CommandId::Prn,
 #endif
+#if !VELLADEX_WITH_NOTES
     CommandId::InsFavorite,  CommandId::InsFish,   CommandId::InsYaddasht,
     CommandId::ShowFavorite, CommandId::ShowFish,  CommandId::ShowYaddasht,
+#endif
 #if !VELLADEX_WITH_SEARCH
     CommandId::SrchResult,
 #endif
@@ -102,6 +120,21 @@ constexpr CommandId kUnowned[] = {
 const QString kSpeaking = QStringLiteral("0000000022");
 const QString kWaiting = QStringLiteral("0000000031");
 constexpr int kPlayTimeout = 30000;
+
+// Answers the next modal window: `answer` gets it.
+void answerNextModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
 
 } // namespace
 
@@ -215,6 +248,19 @@ class TestReaderCommands : public QObject
         };
         Expected preview = effect(Effect::Preview);
         preview.node = kHome;
+        auto record = [](const char *table, int item) {
+            Expected e;
+            e.effect = Effect::Record;
+            e.table = QLatin1String(table);
+            e.messageItem = item;
+            return e;
+        };
+        auto list = [](const char *window) {
+            Expected e;
+            e.effect = Effect::ListWindow;
+            e.table = QLatin1String(window);
+            return e;
+        };
 
         struct Row
         {
@@ -250,6 +296,12 @@ class TestReaderCommands : public QObject
             {CommandId::PlayMatn, narration(kWaiting, 1, 2)},
             {CommandId::PauseMatn, narration(kSpeaking, 2, 5)},
             {CommandId::Prn, preview},
+            {CommandId::InsFavorite, record("Favorites", 6)},
+            {CommandId::InsFish, record("Fish", 7)},
+            {CommandId::InsYaddasht, record("YadDasht", 38)},
+            {CommandId::ShowFavorite, list("frmFavorite")},
+            {CommandId::ShowFish, list("frmFish")},
+            {CommandId::ShowYaddasht, list("frmYaddasht")},
         };
         auto add = [&](const CommandInfo &info, const Expected &e) {
             if (viaButton) {
@@ -373,6 +425,33 @@ class TestReaderCommands : public QObject
         w.setToolTip(mainAddress);
         QString buttonAddress;
 
+        // A passage of the home page is selected (excerpts and notes store it); the note
+        // editor is answered with a text, a list window is seen and closed.
+        QString passage, shownWindow;
+        const QString noteText = QStringLiteral("from the command");
+        if (expected.effect == Effect::Record) {
+            QTextCursor c(w.pageArea().RichDsc->document());
+            c.setPosition(w.pageArea().RichDsc->document()->firstBlock().next().position());
+            c.setPosition(c.position() + 5, QTextCursor::KeepAnchor);
+            w.pageArea().RichDsc->setTextCursor(c);
+            passage = c.selectedText();
+        }
+#if VELLADEX_WITH_NOTES
+        if (expected.table == QLatin1String("YadDasht"))
+            answerNextModal([noteText](QWidget *modal) {
+                auto *editor = qobject_cast<TfrmWordEditor *>(modal);
+                QVERIFY(editor);
+                editor->memo()->setPlainText(noteText);
+                editor->cmdOkClick();
+            });
+        if (expected.effect == Effect::ListWindow)
+            answerNextModal([&shownWindow](QWidget *modal) {
+                if (auto *list = qobject_cast<TfrmUserList *>(modal))
+                    shownWindow = list->objectName();
+                qobject_cast<QDialog *>(modal)->reject();
+            });
+#endif
+
         if (viaButton) {
             TLumoImageEx *b = skin.CommandImages[std::size_t(button)][LookButton];
             QVERIFY2(b, "the demo template has a button for every command");
@@ -477,6 +556,32 @@ class TestReaderCommands : public QObject
             QCOMPARE(shown.background, QColor(Qt::white));
             QCOMPARE(w.pageArea().RichDsc->palette().color(QPalette::Base), cream);
 #endif
+            break;
+        case Effect::Record: {
+#if VELLADEX_WITH_NOTES
+            // A word adds the record once the movie's event has returned.
+            QTRY_VERIFY(!r->messages.isEmpty());
+            auto s =
+                w.state().ADOConnectionUser.prepare("SELECT Cod, " +
+                                                    QString(expected.table == "Favorites" ? "''"
+                                                            : expected.table == "Fish" ? "FishDsc"
+                                                                                       : "Dsc") +
+                                                    " FROM " + expected.table);
+            QVERIFY(s.next());
+            QCOMPARE(s.text(0), kHome);
+            if (expected.table == QLatin1String("Fish"))
+                QCOMPARE(s.text(1), passage);
+            if (expected.table == QLatin1String("YadDasht"))
+                QCOMPARE(s.text(1), noteText);
+            QVERIFY(!s.next());
+            QCOMPARE(r->messages,
+                     QStringList{": " + r->parts->language->items().item(expected.messageItem)});
+            r->messages.clear();
+#endif
+            break;
+        }
+        case Effect::ListWindow:
+            QCOMPARE(shownWindow, expected.table);
             break;
         case Effect::Reached:
             QCOMPARE(r->reached, QList<CommandId>{expected.reached});

@@ -67,8 +67,10 @@ private Q_SLOTS:
                  QStringLiteral("Noto Naskh Arabic"));
         QCOMPARE(w.utilityTab().cboDscFont->itemText(0), QStringLiteral(" Tahoma ")); // untrimmed
         QCOMPARE(w.sidePanel().myPageControl->tabPosition(), QTabWidget::North);      // TabPos 3
-        QVERIFY(!w.sidePanel().myPageControl->tabBar()->isTabVisible(4));             // ShowFish 0
-        QVERIFY(w.sidePanel().myPageControl->tabBar()->isTabVisible(3));
+        // The favourites, excerpts, notes and utilities tabs belong to the notes, which a
+        // bare window has not: they stay hidden (the notes' tests check ShowFish and the rest).
+        for (int tab = 3; tab <= 6; ++tab)
+            QVERIFY(!w.sidePanel().myPageControl->tabBar()->isTabVisible(tab));
         QCOMPARE(w.searchTab().PanelSrch[2]->height(), 0);
         QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(255, 0, 0));
         w.close();
