@@ -54,6 +54,10 @@ void ReaderParts::startupStep(StartupStep step)
         navigator->XML2Tree(treeXmlFilePath(state.AppDir, state.DefaultLangCod));
         decideLetters();
         break;
+    case StartupStep::HomePage:
+        // Every subsystem has placed its controls (and the title is set): name them all.
+        language->nameControls(QStringLiteral("frmTree"));
+        break;
     default:
         break;
     }

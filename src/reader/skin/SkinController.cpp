@@ -17,8 +17,10 @@
 #include "platform/web/MoviePlayer.h"
 #include "reader/core/RunAndWait.h"
 #include "reader/core/TfrmTree.h"
+#include "reader/skin/CommandKeys.h"
 #include "reader/skin/CommandWords.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -232,6 +234,12 @@ SkinController::SkinController(TfrmTree &frmTree)
             [this] { hideTreeHint(); });
 
     registerOwnCommands();
+    // Every command from the keyboard too, through the same handlers as the buttons.
+    m_commands.installKeys(m_w, [this](CommandId id, QObject *sender) {
+        runCommand(m_commands.handler(id), sender);
+    });
+    installFindKey();
+    nameOwnControls();
     m_w.state().Commands = this;
     connect(&m_w.state(), &ReaderState::languageChanged, this,
             [this] { m_languageChanged = true; });
@@ -535,6 +543,7 @@ TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent
 {
     auto *f = new TShockwaveFlashEx(parent);
     f->setObjectName(name);
+    f->setAccessibleName(QStringLiteral("پویانمایی قالب"));
     f->hide();
     f->setEnabled(false);
     f->setGeometry(row.Left, row.Top, row.Width, row.Height);
@@ -613,6 +622,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
             case ImageRole::CommandButton:
                 CommandImages[std::size_t(pi.command)][LookButton] = img;
                 connectButton(pi.command, img);
+                describeButton(pi.command, img, row.Hint);
                 img->show();
                 break;
             case ImageRole::CommandLook:
@@ -629,6 +639,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 t.DeltaW = row.DeltaTrackW;
                 t.DeltaH = row.DeltaTrackH;
                 connectTrack(img, pi.role);
+                img->setAccessibleName(trackName(position ? Track::Position : Track::Volume));
                 img->move(t.StartLeft, t.StartTop);
                 if (position)
                     Q_EMIT positionThumbPlaced();
@@ -643,6 +654,9 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                     pi.role == ImageRole::PositionBar ? positionTrack() : volumeTrack();
                 t.Bar = img;
                 connectTrack(img, pi.role);
+                img->setAccessibleName(trackName(pi.role == ImageRole::PositionBar
+                                                     ? Track::Position
+                                                     : Track::Volume));
                 t.BarLeft = row.Left;
                 t.BarTop = row.Top;
                 img->setEnabled(false);
@@ -655,6 +669,41 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
             }
         }
     }
+}
+
+void SkinController::describeButton(int command, TLumoImageEx *button, const QString &hint)
+{
+    // A screen reader says the template's hint, which names what the button does in the
+    // library's language; a button without one, and the address button (whose hint is
+    // the address it opens), are named by the command itself. The description says what
+    // it does and its key.
+    const CommandInfo *info = toolbarCommand(command);
+    if (!info)
+        return;
+    const QString title = QString::fromUtf8(info->title);
+    const QString key = CommandKeys::keyText(info->id);
+    const QString shownHint = hint.trimmed();
+    const bool hintNames = !shownHint.isEmpty() && info->id != CommandId::GoURL;
+    button->setAccessibleName(hintNames ? text::labelText(shownHint) : title);
+    QString description = key.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, key);
+    if (info->id == CommandId::GoURL && !shownHint.isEmpty())
+        description += QLatin1Char(' ') + text::labelText(shownHint);
+    button->setAccessibleDescription(description);
+    button->setAccessibleRole(QAccessible::Button);
+    button->setShortcutText(key);
+}
+
+QString SkinController::trackName(Track track)
+{
+    return track == Track::Position ? QStringLiteral("موقعیت پخش") : QStringLiteral("میزان صدا");
+}
+
+void SkinController::nameOwnControls()
+{
+    // The controls the template places and that no language item names.
+    TimerMedia->setAccessibleName(QStringLiteral("زمان پخش"));
+    TimerMediaKol->setAccessibleName(QStringLiteral("زمان کل"));
+    m_w.sidePanel().imgMyPageControl->setAccessibleName(QStringLiteral("حاشیه فهرست"));
 }
 
 void SkinController::connectButton(int command, TLumoImageEx *button)
