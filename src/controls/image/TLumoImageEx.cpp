@@ -217,8 +217,7 @@ const QPixmap &TLumoImageEx::shown() const
 const QPixmap &TLumoImageEx::scaledFor(const QPixmap &picture, QSize target, qreal dpr) const
 {
     const QSize pixels = (QSizeF(target) * dpr).toSize();
-    if (m_scaledFrom != picture.cacheKey() || m_scaledDpr != dpr ||
-        m_scaled.size() != pixels) {
+    if (m_scaledFrom != picture.cacheKey() || m_scaledDpr != dpr || m_scaled.size() != pixels) {
         m_scaled = picture.size() == pixels
                        ? picture
                        : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -141,7 +141,14 @@ ReaderParts &assembleReader(TfrmTree &w)
 
     // The optional subsystems of this build.
 #if VELLADEX_WITH_MEDIA
-    media::installMedia(w, *display, *parts->skin);
+    media::MediaSubsystem &playback = media::installMedia(w, *display, *parts->skin);
+    // Space plays; while something plays or is paused it pauses or resumes instead.
+    commands.setKeyClaim(CommandId::Pause, [&playback] {
+        for (media::QtMediaDevice *p : {&playback.MediaPlayer1(), &playback.MediaPlayerMatn()})
+            if (p->isPlaying() || p->isPaused())
+                return true;
+        return false;
+    });
 #endif
     return *parts;
 }

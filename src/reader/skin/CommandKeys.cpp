@@ -39,7 +39,8 @@ CommandKeys::CommandKeys(QWidget &window, CommandRegistry &registry, Run run)
     // One action per key: two actions with the same key would cancel each other out.
     for (const auto &[key, commands] : m_commands) {
         auto *action = new QAction(this);
-        action->setObjectName(QStringLiteral("key %1").arg(key.toString(QKeySequence::PortableText)));
+        action->setObjectName(
+            QStringLiteral("key %1").arg(key.toString(QKeySequence::PortableText)));
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         action->setAutoRepeat(false);

@@ -235,9 +235,8 @@ SkinController::SkinController(TfrmTree &frmTree)
 
     registerOwnCommands();
     // Every command from the keyboard too, through the same handlers as the buttons.
-    m_commands.installKeys(m_w, [this](CommandId id, QObject *sender) {
-        runCommand(m_commands.handler(id), sender);
-    });
+    m_commands.installKeys(
+        m_w, [this](CommandId id, QObject *sender) { runCommand(m_commands.handler(id), sender); });
     installFindKey();
     nameOwnControls();
     m_w.state().Commands = this;
@@ -544,6 +543,7 @@ TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent
     auto *f = new TShockwaveFlashEx(parent);
     f->setObjectName(name);
     f->setAccessibleName(QStringLiteral("پویانمایی قالب"));
+    f->setAccessibleDescription(f->accessibleName());
     f->hide();
     f->setEnabled(false);
     f->setGeometry(row.Left, row.Top, row.Width, row.Height);
@@ -640,6 +640,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 t.DeltaH = row.DeltaTrackH;
                 connectTrack(img, pi.role);
                 img->setAccessibleName(trackName(position ? Track::Position : Track::Volume));
+                img->setAccessibleDescription(img->accessibleName());
                 img->move(t.StartLeft, t.StartTop);
                 if (position)
                     Q_EMIT positionThumbPlaced();
@@ -654,9 +655,9 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                     pi.role == ImageRole::PositionBar ? positionTrack() : volumeTrack();
                 t.Bar = img;
                 connectTrack(img, pi.role);
-                img->setAccessibleName(trackName(pi.role == ImageRole::PositionBar
-                                                     ? Track::Position
-                                                     : Track::Volume));
+                img->setAccessibleName(
+                    trackName(pi.role == ImageRole::PositionBar ? Track::Position : Track::Volume));
+                img->setAccessibleDescription(img->accessibleName());
                 t.BarLeft = row.Left;
                 t.BarTop = row.Top;
                 img->setEnabled(false);
@@ -701,9 +702,15 @@ QString SkinController::trackName(Track track)
 void SkinController::nameOwnControls()
 {
     // The controls the template places and that no language item names.
-    TimerMedia->setAccessibleName(QStringLiteral("زمان پخش"));
-    TimerMediaKol->setAccessibleName(QStringLiteral("زمان کل"));
-    m_w.sidePanel().imgMyPageControl->setAccessibleName(QStringLiteral("حاشیه فهرست"));
+    const std::pair<QWidget *, QString> names[] = {
+        {TimerMedia, QStringLiteral("زمان پخش")},
+        {TimerMediaKol, QStringLiteral("زمان کل")},
+        {m_w.sidePanel().imgMyPageControl, QStringLiteral("حاشیه فهرست")},
+    };
+    for (const auto &[w, name] : names) {
+        w->setAccessibleName(name);
+        w->setAccessibleDescription(name);
+    }
 }
 
 void SkinController::connectButton(int command, TLumoImageEx *button)

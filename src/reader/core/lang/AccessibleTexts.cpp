@@ -36,7 +36,8 @@ const LabelledControl kLabelled[] = {
     {"frmTree", "RichBook", 0, "مشخصات کتاب"},
     {"frmTree", "myRichEditFile", 0, "متن پرونده"},
     {"frmTree", "txtNamayeSearch", 4, "از ابتدای کلمه"},
-    {"frmTree", "txtNamayeFullSrch", 0, "جستجو در میان کلمه‌های فهرست موضوعی"},
+    {"frmTree", "txtNamayeFullSrch", 0,
+     "جستجو در میان کلمه‌های فهرست موضوعی"},
     {"frmTree", "ListNamaye", 1, "فهرست موضوعی"},
     {"frmTree", "txtSearch", 8, "متن مورد جستجو"},
     {"frmTree", "imgSearch", 3, "جستجو"},
@@ -74,6 +75,28 @@ const LabelledControl kLabelled[] = {
     {"frmYaddasht", "DBGrid1", 30, "یادداشت‌ها"},
 };
 
+// A caption that labels the control beside it: a screen reader that reads a list or a
+// combo box by its value finds its label through this.
+struct Buddy
+{
+    const char *window;
+    const char *label;
+    const char *control;
+};
+
+const Buddy kBuddies[] = {
+    {"frmTree", "lblBegin", "txtNamayeSearch"},
+    {"frmTree", "lblSrchOnvan", "txtSearch"},
+    {"frmTree", "lblcolorOnvan", "cboColorDaghigh"},
+    {"frmTree", "lblGroup", "ListCategory"},
+    {"frmTree", "lblDscFont", "cboDscFont"},
+    {"frmTree", "lblDscTitleFont", "cboDscTitleFont"},
+    {"frmTree", "lblSubDscFont", "cboSubDscFont"},
+    {"frmTree", "lblDscBack", "cboDscColor"},
+    {"frmTree", "lblSubDscBack", "cboSubDscColor"},
+    {"frmTree", "lblDefault", "chkDefault"},
+};
+
 QWidget *findWidget(QWidget &window, const char *name)
 {
     if (window.objectName() == QLatin1String(name))
@@ -93,9 +116,15 @@ QString asName(const QString &caption)
 void setName(QWidget &w, const QString &name)
 {
     w.setAccessibleName(name);
-    // The strip of tabs is the tab widget's own part, without a name of its own.
-    if (auto *tabs = qobject_cast<QTabWidget *>(&w))
+    // The strip of tabs is the tab widget's own part, without a name of its own; so are
+    // the arrows that scroll it when the tabs do not fit.
+    if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
         tabs->tabBar()->setAccessibleName(name);
+        if (auto *left = tabs->tabBar()->findChild<QWidget *>(QStringLiteral("ScrollLeftButton")))
+            left->setAccessibleName(QStringLiteral("زبانه‌های سمت چپ"));
+        if (auto *right = tabs->tabBar()->findChild<QWidget *>(QStringLiteral("ScrollRightButton")))
+            right->setAccessibleName(QStringLiteral("زبانه‌های سمت راست"));
+    }
 }
 
 // The name of the group a control lies in: its search panel or its tab.
@@ -143,6 +172,14 @@ void applyAccessibleTexts(QWidget &window, const char *windowName, const Languag
             name = QStringLiteral("%1، %2").arg(name, QString::fromUtf8(l.suffix));
         setName(*w, name);
         named << w;
+    }
+
+    for (const Buddy &b : kBuddies) {
+        if (std::strcmp(b.window, windowName) != 0)
+            continue;
+        auto *label = qobject_cast<QLabel *>(findWidget(window, b.label));
+        if (QWidget *control = findWidget(window, b.control); label && control)
+            label->setBuddy(control);
     }
 
     // Each control is described by its group; one outside any group by the window.
