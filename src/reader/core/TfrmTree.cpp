@@ -224,6 +224,9 @@ void TfrmTree::createControls()
     // Tab goes from the side panel's tabs to what the open tab holds (the tree first),
     // then to the page's panes: text, footnote, book details, attached text.
     setTabOrder(m_side.myPageControl->tabBar(), m_side.MainTree);
+    // The arrows that scroll the tabs are for the mouse; the keys move between tabs.
+    for (QWidget *arrow : m_side.myPageControl->tabBar()->findChildren<QWidget *>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     setTabOrder(m_util.cmdCancel, m_page.RichDsc);
     setTabOrder(m_page.RichDsc, m_page.RichSubDsc);
     setTabOrder(m_page.RichSubDsc, m_page.RichBook);

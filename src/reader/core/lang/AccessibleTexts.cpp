@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <utility>
 
 namespace vd::reader {
 
@@ -120,10 +121,14 @@ void setName(QWidget &w, const QString &name)
     // the arrows that scroll it when the tabs do not fit.
     if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
         tabs->tabBar()->setAccessibleName(name);
-        if (auto *left = tabs->tabBar()->findChild<QWidget *>(QStringLiteral("ScrollLeftButton")))
-            left->setAccessibleName(QStringLiteral("زبانه‌های سمت چپ"));
-        if (auto *right = tabs->tabBar()->findChild<QWidget *>(QStringLiteral("ScrollRightButton")))
-            right->setAccessibleName(QStringLiteral("زبانه‌های سمت راست"));
+        const std::pair<const char *, const char *> arrows[] = {
+            {"ScrollLeftButton", "زبانه‌های سمت چپ"},
+            {"ScrollRightButton", "زبانه‌های سمت راست"}};
+        for (const auto &[arrow, text] : arrows)
+            if (auto *b = tabs->tabBar()->findChild<QWidget *>(QLatin1String(arrow))) {
+                b->setAccessibleName(QString::fromUtf8(text));
+                b->setAccessibleDescription(name);
+            }
     }
 }
 
