@@ -459,12 +459,21 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         QLabel *strip = m_w.sidePanel().imgMyPageControl;
         const int height = screenHeight(m_w);
         const int width = r->AutoSize == 1 ? p.stripPicture.width() : r->Width;
-        QPixmap shown = p.stripPicture;
+        // Made at the screen's pixel density, smoothly: a label draws its picture pixel
+        // for pixel and would otherwise blow it up blocky on a dense screen.
+        const qreal dpr = m_w.devicePixelRatioF();
+        const QSize own = (QSizeF(p.stripPicture.size()) * dpr).toSize();
+        QPixmap dense =
+            own == p.stripPicture.size()
+                ? p.stripPicture
+                : p.stripPicture.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap shown = dense;
         if (r->tiled())
-            shown = tiled(p.stripPicture, QSize(width, height));
+            shown = tiled(dense, (QSizeF(width, height) * dpr).toSize());
         else if (r->Stretch == 1)
-            shown = p.stripPicture.scaled(width, height, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation);
+            shown = p.stripPicture.scaled((QSizeF(width, height) * dpr).toSize(),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
         strip->setPixmap(shown);
         strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         strip->setFixedWidth(qMax(0, width));
