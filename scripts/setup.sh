@@ -17,6 +17,7 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libgstreamer1.0-dev
   espeak-ng ffmpeg
   desktop-file-utils unrtf xvfb xauth poppler-utils
+  file lintian appstream man-db
 )
 
 missing=()

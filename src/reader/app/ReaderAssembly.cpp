@@ -19,6 +19,9 @@
 #if VELLADEX_WITH_MEDIA
 #include "reader/media/MediaWindow.h"
 #endif
+#if VELLADEX_WITH_INDEX
+#include "reader/index/IndexSubsystem.h"
+#endif
 
 #include <QLabel>
 
@@ -149,6 +152,9 @@ ReaderParts &assembleReader(TfrmTree &w)
                 return true;
         return false;
     });
+#endif
+#if VELLADEX_WITH_INDEX
+    index::installIndex(w, *nav, *display, *parts->language);
 #endif
     return *parts;
 }

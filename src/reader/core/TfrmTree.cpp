@@ -9,6 +9,7 @@
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/access/AccessLibrary.h"
+#include "platform/events/EventPump.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
@@ -42,7 +43,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -109,16 +109,6 @@ void setSingleBorder(QWidget *w, bool on)
         w->setStyleSheet(
             on ? QStringLiteral("#%1 { border: 1px solid palette(dark); }").arg(w->objectName())
                : QString());
-    }
-}
-
-// Pumps pending events at a bounded rate while `condition` holds.
-void waitWhile(const std::function<bool()> &condition)
-{
-    while (condition() && !QCoreApplication::closingDown()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
-        if (condition())
-            QThread::msleep(5);
     }
 }
 
@@ -278,7 +268,7 @@ void TfrmTree::createSidePanel()
           static_cast<QWidget *>(m_index.txtNamayeFullSrch)})
         topLayout->addWidget(w);
     topLayout->addLayout(buttons);
-    m_index.ListNamaye = named<QListWidget>(m_side.TabSheetIndex, "ListNamaye");
+    m_index.ListNamaye = named<QListView>(m_side.TabSheetIndex, "ListNamaye");
     m_index.ListNamaye->setUniformItemSizes(true);
     m_index.PanelIndexBottom = panel(m_side.TabSheetIndex, "PanelIndexBottom");
     auto *bottomLayout = new QHBoxLayout(m_index.PanelIndexBottom);
@@ -747,7 +737,7 @@ void TfrmTree::FormPrepare()
     // The logo holds the window back until it is done. A logo program whose timer
     // has not fired yet counts as playing: a small library can reach this point within
     // the timer's 100 ms, and the window must still wait for the program.
-    waitWhile(
+    events::processEventsWhile(
         [this] { return (LogoPlaying || TimerExeLogo->isActive()) && !m_terminationRequested; });
     checkTermination();
     if (m_startupWindows.FreeLogoWindows)

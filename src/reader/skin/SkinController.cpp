@@ -219,19 +219,18 @@ SkinController::SkinController(TfrmTree &frmTree)
     // included): Escape must leave the full-page mode.
     qApp->installEventFilter(this);
     // The tree's hint follows the mouse over the tree.
-    m_w.sidePanel().MainTree->viewport()->setMouseTracking(true);
-    m_w.sidePanel().MainTree->viewport()->installEventFilter(this);
+    m_treeHint = new TreeHint(m_w.sidePanel(), this);
     // The splitter beside the side panel moves the panel's edge.
     m_w.pageArea().Splitter3->installEventFilter(this);
     // These filters read the window's members, which die before this object does.
     connect(&m_w, &TfrmTree::destroying, this, [this] {
         qApp->removeEventFilter(this);
-        m_w.sidePanel().MainTree->viewport()->removeEventFilter(this);
+        m_treeHint->stop();
         m_w.pageArea().Splitter3->removeEventFilter(this);
     });
     // Another side tab leaves the tree behind: its hint goes.
-    connect(m_w.sidePanel().myPageControl, &QTabWidget::currentChanged, this,
-            [this] { hideTreeHint(); });
+    connect(m_w.sidePanel().myPageControl, &QTabWidget::currentChanged, m_treeHint,
+            &TreeHint::hideTreeHint);
 
     registerOwnCommands();
     // Every command from the keyboard too, through the same handlers as the buttons.

@@ -13,6 +13,7 @@
 #include "reader/skin/Anchors.h"
 #include "reader/skin/CommandRegistry.h"
 #include "reader/skin/TemplateModel.h"
+#include "reader/skin/TreeHint.h"
 
 #include <QColor>
 #include <QFont>
@@ -149,11 +150,8 @@ public:
     void About(bool fromCd);
     void Mute();
 
-    // Tree hints.
-    void MainTreeMouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void ShowToolTip(const QString &text, int x, int y);
-    void MainTreeMouseLeave();
-    void hideTreeHint();
+    // The content tree's hint.
+    TreeHint &treeHint() { return *m_treeHint; }
 
     // --- state of the window that this part keeps -------------------------------------
     std::array<QPointer<TLumoImageEx>, kMaxTemplateImages + 1> TemplateImages{}; // 1-based
@@ -189,7 +187,6 @@ public:
     QRect SavedPanelBounds;
     bool SavedClockVisible = false, SavedTotalVisible = false;
     bool Muted = false;
-    QString LastHintText;
 
     // The page area with the side panel beside it, as the template places it (the
     // template's PanelMain row); the full-page mode gives it the whole window.
@@ -248,6 +245,7 @@ private:
     void runCommand(const CommandRegistry::Handler &handler, QObject *sender);
 
     TfrmTree &m_w;
+    TreeHint *m_treeHint = nullptr;
     DesktopCalls m_desktop;
     // The interface language was switched since the start-up: the change-language
     // button stays unavailable in every later template.

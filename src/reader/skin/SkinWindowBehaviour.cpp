@@ -1,6 +1,6 @@
 // The window behaviour that the commands drive: the command words and the page's command,
-// closing, minimising, the full-page mode, the side panel, addresses, the about program,
-// muting, and the tree's hint.
+// closing, minimising, the full-page mode, the side panel, addresses, the about program
+// and muting.
 
 #include "reader/skin/SkinController.h"
 
@@ -198,56 +198,6 @@ void SkinController::Mute()
     }
 }
 
-// --- tree hints ----------------------------------------------------------------------------
-
-void SkinController::hideTreeHint()
-{
-    if (m_w.sidePanel().TreeHint)
-        m_w.sidePanel().TreeHint->hide();
-}
-
-void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
-{
-    if (x <= 1 || y <= 1)
-        hideTreeHint();
-    const QModelIndex index = m_w.sidePanel().MainTree->indexAt(QPoint(x, y));
-    if (!index.isValid())
-        return;
-    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
-    if (title == LastHintText.trimmed())
-        return;
-    LastHintText = title;
-    const QPoint global = m_w.sidePanel().MainTree->viewport()->mapToGlobal(QPoint(x, y));
-    ShowToolTip(title, global.x(), global.y());
-}
-
-void SkinController::ShowToolTip(const QString &text, int, int)
-{
-    QLabel *hint = m_w.sidePanel().TreeHint;
-    if (!hint)
-        return;
-    hint->hide();
-    const QString shown = text.trimmed();
-    if (shown.isEmpty())
-        return;
-    const int previousWidth = hint->width();
-    hint->setText(shown);
-    hint->setWordWrap(true);
-    const int margin = 2 * (hint->frameWidth() + 3);
-    const QRect measured = hint->fontMetrics().boundingRect(
-        QRect(0, 0, qMax(1, m_w.width() / 2), 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
-    hint->setContentsMargins(3, 3, 3, 3);
-    const QPoint cursor = QCursor::pos();
-    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
-                      measured.height() + margin);
-    hint->show();
-}
-
-void SkinController::MainTreeMouseLeave()
-{
-    hideTreeHint();
-}
-
 // --- events --------------------------------------------------------------------------------
 
 bool SkinController::eventFilter(QObject *watched, QEvent *event)
@@ -263,12 +213,8 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove:
-        if (watched == m_w.sidePanel().MainTree->viewport()) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint p = mouse->position().toPoint();
-            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
-        } else if (watched == m_w.pageArea().Splitter3 &&
-                   (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+        if (watched == m_w.pageArea().Splitter3 &&
+            (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
             // Dragging the splitter moves the side panel's edge.
             const int x =
                 m_w.mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())
@@ -277,10 +223,6 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
             m_sideWidth = qBound(80, right - x, qMax(80, m_readingArea.width() - 80));
             layoutReadingArea();
         }
-        break;
-    case QEvent::Leave:
-        if (watched == m_w.sidePanel().MainTree->viewport())
-            MainTreeMouseLeave();
         break;
     case QEvent::Move:
     case QEvent::Resize:

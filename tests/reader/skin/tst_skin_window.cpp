@@ -712,15 +712,15 @@ void TestSkinWindow::hintOncePerNode()
     const QPoint first = s.window->sidePanel().MainTree->visualRect(model->index(0, 0)).center();
     const QPoint second = s.window->sidePanel().MainTree->visualRect(model->index(1, 0)).center();
 
-    s.skin->MainTreeMouseMove({}, first.x(), first.y());
+    s.skin->treeHint().MainTreeMouseMove({}, first.x(), first.y());
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("باغ"));
-    QCOMPARE(s.skin->LastHintText, QStringLiteral("باغ"));
-    s.skin->MainTreeMouseLeave();
+    QCOMPARE(s.skin->treeHint().LastHintText, QStringLiteral("باغ"));
+    s.skin->treeHint().MainTreeMouseLeave();
     QVERIFY(!hint->isVisible());
-    s.skin->MainTreeMouseMove({}, first.x(), first.y());
+    s.skin->treeHint().MainTreeMouseMove({}, first.x(), first.y());
     QVERIFY(!hint->isVisible());
-    s.skin->MainTreeMouseMove({}, second.x(), second.y());
+    s.skin->treeHint().MainTreeMouseMove({}, second.x(), second.y());
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("خاک"));
     // Through real mouse moves on the tree as well.
@@ -907,7 +907,7 @@ void TestSkinWindow::sideTabHidesTheTreeHint()
     QVERIFY(s.ok);
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-    s.skin->ShowToolTip(QStringLiteral("باغ"), 0, 0);
+    s.skin->treeHint().ShowToolTip(QStringLiteral("باغ"), 0, 0);
     QVERIFY(s.window->sidePanel().TreeHint->isVisible());
     QVERIFY(s.window->sidePanel().myPageControl->count() > 1);
     s.window->sidePanel().myPageControl->setCurrentIndex(
