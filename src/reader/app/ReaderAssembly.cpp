@@ -66,6 +66,10 @@ void ReaderParts::startupStep(StartupStep step)
         navigator->XML2Tree(treeXmlFilePath(state.AppDir, state.DefaultLangCod));
         decideLetters();
         break;
+    case StartupStep::HomePage:
+        // Every subsystem has placed its controls (and the title is set): name them all.
+        language->nameControls(QStringLiteral("frmTree"));
+        break;
     default:
         break;
     }
@@ -149,7 +153,14 @@ ReaderParts &assembleReader(TfrmTree &w)
 
     // The optional subsystems of this build.
 #if VELLADEX_WITH_MEDIA
-    media::installMedia(w, *display, *parts->skin);
+    media::MediaSubsystem &playback = media::installMedia(w, *display, *parts->skin);
+    // Space plays; while something plays or is paused it pauses or resumes instead.
+    commands.setKeyClaim(CommandId::Pause, [&playback] {
+        for (media::QtMediaDevice *p : {&playback.MediaPlayer1(), &playback.MediaPlayerMatn()})
+            if (p->isPlaying() || p->isPaused())
+                return true;
+        return false;
+    });
 #endif
 #if VELLADEX_WITH_INDEX
     index::installIndex(w, *nav, *display, *parts->language);

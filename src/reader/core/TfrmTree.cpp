@@ -71,6 +71,9 @@ QTextEdit *richPane(QWidget *parent, const char *name)
     edit->setLayoutDirection(Qt::RightToLeft);
     edit->setFrameShape(QFrame::NoFrame);
     edit->setUndoRedoEnabled(false);
+    // A caret and a selection from the keyboard, as with the mouse: the text can be read
+    // line by line and an excerpt chosen without a mouse.
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return edit;
 }
 
@@ -206,6 +209,17 @@ void TfrmTree::createControls()
     m_clock.VolumeControl1 = new controls::TVolumeControl(this);
     m_clock.VolumeControl1->setObjectName(QStringLiteral("VolumeControl1"));
     controls::configureVolumeControl1(m_clock.VolumeControl1);
+
+    // Tab goes from the side panel's tabs to what the open tab holds (the tree first),
+    // then to the page's panes: text, footnote, book details, attached text.
+    setTabOrder(m_side.myPageControl->tabBar(), m_side.MainTree);
+    // The arrows that scroll the tabs are for the mouse; the keys move between tabs.
+    for (QWidget *arrow : m_side.myPageControl->tabBar()->findChildren<QWidget *>())
+        arrow->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(m_util.cmdCancel, m_page.RichDsc);
+    setTabOrder(m_page.RichDsc, m_page.RichSubDsc);
+    setTabOrder(m_page.RichSubDsc, m_page.RichBook);
+    setTabOrder(m_page.RichBook, m_page.myRichEditFile);
 
     resize(1024, 700);
     layoutDefault();
