@@ -1,0 +1,36 @@
+#include "reader/speech/ReadAloudSetting.h"
+
+#include <QSettings>
+
+namespace vd::reader::speech {
+
+ReadAloudSetting::ReadAloudSetting(QObject *parent)
+    : ReadAloudSetting(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                   QStringLiteral("VellaDex"),
+                                                   QStringLiteral("VellaDexRead")),
+                       parent)
+{}
+
+ReadAloudSetting::ReadAloudSetting(std::unique_ptr<QSettings> settings, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings))
+{
+    // Anything but a clear "true" (a hand-edited file, another type) leaves it off.
+    const QVariant stored = m_settings->value(QLatin1String(kKey));
+    m_enabled = stored.typeId() == QMetaType::Bool
+                    ? stored.toBool()
+                    : stored.toString().trimmed().toLower() == QLatin1String("true");
+}
+
+ReadAloudSetting::~ReadAloudSetting() = default;
+
+void ReadAloudSetting::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    m_settings->setValue(QLatin1String(kKey), enabled);
+    m_settings->sync();
+    Q_EMIT changed(enabled);
+}
+
+} // namespace vd::reader::speech
