@@ -8,11 +8,18 @@
 
 namespace vd::reader::speech {
 
+namespace {
+double linear(int waveVolume)
+{
+    return double(waveVolume) / double(vd::media::WaveVolume::kMaximum);
+}
+} // namespace
+
 PageNarrator::PageNarrator(SpeechEngine &engine, QObject *parent)
     : QObject(parent), m_engine(engine), m_volume(vd::media::WaveVolume::instance().volume())
 {
     setObjectName(QStringLiteral("PageNarrator"));
-    m_engine.setVolume(vd::media::WaveVolume::toLinear(m_volume));
+    m_engine.setVolume(linear(m_volume));
     connect(&vd::media::WaveVolume::instance(), &vd::media::WaveVolume::changed, this,
             &PageNarrator::setVolume);
     connect(&m_engine, &SpeechEngine::finished, this, &PageNarrator::onFinished);
@@ -124,7 +131,7 @@ void PageNarrator::setVolume(int waveVolume)
         std::clamp(waveVolume, vd::media::WaveVolume::kMinimum, vd::media::WaveVolume::kMaximum);
     const bool wasSilent = m_volume == 0;
     m_volume = waveVolume;
-    m_engine.setVolume(vd::media::WaveVolume::toLinear(waveVolume));
+    m_engine.setVolume(linear(waveVolume));
     if (wasSilent == (waveVolume == 0))
         return;
     // An engine may keep the level a sentence was started with; the sentence starts again

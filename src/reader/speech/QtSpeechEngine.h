@@ -7,17 +7,11 @@
 #include <QStringList>
 #include <QTimer>
 
-class QTextToSpeech;
+class QThread;
 
 namespace vd::reader::speech {
 
-// Whether the page text can be read aloud on this machine, and if not, why (a sentence
-// for the reader, shown next to the preference).
-struct SpeechAvailability
-{
-    bool available = false;
-    QString reason;
-};
+class SpeechVoiceWorker;
 
 // The judgement, from what the platform reports: its speech engines, whether the chosen
 // one started, and the languages its voices speak. The books are Persian: an engine
@@ -26,9 +20,17 @@ struct SpeechAvailability
 SpeechAvailability judgeSpeechAvailability(const QStringList &engines, bool engineStarted,
                                            const QList<QLocale> &locales);
 
+// The reason given when the speech service does not answer in time.
+QString speechServiceSilentReason();
+
 // Reading aloud through Qt TextToSpeech (speech-dispatcher on Linux, the system's voices
 // on Windows), with the Persian voice for text in Arabic letters and the engine's own
 // language for other text.
+//
+// The engine runs on a thread of its own: speech-dispatcher's client waits for its
+// service without a time limit, and a service that hangs (it does, after it lost its
+// sound output) must not freeze the reader. A service that does not answer within a few
+// seconds counts as unavailable.
 //
 // Pause holds at once and resume reads the held piece again from its start: engines
 // differ in where they can hold a piece (speech-dispatcher only between sentences, and
@@ -38,8 +40,10 @@ class QtSpeechEngine final : public SpeechEngine
 {
     Q_OBJECT
 public:
-    // `engineName` empty: the platform's default engine.
-    explicit QtSpeechEngine(QObject *parent = nullptr, const QString &engineName = {});
+    // `engineName` empty: the platform's default engine. `answerLimitMs`: how long the
+    // service may take to start.
+    explicit QtSpeechEngine(QObject *parent = nullptr, const QString &engineName = {},
+                            int answerLimitMs = 8000);
     ~QtSpeechEngine() override;
 
     void say(const QString &text) override;
@@ -48,40 +52,27 @@ public:
     void stop() override;
     void setVolume(double volume) override;
     State state() const override { return m_state; }
-
-    // Whether this engine can read the books aloud.
-    SpeechAvailability availability() const;
+    std::optional<SpeechAvailability> availability() const override { return m_availability; }
 
 Q_SIGNALS:
     // The engine reported that its voice began the piece last said.
     void voiceBegan();
 
 private:
-    // Where the piece in hand stands, as far as this object knows: the engine reports
-    // its state changes late and without saying which piece they concern.
-    enum class Phase {
-        Idle,
-        Waiting,   // the engine is still busy with a dropped piece; say when it is done
-        Requested, // said, not yet begun
-        Speaking,  // begun
-        Held,      // paused: said again on resume
-    };
-
-    void onBackendState(int state);
-    bool startFailed() const;
-    void sayNow();
-    void chooseVoiceFor(const QString &text);
+    void onStarted(bool available, const QString &reason);
+    void onFinished(quint64 piece);
+    void onBegan(quint64 piece);
+    void onFailed(const QString &detail);
     void setState(State state);
 
-    QTextToSpeech *m_tts = nullptr;
-    QLocale m_persian, m_other;
-    bool m_hasPersian = false;
-    QLocale m_current;
-    Phase m_phase = Phase::Idle;
-    QString m_text;
+    QThread *m_thread = nullptr;
+    SpeechVoiceWorker *m_worker = nullptr;
+    std::optional<SpeechAvailability> m_availability;
     State m_state = State::Ready;
-    // A dropped piece whose end the engine never reports must not hold up the next.
-    QTimer m_waitLimit;
+    // Numbers the pieces, so that news of a dropped piece arriving late is not taken for
+    // news of the current one.
+    quint64 m_piece = 0;
+    QTimer m_answerLimit;
 };
 
 } // namespace vd::reader::speech

@@ -12,9 +12,6 @@ ReadAloud::Parts platformParts()
 {
     ReadAloud::Parts parts;
     parts.makeEngine = [] { return std::make_unique<QtSpeechEngine>(); };
-    parts.judge = [](SpeechEngine &engine) {
-        return static_cast<QtSpeechEngine &>(engine).availability();
-    };
     return parts;
 }
 
@@ -31,6 +28,10 @@ ReadAloud::ReadAloud(Parts parts, QObject *parent) : QObject(parent), m_parts(st
         if (!on && m_narrator)
             m_narrator->leavePage();
     });
+    // The voice takes a moment to start: with the preference on it starts now, so that it
+    // is ready when play is first pressed.
+    if (m_setting->enabled())
+        ensureEngine();
 }
 
 ReadAloud::~ReadAloud()
@@ -40,25 +41,31 @@ ReadAloud::~ReadAloud()
     m_pane.attach(nullptr);
 }
 
-SpeechAvailability ReadAloud::availability()
+SpeechEngine *ReadAloud::ensureEngine()
 {
-    if (!m_availability) {
-        if (!m_engine && m_parts.makeEngine)
-            m_engine = m_parts.makeEngine();
-        if (!m_engine)
-            m_availability = SpeechAvailability{false, {}};
-        else if (m_parts.judge)
-            m_availability = m_parts.judge(*m_engine);
-        else
-            m_availability =
-                SpeechAvailability{m_engine->state() != SpeechEngine::State::Error, {}};
+    if (!m_engine && m_parts.makeEngine) {
+        m_engine = m_parts.makeEngine();
+        if (m_engine)
+            connect(m_engine.get(), &SpeechEngine::availabilityKnown, this,
+                    &ReadAloud::availabilityChanged);
     }
-    return *m_availability;
+    return m_engine.get();
+}
+
+std::optional<SpeechAvailability> ReadAloud::availability()
+{
+    SpeechEngine *engine = ensureEngine();
+    if (!engine)
+        return SpeechAvailability{false, {}};
+    return engine->availability();
 }
 
 bool ReadAloud::enabled()
 {
-    return m_setting->enabled() && availability().available;
+    if (!m_setting->enabled())
+        return false;
+    const std::optional<SpeechAvailability> a = availability();
+    return !a || a->available;
 }
 
 bool ReadAloud::readable() const
@@ -70,7 +77,7 @@ PageNarrator *ReadAloud::ensureNarrator()
 {
     if (m_narrator)
         return m_narrator.get();
-    if (!availability().available)
+    if (!enabled())
         return nullptr;
     m_narrator = std::make_unique<PageNarrator>(*m_engine);
     connect(m_narrator.get(), &PageNarrator::paragraphChanged, this, [this](int index) {
@@ -135,8 +142,10 @@ bool ReadAloud::stop()
 
 ReadAloudOption *ReadAloud::createOption(QWidget *parent)
 {
-    return new ReadAloudOption(
+    auto *option = new ReadAloudOption(
         *m_setting, [this] { return availability(); }, parent);
+    connect(this, &ReadAloud::availabilityChanged, option, &ReadAloudOption::refreshAvailability);
+    return option;
 }
 
 } // namespace vd::reader::speech

@@ -30,8 +30,6 @@ public:
     struct Parts
     {
         std::function<std::unique_ptr<SpeechEngine>()> makeEngine;
-        // Whether the engine can read the books; asked once.
-        std::function<SpeechAvailability(SpeechEngine &)> judge;
         std::unique_ptr<QSettings> settings;
     };
 
@@ -52,11 +50,12 @@ public:
     bool stop();
 
     // --- state -----------------------------------------------------------------------
-    // The preference is on and the machine can read aloud.
+    // The preference is on and the machine can read aloud (or has not answered yet).
     bool enabled();
     bool isReading() const { return m_narrator && m_narrator->isActive(); }
-    // The platform's answer, asked the first time (that may start the speech service).
-    SpeechAvailability availability();
+    // The platform's answer; nothing until it is known. The first call starts the voice
+    // (and so maybe the speech service); with the preference on, start-up does.
+    std::optional<SpeechAvailability> availability();
     ReadAloudSetting &setting() { return *m_setting; }
     // The narration, made on first use; nullptr before.
     PageNarrator *narrator() const { return m_narrator.get(); }
@@ -70,8 +69,11 @@ Q_SIGNALS:
     // from this signal or a zero timer, and the reading goes on with the next page.
     void pageFinished();
     void stateChanged(vd::reader::speech::PageNarrator::State state);
+    // The machine answered whether it can read aloud.
+    void availabilityChanged();
 
 private:
+    SpeechEngine *ensureEngine();
     PageNarrator *ensureNarrator();
     bool readable() const;
 
@@ -79,7 +81,6 @@ private:
     std::unique_ptr<ReadAloudSetting> m_setting;
     std::unique_ptr<SpeechEngine> m_engine;
     std::unique_ptr<PageNarrator> m_narrator;
-    std::optional<SpeechAvailability> m_availability;
     ReadAloudPane m_pane;
     bool m_hasRecording = false;
 };

@@ -9,7 +9,8 @@
 namespace vd::reader::speech {
 
 ReadAloudOption::ReadAloudOption(ReadAloudSetting &setting,
-                                 std::function<SpeechAvailability()> availability, QWidget *parent)
+                                 std::function<std::optional<SpeechAvailability>()> availability,
+                                 QWidget *parent)
     : QWidget(parent), m_setting(setting), m_availability(std::move(availability))
 {
     setObjectName(QStringLiteral("ReadAloudOption"));
@@ -45,7 +46,9 @@ void ReadAloudOption::showEvent(QShowEvent *event)
 void ReadAloudOption::refreshAvailability()
 {
     m_asked = true;
-    const SpeechAvailability a = m_availability ? m_availability() : SpeechAvailability{};
+    const std::optional<SpeechAvailability> known =
+        m_availability ? m_availability() : SpeechAvailability{};
+    const SpeechAvailability a = known.value_or(SpeechAvailability{});
     m_available = a.available;
     chkReadAloud->setEnabled(a.available);
     // Where it cannot be used the box shows it off; the stored choice is kept for a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader/speech/QtSpeechEngine.h"
+#include "reader/speech/SpeechEngine.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,10 +20,12 @@ class ReadAloudOption : public QWidget
 {
     Q_OBJECT
 public:
-    ReadAloudOption(ReadAloudSetting &setting, std::function<SpeechAvailability()> availability,
+    ReadAloudOption(ReadAloudSetting &setting,
+                    std::function<std::optional<SpeechAvailability>()> availability,
                     QWidget *parent = nullptr);
 
-    // Asks for the availability now (the row shows it).
+    // Asks for the availability now (the row shows it); while the machine has not
+    // answered, the box waits unavailable.
     void refreshAvailability();
     bool available() const { return m_available; }
 
@@ -37,7 +39,7 @@ private:
     void settingChanged(bool enabled);
 
     ReadAloudSetting &m_setting;
-    std::function<SpeechAvailability()> m_availability;
+    std::function<std::optional<SpeechAvailability>()> m_availability;
     bool m_asked = false;
     bool m_available = false;
 };

@@ -2,8 +2,17 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace vd::reader::speech {
+
+// Whether the page text can be read aloud on this machine, and if not, why (a sentence
+// for the reader, shown next to the preference).
+struct SpeechAvailability
+{
+    bool available = false;
+    QString reason;
+};
 
 // A voice that reads one piece of text at a time, as the page narration drives it. The
 // engine may answer later than it is asked: say() returns at once and the voice begins
@@ -35,8 +44,12 @@ public:
     // 0.0 (silent) .. 1.0 (full). An engine may apply it from the next piece on.
     virtual void setVolume(double volume) = 0;
     virtual State state() const = 0;
+    // Whether this voice can read the books; nothing while the engine is still being
+    // asked (availabilityKnown() follows). Pieces said meanwhile wait for the answer.
+    virtual std::optional<SpeechAvailability> availability() const = 0;
 
 Q_SIGNALS:
+    void availabilityKnown();
     void stateChanged(vd::reader::speech::SpeechEngine::State state);
     // The piece given to say() was read to its end.
     void finished();
