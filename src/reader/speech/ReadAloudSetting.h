@@ -16,8 +16,8 @@ class ReadAloudSetting : public QObject
 public:
     static constexpr const char *kKey = "Speech/ReadAloud";
 
-    // The user's settings of the reader (VellaDex/VellaDexRead in the user's
-    // configuration folder).
+    // The user's settings of the reader: VellaDex/VellaDexRead.ini in the user's
+    // configuration folder, or $VELLADEX_SETTINGS_DIR/user/VellaDexRead.ini.
     explicit ReadAloudSetting(QObject *parent = nullptr);
     // Settings kept elsewhere (tests).
     explicit ReadAloudSetting(std::unique_ptr<QSettings> settings, QObject *parent = nullptr);

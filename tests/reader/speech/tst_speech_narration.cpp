@@ -488,6 +488,17 @@ private Q_SLOTS:
         QVERIFY(!ReadAloudSetting(open()).enabled());
     }
 
+    void settingFollowsTheMovedSettingsFolder()
+    {
+        QTemporaryDir dir;
+        qputenv("VELLADEX_SETTINGS_DIR", dir.path().toUtf8());
+        ReadAloudSetting().setEnabled(true);
+        qunsetenv("VELLADEX_SETTINGS_DIR");
+        QSettings file(dir.filePath(QStringLiteral("user/VellaDexRead.ini")), QSettings::IniFormat);
+        QCOMPARE(file.value(QLatin1String(ReadAloudSetting::kKey)).toString(),
+                 QStringLiteral("true"));
+    }
+
     void settingIgnoresAStrangeValue_data()
     {
         QTest::addColumn<QVariant>("stored");
