@@ -1,15 +1,29 @@
 #include "reader/speech/ReadAloudSetting.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace vd::reader::speech {
 
-ReadAloudSetting::ReadAloudSetting(QObject *parent)
-    : ReadAloudSetting(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                   QStringLiteral("VellaDex"),
-                                                   QStringLiteral("VellaDexRead")),
-                       parent)
-{}
+namespace {
+
+// The variable that moves the program's settings files for tests moves this one too.
+std::unique_ptr<QSettings> userSettings()
+{
+    const QString moved = qEnvironmentVariable("VELLADEX_SETTINGS_DIR");
+    if (!moved.isEmpty()) {
+        const QString folder = moved + QStringLiteral("/user");
+        QDir().mkpath(folder);
+        return std::make_unique<QSettings>(folder + QStringLiteral("/VellaDexRead.ini"),
+                                           QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("VellaDex"), QStringLiteral("VellaDexRead"));
+}
+
+} // namespace
+
+ReadAloudSetting::ReadAloudSetting(QObject *parent) : ReadAloudSetting(userSettings(), parent) {}
 
 ReadAloudSetting::ReadAloudSetting(std::unique_ptr<QSettings> settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings))
