@@ -50,11 +50,12 @@ struct Reader
     explicit Reader(const QString &library)
     {
         window = std::make_unique<TfrmTree>(QStringList{}, dir.path());
-        window->ADOConnection1 = vd::db::Database::open(library, vd::db::Database::Mode::ReadOnly);
+        window->state().ADOConnection1 =
+            vd::db::Database::open(library, vd::db::Database::Mode::ReadOnly);
         std::array<QString, 8> font;
         font[1] = QStringLiteral("Tahoma");
-        window->Fonts.rows.push_back(font);
-        AppRecord &a = window->AppRec;
+        window->state().Fonts.rows.push_back(font);
+        AppRecord &a = window->state().AppRec;
         a.TreeParentShow = 1;
         a.Dsc = {0, 14, 0, 0};
         a.DscTitle = {0, 18, 1, 0x00800000};
@@ -62,9 +63,10 @@ struct Reader
         a.SubDsc = {0, 11, 0, 0x00404040};
         a.DscBackColor = 0x00FFFFFF;
 
-        navigator = std::make_unique<TreeNavigator>(*window->MainTree, window->AppRec);
-        navigator->SetinitImageListIconTree(window->ADOConnection1);
-        navigator->FillTreeFromDataBase(window->ADOConnection1, 1);
+        navigator =
+            std::make_unique<TreeNavigator>(*window->sidePanel().MainTree, window->state().AppRec);
+        navigator->SetinitImageListIconTree(window->state().ADOConnection1);
+        navigator->FillTreeFromDataBase(window->state().ADOConnection1, 1);
         tree = std::make_unique<NavigatorPageTree>(*navigator);
         page = new PageDisplay(*window);
         page->setTree(tree.get());
@@ -86,10 +88,10 @@ struct Reader
         if (!navigator->Select(node))
             return -1;
         const qint64 selected = clock.nsecsElapsed();
-        window->RichDsc->viewport()->repaint();
+        window->pageArea().RichDsc->viewport()->repaint();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         *paintMs = double(clock.nsecsElapsed() - selected) / 1e6;
-        *shown = page->CurrentCod + QLatin1Char('|') + window->RichDsc->toPlainText();
+        *shown = page->CurrentCod + QLatin1Char('|') + window->pageArea().RichDsc->toPlainText();
         return ms;
     }
 };

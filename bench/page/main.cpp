@@ -83,10 +83,10 @@ struct Reader
     Reader()
     {
         window = std::make_unique<TfrmTree>(QStringList{}, dir.path());
-        window->ADOConnection1 = vd::db::Database::open(
+        window->state().ADOConnection1 = vd::db::Database::open(
             dir.filePath(QStringLiteral("VellaDex.vdb")), vd::db::Database::Mode::Create);
-        vd::db::createBookSchema(window->ADOConnection1);
-        vd::db::Statement s = window->ADOConnection1.prepare(QStringLiteral(
+        vd::db::createBookSchema(window->state().ADOConnection1);
+        vd::db::Statement s = window->state().ADOConnection1.prepare(QStringLiteral(
             "INSERT INTO BookTree (Cod, LevelId, Name, Type, LangCod, Dsc, SubDsc) VALUES"
             " ('0000000045', 1, ?1, 2, 0, ?2, ?3)"));
         s.bind(1, QStringLiteral("تاریخ ادبیات"));
@@ -96,9 +96,9 @@ struct Reader
         for (const char *face : {"Titr", "B Nazanin", "Nazli"}) {
             std::array<QString, 8> row;
             row[1] = QLatin1String(face);
-            window->Fonts.rows.push_back(row);
+            window->state().Fonts.rows.push_back(row);
         }
-        AppRecord &a = window->AppRec;
+        AppRecord &a = window->state().AppRec;
         a.DscTitle = {0, 18, 1, 0x00800000};
         a.Dsc = {1, 14, 0, 0};
         a.DscNumer = {2, 12, 0, 0x000000FF};
@@ -108,8 +108,8 @@ struct Reader
         a.LineSpace = QStringLiteral("360");
 
         treeView = std::make_unique<vd::controls::TLumoTreeView>();
-        navigator = std::make_unique<TreeNavigator>(*treeView, window->AppRec);
-        navigator->FillTreeFromDataBase(window->ADOConnection1, 1);
+        navigator = std::make_unique<TreeNavigator>(*treeView, window->state().AppRec);
+        navigator->FillTreeFromDataBase(window->state().ADOConnection1, 1);
         tree = std::make_unique<NavigatorPageTree>(*navigator);
         page = new PageDisplay(*window);
         page->setTree(tree.get());
@@ -122,7 +122,7 @@ struct Reader
         showPage();
     }
 
-    QTextEdit &pane() const { return *window->RichDsc; }
+    QTextEdit &pane() const { return *window->pageArea().RichDsc; }
 
     void showPage()
     {
@@ -166,11 +166,11 @@ double unrtfToLaidOutPane(const QTemporaryDir &dir)
     Reader &r = reader();
     QElapsedTimer timer;
     timer.start();
-    vd::db::Statement s =
-        r.window->ADOConnection1.prepare(QStringLiteral("SELECT Dsc FROM BookTree WHERE Cod=?1"));
+    vd::db::Statement s = r.window->state().ADOConnection1.prepare(
+        QStringLiteral("SELECT Dsc FROM BookTree WHERE Cod=?1"));
     s.bind(1, codeText(45));
     s.next();
-    const PageComposer composer{r.page->Fonts, 1, 1, r.window->AppRec.LineSpace};
+    const PageComposer composer{r.page->Fonts, 1, 1, r.window->state().AppRec.LineSpace};
     const QString rtf = composer.dscDocument(QStringLiteral("تاریخ ادبیات"), s.text(u"Dsc"), {});
     const double composed = double(timer.nsecsElapsed()) / 1e6;
     // The escaping stands for a composer that writes code page 1256 itself: not timed.

@@ -77,9 +77,7 @@ int main(int argc, char **argv)
     writeTemplate(f, 1, QColor(30, 110, 120));
     writeTemplate(f, 2, QColor(80, 80, 110));
 
-    ReaderSubsystems steps;
-    addSkinSteps(steps);
-    TfrmTree w(f.arguments(), f.dir.path(), steps);
+    TfrmTree w(f.arguments(), f.dir.path());
     SkinController &skin = installSkin(w);
     QElapsedTimer t;
     t.start();
@@ -91,7 +89,7 @@ int main(int argc, char **argv)
 
     std::vector<double> switches, resizes;
     for (int i = 0; i < repetitions; ++i) {
-        w.ActiveInterfaceCod = i % 2 ? 1 : 2;
+        w.state().ActiveInterfaceCod = i % 2 ? 1 : 2;
         t.restart();
         skin.TimerChangeTemplateTimer();
         QCoreApplication::processEvents();

@@ -67,10 +67,10 @@ struct Reader
     explicit Reader(qsizetype chars)
     {
         window = std::make_unique<TfrmTree>(QStringList{}, dir.path());
-        window->ADOConnection1 = vd::db::Database::open(
+        window->state().ADOConnection1 = vd::db::Database::open(
             dir.filePath(QStringLiteral("VellaDex.vdb")), vd::db::Database::Mode::Create);
-        vd::db::createBookSchema(window->ADOConnection1);
-        vd::db::Statement s = window->ADOConnection1.prepare(QStringLiteral(
+        vd::db::createBookSchema(window->state().ADOConnection1);
+        vd::db::Statement s = window->state().ADOConnection1.prepare(QStringLiteral(
             "INSERT INTO BookTree (Cod, LevelId, Name, Type, LangCod, Dsc, SubDsc) VALUES"
             " ('0000000045', 1, ?1, 2, 0, ?2, '')"));
         s.bind(1, QStringLiteral("تاریخ ادبیات"));
@@ -78,16 +78,16 @@ struct Reader
         s.exec();
         std::array<QString, 8> font;
         font[1] = QStringLiteral("DejaVu Sans");
-        window->Fonts.rows.push_back(font);
-        AppRecord &a = window->AppRec;
+        window->state().Fonts.rows.push_back(font);
+        AppRecord &a = window->state().AppRec;
         a.DscTitle = {0, 18, 1, 0x00800000};
         a.Dsc = {0, 14, 0, 0};
         a.SubDsc = {0, 11, 0, 0};
         a.LineSpace = QStringLiteral("300");
 
         treeView = std::make_unique<vd::controls::TLumoTreeView>();
-        navigator = std::make_unique<TreeNavigator>(*treeView, window->AppRec);
-        navigator->FillTreeFromDataBase(window->ADOConnection1, 1);
+        navigator = std::make_unique<TreeNavigator>(*treeView, window->state().AppRec);
+        navigator->FillTreeFromDataBase(window->state().ADOConnection1, 1);
         tree = std::make_unique<NavigatorPageTree>(*navigator);
         page = new PageDisplay(*window);
         page->setTree(tree.get());
@@ -106,14 +106,13 @@ struct Reader
     // One zoom step as the zoom command does it: the ratio, then the page again.
     void zoomTo(int numerator)
     {
-        window->ZoomNumerator = numerator;
-        window->ZoomDenominator = 1;
+        window->state().setZoom(numerator, 1);
         page->Load_Dsc_And_SubDsc(page->CurrentTitle, page->CurrentCod, false);
     }
 
     void layOutFully() const
     {
-        QTextDocument *doc = window->RichDsc->document();
+        QTextDocument *doc = window->pageArea().RichDsc->document();
         benchmark::DoNotOptimize(doc->documentLayout()->documentSize());
         benchmark::DoNotOptimize(doc->documentLayout()->blockBoundingRect(doc->lastBlock()));
     }
@@ -171,7 +170,7 @@ void BM_ZoomStepUntilLaidOut(benchmark::State &state)
     for (auto _ : state) {
         n = n % 4 + 1;
         r.zoomTo(n);
-        QTextDocument *doc = r.window->RichDsc->document();
+        QTextDocument *doc = r.window->pageArea().RichDsc->document();
         QObject::connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                          [&passes] { ++passes; });
         while (doc->lastBlock().layout()->lineCount() == 0)

@@ -1,36 +1,9 @@
 #pragma once
 
-// Shared main for the QtTest executables: offscreen, and the web engine's sandbox off
-// only when the tests run as root (it cannot start for root).
+// Shared main for the QtTest executables of widgets (see VdTestCore.h for the rest).
+
+#include "VdTestCore.h"
 
 #include <QApplication>
-#include <QtTest>
 
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
-
-namespace vd::test {
-inline void prepareEnvironment()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VELLADEX_MESSAGES"))
-        qputenv("VELLADEX_MESSAGES", "stderr");
-#ifndef Q_OS_WIN
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-} // namespace vd::test
-
-#define VD_TEST_MAIN(TestObject)                                                                   \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        vd::test::prepareEnvironment();                                                            \
-        QApplication app(argc, argv);                                                              \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
-    }
+#define VD_TEST_MAIN(TestObject) VD_TEST_MAIN_WITH(QApplication, TestObject)

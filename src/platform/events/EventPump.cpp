@@ -43,4 +43,10 @@ void EventPump::processPendingEvents()
         QCoreApplication::processEvents();
 }
 
+void processEventsWhile(const std::function<bool()> &condition)
+{
+    while (QCoreApplication::instance() && !QCoreApplication::closingDown() && condition())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace vd::events

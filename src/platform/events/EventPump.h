@@ -56,4 +56,10 @@ private:
     int m_pumps = 0;
 };
 
+// Runs the application's events while `condition` holds, sleeping in the event loop
+// (not on a timer) between them: what can end the wait is itself an event (a timer, a
+// signal's notifier, a process that finished), so the condition is read again after
+// each. Returns at once without an application or while it is closing down.
+void processEventsWhile(const std::function<bool()> &condition);
+
 } // namespace vd::events

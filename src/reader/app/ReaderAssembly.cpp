@@ -16,6 +16,10 @@
 #include "reader/viewers/FileViewers.h"
 #include "reader/viewers/PageDisplayInstall.h"
 
+#if VELLADEX_WITH_MEDIA
+#include "reader/media/MediaWindow.h"
+#endif
+
 #include <QLabel>
 
 namespace vd::reader {
@@ -27,75 +31,98 @@ ReaderParts::ReaderParts(TfrmTree &owner) : QObject(&owner), frmTree(owner)
 
 ReaderParts::~ReaderParts() = default;
 
+void ReaderParts::decideLetters()
+{
+    ReaderState &state = frmTree.state();
+    state.PersianLetters =
+        languageShowsPersianLetters(state.ADOConnection1, state.DefaultLangCod, language->items(),
+                                    &frmTree.sidePanel().MainTree->Items());
+    frmTree.sidePanel().MainTree->Items().setPersianLetters(state.PersianLetters);
+}
+
+void ReaderParts::startupStep(StartupStep step)
+{
+    ReaderState &state = frmTree.state();
+    switch (step) {
+    case StartupStep::LanguageItems:
+        language->LoadLanguageItems(QStringLiteral("frmTree"));
+        break;
+    case StartupStep::TreeIcons:
+        navigator->SetinitImageListIconTree(state.ADOConnection1);
+        break;
+    case StartupStep::ContentTree:
+        navigator->XML2Tree(treeXmlFilePath(state.AppDir, state.DefaultLangCod));
+        decideLetters();
+        break;
+    default:
+        break;
+    }
+}
+
 ReaderParts &assembleReader(TfrmTree &w)
 {
     auto *parts = new ReaderParts(w);
+    ReaderState &state = w.state();
     attachStartupWindows(w);
 
     // Every movie plays at the reader's wave volume, so "MUTE" silences movies too.
-    media::WaveVolume &wave = media::WaveVolume::instance();
+    vd::media::WaveVolume &wave = vd::media::WaveVolume::instance();
     flash::MovieVolume::follow(&wave, wave.volume());
 
     // Content tree and navigation.
-    parts->navigator = new TreeNavigator(*w.MainTree, w.AppRec, parts);
+    parts->navigator = new TreeNavigator(*w.sidePanel().MainTree, state.AppRec, parts);
     TreeNavigator *nav = parts->navigator;
     nav->setHideTreeHint([&w] {
-        if (w.TreeHint)
-            w.TreeHint->hide();
+        if (w.sidePanel().TreeHint)
+            w.sidePanel().TreeHint->hide();
     });
 
-    // Pages and the viewers of attached files; the tree shows pages through them.
-    const PageDisplayParts page = installPageDisplay(w, nav);
-    parts->page = page.display;
-    parts->viewers = page.viewers;
-    FileViewers *viewers = page.viewers;
-
     // Interface languages.
-    parts->language =
-        std::make_unique<InterfaceLanguage>(w.ADOConnection1, w.DefaultLangCod, &w.AppRec);
+    parts->language = std::make_unique<InterfaceLanguage>(state.ADOConnection1,
+                                                          state.DefaultLangCod, &state.AppRec);
     parts->language->registerWindow(QStringLiteral("frmTree"), &w);
-    InterfaceLanguage *language = parts->language.get();
-    // Whether the language's texts show Persian letters, decided once its tree is there.
-    auto decideLetters = [&w, language] {
-        w.PersianLetters = languageShowsPersianLetters(w.ADOConnection1, w.DefaultLangCod,
-                                                       language->items(), &w.MainTree->Items());
-        w.MainTree->Items().setPersianLetters(w.PersianLetters);
-    };
-
     LanguageSwitchSteps steps;
     steps.showLoadingWindow = [&w] {
-        if (w.ShowLoadingWindow)
-            w.ShowLoadingWindow(w);
+        if (w.startupWindows().ShowLoadingWindow)
+            w.startupWindows().ShowLoadingWindow(w);
     };
     steps.freeLoadingWindow = [&w] {
-        if (w.FreeLogoWindows)
-            w.FreeLogoWindows(w);
+        if (w.startupWindows().FreeLogoWindows)
+            w.startupWindows().FreeLogoWindows(w);
     };
-    steps.FillTreeFromDataBase = [&w, nav, decideLetters] {
-        nav->FillTreeFromDataBase(w.ADOConnection1, w.DefaultLangCod);
-        decideLetters();
+    steps.FillTreeFromDataBase = [parts, nav, &state] {
+        nav->FillTreeFromDataBase(state.ADOConnection1, state.DefaultLangCod);
+        parts->decideLetters();
     };
     steps.reportError = [&w](const QString &message) { ui::showError(&w, message); };
     // The template of the new language is loaded shortly after the switch.
-    steps.enableTimerChangeTemplate = [parts] {
-        if (parts->skin)
-            parts->skin->enableTimerChangeTemplate();
-    };
-    parts->switcher = std::make_unique<LanguageSwitcher>(w.ADOConnection1, w.DefaultLangCod,
-                                                         w.ActiveInterfaceCod, *language, steps);
+    steps.enableTimerChangeTemplate = [parts] { parts->skin->enableTimerChangeTemplate(); };
+    // What depends on the language (the index, the user's lists) hears of the switch.
+    steps.clearIndexLoaded = [&state] { state.announceLanguageChanging(); };
+    steps.myPageControlChange = [&state] { state.announceLanguageChanged(); };
+    parts->switcher =
+        std::make_unique<LanguageSwitcher>(state.ADOConnection1, state.DefaultLangCod,
+                                           state.ActiveInterfaceCod, *parts->language, steps);
+    w.addSubsystem(parts);
 
-    // The template: toolbar, pictures, movies, colours and the command words.
-    skin::SkinHandlers handlers;
-    LanguageSwitcher *switcher = parts->switcher.get();
-    handlers.LanguageChanged = [switcher] { return switcher->LanguageChanged; };
-    handlers.SetinitPageFonts = [&w, fonts = page.SetinitPageFonts] { fonts(w); };
+    // The template: toolbar, pictures, movies, colours and the command words. Registered
+    // before the page display, whose fonts and colours follow the template's layout.
+    parts->skin = &skin::installSkin(w);
 
-    ReaderSubsystems &s = w.subsystems();
-    skin::addSkinSteps(s);
-    parts->skin = &skin::installSkin(w, handlers);
+    // Pages and the viewers of attached files; the tree shows pages through them.
+    PageSubsystem &page = installPageDisplay(w, nav);
+    parts->page = page.display;
+    parts->viewers = page.viewers;
+    PageDisplay *display = page.display;
+    QObject::connect(display, &PageDisplay::pageShown, &state, [&state, display](bool play) {
+        state.announcePageShown(display->CurrentCod, play);
+    });
+
     // The commands that the tree, the viewers and the languages own.
     using skin::CommandId;
     skin::CommandRegistry &commands = parts->skin->commands();
+    LanguageSwitcher *switcher = parts->switcher.get();
+    FileViewers *viewers = page.viewers;
     commands.setHandler(CommandId::Back, [nav] { nav->ImgBackClick(); });
     commands.setHandler(CommandId::Forward, [nav] { nav->ImgForwardClick(); });
     commands.setHandler(CommandId::Next, [nav] { nav->ImgNextClick(); });
@@ -105,20 +132,13 @@ ReaderParts &assembleReader(TfrmTree &w)
     commands.setHandler(CommandId::ZoomIn, [viewers] { viewers->ImgZoomInClick(); });
     commands.setHandler(CommandId::ZoomOut, [viewers] { viewers->ImgZoomOutClick(); });
     skin::SkinController *skinController = parts->skin;
-    page.display->setRunCommandAfter(
+    display->setRunCommandAfter(
         [skinController](const QString &command) { skinController->setCommandAfter(command); });
-    s.LoadLanguageItems = [language](TfrmTree &) {
-        language->LoadLanguageItems(QStringLiteral("frmTree"));
-    };
-    s.SetinitImageListIconTree = [nav](TfrmTree &t) {
-        nav->SetinitImageListIconTree(t.ADOConnection1);
-    };
-    s.BuildContentTree = [nav, decideLetters](TfrmTree &t) {
-        nav->XML2Tree(treeXmlFilePath(t.AppDir, t.DefaultLangCod));
-        decideLetters();
-    };
-    s.ShowHomePage = page.ShowHomePage;
-    s.StopPageMovie = page.StopPageMovie;
+
+    // The optional subsystems of this build.
+#if VELLADEX_WITH_MEDIA
+    media::installMedia(w, *display, *parts->skin);
+#endif
     return *parts;
 }
 

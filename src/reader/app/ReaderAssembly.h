@@ -12,13 +12,17 @@ class InterfaceLanguage;
 class LanguageSwitcher;
 class PageDisplay;
 class FileViewers;
+class PageSubsystem;
 namespace skin {
 class SkinController;
 }
 
-// The subsystems of the reader that the main window holds and wires together; it is a
-// child of the main window and lives as long as it.
-class ReaderParts : public QObject
+// The parts of the reader that every build has, as the main window's subsystems: the
+// content tree and the interface languages, the page display with its viewers, and the
+// template. The optional subsystems of this build (media, search, subject index, notes,
+// printing) are created beside them by assembleReader. A child of the main window; it
+// lives as long as the window.
+class ReaderParts : public QObject, public ReaderSubsystem
 {
     Q_OBJECT
 public:
@@ -32,10 +36,15 @@ public:
     skin::SkinController *skin = nullptr;
     PageDisplay *page = nullptr;
     FileViewers *viewers = nullptr;
+
+    // The captions, the tree's icons and the content tree at start-up.
+    void startupStep(StartupStep step) override;
+    // Whether the language's texts show Persian letters, decided once its tree is there.
+    void decideLetters();
 };
 
-// Creates the subsystems of this build and wires them into the main window's start-up
-// and close. Call before TfrmTree::FormCreate.
+// Creates the subsystems of this build, registers them with the main window (in the order
+// their start-up steps run) and wires them together. Call before TfrmTree::FormCreate.
 ReaderParts &assembleReader(TfrmTree &frmTree);
 
 // The secondary windows, created once after the main window's start-up.

@@ -9,6 +9,7 @@
 #include "controls/volume/VolumeControl1.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/access/AccessLibrary.h"
+#include "platform/events/EventPump.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
@@ -42,7 +43,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -109,22 +109,10 @@ void setSingleBorder(QWidget *w, bool on)
     }
 }
 
-// Pumps pending events at a bounded rate while `condition` holds.
-void waitWhile(const std::function<bool()> &condition)
-{
-    while (condition() && !QCoreApplication::closingDown()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
-        if (condition())
-            QThread::msleep(5);
-    }
-}
-
 } // namespace
 
-TfrmTree::TfrmTree(QStringList arguments, QString currentDir, ReaderSubsystems subsystems,
-                   QWidget *parent)
-    : QWidget(parent), m_arguments(std::move(arguments)), m_currentDir(std::move(currentDir)),
-      m_subsystems(std::move(subsystems))
+TfrmTree::TfrmTree(QStringList arguments, QString currentDir, QWidget *parent)
+    : QWidget(parent), m_arguments(std::move(arguments)), m_currentDir(std::move(currentDir))
 {
     setObjectName(QStringLiteral("frmTree"));
     setLayoutDirection(Qt::RightToLeft);
@@ -141,68 +129,70 @@ void TfrmTree::createControls()
 {
     // Page area. Its geometry comes from the template; until then it fills the window
     // beside the side panel.
-    PanelMain = panel(this, "PanelMain");
-    auto *mainLayout = new QVBoxLayout(PanelMain);
+    m_page.PanelMain = panel(this, "PanelMain");
+    auto *mainLayout = new QVBoxLayout(m_page.PanelMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
 
-    PanelLeft = panel(PanelMain, "PanelLeft");
-    auto *leftLayout = new QVBoxLayout(PanelLeft);
+    m_page.PanelLeft = panel(m_page.PanelMain, "PanelLeft");
+    auto *leftLayout = new QVBoxLayout(m_page.PanelLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = named<QSplitter>(PanelLeft, "Splitter2", Qt::Vertical);
-    RichDsc = richPane(Splitter2, "RichDsc");
-    PanelSubDsc = panel(Splitter2, "PanelSubDsc");
-    auto *subLayout = new QVBoxLayout(PanelSubDsc);
+    m_page.Splitter2 = named<QSplitter>(m_page.PanelLeft, "Splitter2", Qt::Vertical);
+    m_page.RichDsc = richPane(m_page.Splitter2, "RichDsc");
+    m_page.PanelSubDsc = panel(m_page.Splitter2, "PanelSubDsc");
+    auto *subLayout = new QVBoxLayout(m_page.PanelSubDsc);
     subLayout->setContentsMargins(0, 0, 0, 0);
-    RichSubDsc = richPane(PanelSubDsc, "RichSubDsc");
-    subLayout->addWidget(RichSubDsc);
-    Splitter2->addWidget(RichDsc);
-    Splitter2->addWidget(PanelSubDsc);
-    Splitter2->setStretchFactor(0, 4);
-    Splitter2->setStretchFactor(1, 1);
-    leftLayout->addWidget(Splitter2);
+    m_page.RichSubDsc = richPane(m_page.PanelSubDsc, "RichSubDsc");
+    subLayout->addWidget(m_page.RichSubDsc);
+    m_page.Splitter2->addWidget(m_page.RichDsc);
+    m_page.Splitter2->addWidget(m_page.PanelSubDsc);
+    m_page.Splitter2->setStretchFactor(0, 4);
+    m_page.Splitter2->setStretchFactor(1, 1);
+    leftLayout->addWidget(m_page.Splitter2);
 
-    PanelLeftFree = panel(PanelMain, "PanelLeftFree");
-    PanelBook = panel(PanelMain, "PanelBook");
-    auto *bookLayout = new QVBoxLayout(PanelBook);
+    m_page.PanelLeftFree = panel(m_page.PanelMain, "PanelLeftFree");
+    m_page.PanelBook = panel(m_page.PanelMain, "PanelBook");
+    auto *bookLayout = new QVBoxLayout(m_page.PanelBook);
     bookLayout->setContentsMargins(0, 0, 0, 0);
-    RichBook = richPane(PanelBook, "RichBook");
-    bookLayout->addWidget(RichBook);
-    PanelPictureViewer = panel(PanelMain, "PanelPictureViewer");
-    PanelmyWebBrowser = panel(PanelMain, "PanelmyWebBrowser");
-    PanelMediaPlayer = panel(PanelMain, "PanelMediaPlayer");
-    myRichEditFile = richPane(PanelMain, "myRichEditFile");
-    for (QWidget *w : {PanelLeft, PanelLeftFree, PanelBook, PanelPictureViewer, PanelmyWebBrowser,
-                       PanelMediaPlayer, static_cast<QWidget *>(myRichEditFile)})
+    m_page.RichBook = richPane(m_page.PanelBook, "RichBook");
+    bookLayout->addWidget(m_page.RichBook);
+    m_page.PanelPictureViewer = panel(m_page.PanelMain, "PanelPictureViewer");
+    m_page.PanelmyWebBrowser = panel(m_page.PanelMain, "PanelmyWebBrowser");
+    m_page.PanelMediaPlayer = panel(m_page.PanelMain, "PanelMediaPlayer");
+    m_page.myRichEditFile = richPane(m_page.PanelMain, "myRichEditFile");
+    for (QWidget *w : {m_page.PanelLeft, m_page.PanelLeftFree, m_page.PanelBook,
+                       m_page.PanelPictureViewer, m_page.PanelmyWebBrowser, m_page.PanelMediaPlayer,
+                       static_cast<QWidget *>(m_page.myRichEditFile)})
         mainLayout->addWidget(w);
-    for (QWidget *w : {PanelBook, PanelPictureViewer, PanelmyWebBrowser, PanelMediaPlayer,
-                       static_cast<QWidget *>(myRichEditFile), PanelLeft})
+    for (QWidget *w :
+         {m_page.PanelBook, m_page.PanelPictureViewer, m_page.PanelmyWebBrowser,
+          m_page.PanelMediaPlayer, static_cast<QWidget *>(m_page.myRichEditFile), m_page.PanelLeft})
         w->hide();
 
-    Splitter3 = named<QFrame>(this, "Splitter3");
-    Splitter3->setFrameShape(QFrame::VLine);
-    Splitter3->setCursor(Qt::SizeHorCursor);
+    m_page.Splitter3 = named<QFrame>(this, "Splitter3");
+    m_page.Splitter3->setFrameShape(QFrame::VLine);
+    m_page.Splitter3->setCursor(Qt::SizeHorCursor);
 
     createSidePanel();
 
-    PopupMenuUser = new QMenu(this);
-    PopupMenuUser->setObjectName(QStringLiteral("PopupMenuUser"));
+    m_user.PopupMenuUser = new QMenu(this);
+    m_user.PopupMenuUser->setObjectName(QStringLiteral("PopupMenuUser"));
     auto action = [this](const char *name) {
-        QAction *a = PopupMenuUser->addAction(QString());
+        QAction *a = m_user.PopupMenuUser->addAction(QString());
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    cmdInsFavorite = action("cmdInsFavorite");
-    cmdInsFish = action("cmdInsFish");
-    cmdInsYaddasht = action("cmdInsYaddasht");
-    chkYaddashtOn = action("chkYaddashtOn");
-    chkYaddashtOn->setCheckable(true);
-    cmdshajare = action("cmdshajare");
+    m_user.cmdInsFavorite = action("cmdInsFavorite");
+    m_user.cmdInsFish = action("cmdInsFish");
+    m_user.cmdInsYaddasht = action("cmdInsYaddasht");
+    m_user.chkYaddashtOn = action("chkYaddashtOn");
+    m_user.chkYaddashtOn->setCheckable(true);
+    m_user.cmdshajare = action("cmdshajare");
 
-    MemoTemp = named<QPlainTextEdit>(this, "MemoTemp");
-    MemoTemp->hide();
-    imgPerformance = named<QLabel>(this, "imgPerformance");
-    imgPerformance->hide();
+    m_page.MemoTemp = named<QPlainTextEdit>(this, "MemoTemp");
+    m_page.MemoTemp->hide();
+    m_page.imgPerformance = named<QLabel>(this, "imgPerformance");
+    m_page.imgPerformance->hide();
 
     TimerExeLogo = new QTimer(this);
     TimerExeLogo->setObjectName(QStringLiteral("TimerExeLogo"));
@@ -211,12 +201,12 @@ void TfrmTree::createControls()
 
     // The clock and the volume are placed by the template; until then the clock sits in
     // the page area's corner.
-    TimerMedia = new controls::TLumoCTimer(this);
-    TimerMedia->setObjectName(QStringLiteral("TimerMedia"));
-    controls::configureTimerMedia(TimerMedia);
-    VolumeControl1 = new controls::TVolumeControl(this);
-    VolumeControl1->setObjectName(QStringLiteral("VolumeControl1"));
-    controls::configureVolumeControl1(VolumeControl1);
+    m_clock.TimerMedia = new controls::TLumoCTimer(this);
+    m_clock.TimerMedia->setObjectName(QStringLiteral("TimerMedia"));
+    controls::configureTimerMedia(m_clock.TimerMedia);
+    m_clock.VolumeControl1 = new controls::TVolumeControl(this);
+    m_clock.VolumeControl1->setObjectName(QStringLiteral("VolumeControl1"));
+    controls::configureVolumeControl1(m_clock.VolumeControl1);
 
     resize(1024, 700);
     layoutDefault();
@@ -224,85 +214,86 @@ void TfrmTree::createControls()
 
 void TfrmTree::createSidePanel()
 {
-    PanelmyPageControl = panel(this, "PanelmyPageControl");
-    auto *sideLayout = new QHBoxLayout(PanelmyPageControl);
+    m_side.PanelmyPageControl = panel(this, "PanelmyPageControl");
+    auto *sideLayout = new QHBoxLayout(m_side.PanelmyPageControl);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->setSpacing(0);
-    imgMyPageControl = named<QLabel>(PanelmyPageControl, "imgMyPageControl");
-    imgMyPageControl->hide();
-    myPageControl = named<QTabWidget>(PanelmyPageControl, "myPageControl");
-    sideLayout->addWidget(myPageControl);
-    sideLayout->addWidget(imgMyPageControl);
+    m_side.imgMyPageControl = named<QLabel>(m_side.PanelmyPageControl, "imgMyPageControl");
+    m_side.imgMyPageControl->hide();
+    m_side.myPageControl = named<QTabWidget>(m_side.PanelmyPageControl, "myPageControl");
+    sideLayout->addWidget(m_side.myPageControl);
+    sideLayout->addWidget(m_side.imgMyPageControl);
 
     // Tab order is part of the contract: 0 content, 1 index, 2 search, 3 favourites,
     // 4 excerpts, 5 notes, 6 utilities.
-    TabSheetContent = panel(myPageControl, "TabSheetContent");
-    auto *contentLayout = new QVBoxLayout(TabSheetContent);
+    m_side.TabSheetContent = panel(m_side.myPageControl, "TabSheetContent");
+    auto *contentLayout = new QVBoxLayout(m_side.TabSheetContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    Panel1 = panel(TabSheetContent, "Panel1");
-    MainTree = named<controls::TLumoTreeView>(TabSheetContent, "MainTree");
-    MainTree->setHeaderHidden(true);
-    MainTree->setUniformRowHeights(true);
-    contentLayout->addWidget(MainTree);
-    Panel1->hide();
+    m_side.Panel1 = panel(m_side.TabSheetContent, "Panel1");
+    m_side.MainTree = named<controls::TLumoTreeView>(m_side.TabSheetContent, "MainTree");
+    m_side.MainTree->setHeaderHidden(true);
+    m_side.MainTree->setUniformRowHeights(true);
+    contentLayout->addWidget(m_side.MainTree);
+    m_side.Panel1->hide();
 
-    TabSheetIndex = panel(myPageControl, "TabSheetIndex");
-    auto *indexLayout = new QVBoxLayout(TabSheetIndex);
+    m_side.TabSheetIndex = panel(m_side.myPageControl, "TabSheetIndex");
+    auto *indexLayout = new QVBoxLayout(m_side.TabSheetIndex);
     indexLayout->setContentsMargins(0, 0, 0, 0);
-    PanelIndexTop = panel(TabSheetIndex, "PanelIndexTop");
-    auto *topLayout = new QVBoxLayout(PanelIndexTop);
-    lblBegin = named<QLabel>(PanelIndexTop, "lblBegin");
-    txtNamayeSearch = named<QLineEdit>(PanelIndexTop, "txtNamayeSearch");
-    txtNamayeFullSrch = named<QLineEdit>(PanelIndexTop, "txtNamayeFullSrch");
+    m_index.PanelIndexTop = panel(m_side.TabSheetIndex, "PanelIndexTop");
+    auto *topLayout = new QVBoxLayout(m_index.PanelIndexTop);
+    m_index.lblBegin = named<QLabel>(m_index.PanelIndexTop, "lblBegin");
+    m_index.txtNamayeSearch = named<QLineEdit>(m_index.PanelIndexTop, "txtNamayeSearch");
+    m_index.txtNamayeFullSrch = named<QLineEdit>(m_index.PanelIndexTop, "txtNamayeFullSrch");
     auto *buttons = new QHBoxLayout;
-    cmdNamayeNext = named<QPushButton>(PanelIndexTop, "cmdNamayeNext");
-    cmdNamayeSrchPrev = named<QPushButton>(PanelIndexTop, "cmdNamayeSrchPrev");
-    buttons->addWidget(cmdNamayeSrchPrev);
-    buttons->addWidget(cmdNamayeNext);
-    for (QWidget *w : {static_cast<QWidget *>(lblBegin), static_cast<QWidget *>(txtNamayeSearch),
-                       static_cast<QWidget *>(txtNamayeFullSrch)})
+    m_index.cmdNamayeNext = named<QPushButton>(m_index.PanelIndexTop, "cmdNamayeNext");
+    m_index.cmdNamayeSrchPrev = named<QPushButton>(m_index.PanelIndexTop, "cmdNamayeSrchPrev");
+    buttons->addWidget(m_index.cmdNamayeSrchPrev);
+    buttons->addWidget(m_index.cmdNamayeNext);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_index.lblBegin), static_cast<QWidget *>(m_index.txtNamayeSearch),
+          static_cast<QWidget *>(m_index.txtNamayeFullSrch)})
         topLayout->addWidget(w);
     topLayout->addLayout(buttons);
-    ListNamaye = named<QListWidget>(TabSheetIndex, "ListNamaye");
-    ListNamaye->setUniformItemSizes(true);
-    PanelIndexBottom = panel(TabSheetIndex, "PanelIndexBottom");
-    auto *bottomLayout = new QHBoxLayout(PanelIndexBottom);
-    lblCountNamaye = named<QLabel>(PanelIndexBottom, "lblCountNamaye");
-    bottomLayout->addWidget(lblCountNamaye);
-    indexLayout->addWidget(PanelIndexTop);
-    indexLayout->addWidget(ListNamaye, 1);
-    indexLayout->addWidget(PanelIndexBottom);
+    m_index.ListNamaye = named<QListWidget>(m_side.TabSheetIndex, "ListNamaye");
+    m_index.ListNamaye->setUniformItemSizes(true);
+    m_index.PanelIndexBottom = panel(m_side.TabSheetIndex, "PanelIndexBottom");
+    auto *bottomLayout = new QHBoxLayout(m_index.PanelIndexBottom);
+    m_index.lblCountNamaye = named<QLabel>(m_index.PanelIndexBottom, "lblCountNamaye");
+    bottomLayout->addWidget(m_index.lblCountNamaye);
+    indexLayout->addWidget(m_index.PanelIndexTop);
+    indexLayout->addWidget(m_index.ListNamaye, 1);
+    indexLayout->addWidget(m_index.PanelIndexBottom);
 
     createSearchTab();
     createUserTabs();
     createUtilityTab();
 
-    myPageControl->addTab(TabSheetContent, QString());
-    myPageControl->addTab(TabSheetIndex, QString());
-    myPageControl->addTab(TabSheetSearch, QString());
-    myPageControl->addTab(TabSheetFavorite, QString());
-    myPageControl->addTab(TabSheetFish, QString());
-    myPageControl->addTab(TabSheetYaddasht, QString());
-    myPageControl->addTab(TabSheetUtil, QStringLiteral("امکانات"));
+    m_side.myPageControl->addTab(m_side.TabSheetContent, QString());
+    m_side.myPageControl->addTab(m_side.TabSheetIndex, QString());
+    m_side.myPageControl->addTab(m_side.TabSheetSearch, QString());
+    m_side.myPageControl->addTab(m_side.TabSheetFavorite, QString());
+    m_side.myPageControl->addTab(m_side.TabSheetFish, QString());
+    m_side.myPageControl->addTab(m_side.TabSheetYaddasht, QString());
+    m_side.myPageControl->addTab(m_side.TabSheetUtil, QStringLiteral("امکانات"));
 }
 
 void TfrmTree::createSearchTab()
 {
-    TabSheetSearch = panel(myPageControl, "TabSheetSearch");
-    auto *layout = new QVBoxLayout(TabSheetSearch);
+    m_side.TabSheetSearch = panel(m_side.myPageControl, "TabSheetSearch");
+    auto *layout = new QVBoxLayout(m_side.TabSheetSearch);
     layout->setContentsMargins(0, 0, 0, 0);
-    PanelTopSearch = panel(TabSheetSearch, "PanelTopSearch");
-    auto *top = new QHBoxLayout(PanelTopSearch);
-    txtSearch = named<QLineEdit>(PanelTopSearch, "txtSearch");
-    imgSearch = named<QLabel>(PanelTopSearch, "imgSearch");
-    top->addWidget(txtSearch, 1);
-    top->addWidget(imgSearch);
-    lblSrchOnvan = named<QLabel>(PanelTopSearch, "lblSrchOnvan");
-    top->addWidget(lblSrchOnvan);
-    layout->addWidget(PanelTopSearch);
+    m_search.PanelTopSearch = panel(m_side.TabSheetSearch, "PanelTopSearch");
+    auto *top = new QHBoxLayout(m_search.PanelTopSearch);
+    m_search.txtSearch = named<QLineEdit>(m_search.PanelTopSearch, "txtSearch");
+    m_search.imgSearch = named<QLabel>(m_search.PanelTopSearch, "imgSearch");
+    top->addWidget(m_search.txtSearch, 1);
+    top->addWidget(m_search.imgSearch);
+    m_search.lblSrchOnvan = named<QLabel>(m_search.PanelTopSearch, "lblSrchOnvan");
+    top->addWidget(m_search.lblSrchOnvan);
+    layout->addWidget(m_search.PanelTopSearch);
 
-    PanelForScroll = named<QScrollArea>(TabSheetSearch, "PanelForScroll");
-    PanelForScroll->setWidgetResizable(true);
+    m_search.PanelForScroll = named<QScrollArea>(m_side.TabSheetSearch, "PanelForScroll");
+    m_search.PanelForScroll->setWidgetResizable(true);
     auto *holder = new QWidget;
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -318,51 +309,54 @@ void TfrmTree::createSearchTab()
                                               "imgPanelSrch4", "imgPanelSrch5"};
     QVBoxLayout *bodies[5] = {};
     for (int i = 0; i < 5; ++i) {
-        PanelSrchTitle[i] = panel(holder, titleNames[i]);
-        auto *titleLayout = new QHBoxLayout(PanelSrchTitle[i]);
+        m_search.PanelSrchTitle[i] = panel(holder, titleNames[i]);
+        auto *titleLayout = new QHBoxLayout(m_search.PanelSrchTitle[i]);
         titleLayout->setContentsMargins(4, 2, 4, 2);
-        lblPanelSrch[i] = named<QLabel>(PanelSrchTitle[i], labelNames[i]);
-        imgPanelSrch[i] = named<QLabel>(PanelSrchTitle[i], imageNames[i]);
-        titleLayout->addWidget(lblPanelSrch[i], 1);
-        titleLayout->addWidget(imgPanelSrch[i]);
-        PanelSrch[i] = panel(holder, panelNames[i]);
-        bodies[i] = new QVBoxLayout(PanelSrch[i]);
-        holderLayout->addWidget(PanelSrchTitle[i]);
-        holderLayout->addWidget(PanelSrch[i]);
+        m_search.lblPanelSrch[i] = named<QLabel>(m_search.PanelSrchTitle[i], labelNames[i]);
+        m_search.imgPanelSrch[i] = named<QLabel>(m_search.PanelSrchTitle[i], imageNames[i]);
+        titleLayout->addWidget(m_search.lblPanelSrch[i], 1);
+        titleLayout->addWidget(m_search.imgPanelSrch[i]);
+        m_search.PanelSrch[i] = panel(holder, panelNames[i]);
+        bodies[i] = new QVBoxLayout(m_search.PanelSrch[i]);
+        holderLayout->addWidget(m_search.PanelSrchTitle[i]);
+        holderLayout->addWidget(m_search.PanelSrch[i]);
     }
     holderLayout->addStretch(1);
-    chkSrchNamaye = named<QCheckBox>(PanelSrch[0], "chkSrchNamaye");
-    chkSrchDsc = named<QCheckBox>(PanelSrch[0], "chkSrchDsc");
-    chkSrchSubDsc = named<QCheckBox>(PanelSrch[0], "chkSrchSubDsc");
-    for (QWidget *w : {chkSrchNamaye, chkSrchDsc, chkSrchSubDsc})
+    m_search.chkSrchNamaye = named<QCheckBox>(m_search.PanelSrch[0], "chkSrchNamaye");
+    m_search.chkSrchDsc = named<QCheckBox>(m_search.PanelSrch[0], "chkSrchDsc");
+    m_search.chkSrchSubDsc = named<QCheckBox>(m_search.PanelSrch[0], "chkSrchSubDsc");
+    for (QWidget *w : {m_search.chkSrchNamaye, m_search.chkSrchDsc, m_search.chkSrchSubDsc})
         bodies[0]->addWidget(w);
-    optSrchRishe = named<QRadioButton>(PanelSrch[1], "optSrchRishe");
-    optSrchPish = named<QRadioButton>(PanelSrch[1], "optSrchPish");
-    optSrchPas = named<QRadioButton>(PanelSrch[1], "optSrchPas");
-    optSrchDaghigh = named<QRadioButton>(PanelSrch[1], "optSrchDaghigh");
-    for (QWidget *w : {optSrchRishe, optSrchPish, optSrchPas, optSrchDaghigh})
+    m_search.optSrchRishe = named<QRadioButton>(m_search.PanelSrch[1], "optSrchRishe");
+    m_search.optSrchPish = named<QRadioButton>(m_search.PanelSrch[1], "optSrchPish");
+    m_search.optSrchPas = named<QRadioButton>(m_search.PanelSrch[1], "optSrchPas");
+    m_search.optSrchDaghigh = named<QRadioButton>(m_search.PanelSrch[1], "optSrchDaghigh");
+    for (QWidget *w : {m_search.optSrchRishe, m_search.optSrchPish, m_search.optSrchPas,
+                       m_search.optSrchDaghigh})
         bodies[1]->addWidget(w);
-    chkSrchColor = named<QCheckBox>(PanelSrch[2], "chkSrchColor");
-    lblcolorOnvan = named<QLabel>(PanelSrch[2], "lblcolorOnvan");
-    cboColorDaghigh = named<QComboBox>(PanelSrch[2], "cboColorDaghigh");
-    for (QWidget *w : {static_cast<QWidget *>(chkSrchColor), static_cast<QWidget *>(lblcolorOnvan),
-                       static_cast<QWidget *>(cboColorDaghigh)})
+    m_search.chkSrchColor = named<QCheckBox>(m_search.PanelSrch[2], "chkSrchColor");
+    m_search.lblcolorOnvan = named<QLabel>(m_search.PanelSrch[2], "lblcolorOnvan");
+    m_search.cboColorDaghigh = named<QComboBox>(m_search.PanelSrch[2], "cboColorDaghigh");
+    for (QWidget *w : {static_cast<QWidget *>(m_search.chkSrchColor),
+                       static_cast<QWidget *>(m_search.lblcolorOnvan),
+                       static_cast<QWidget *>(m_search.cboColorDaghigh)})
         bodies[2]->addWidget(w);
-    chkCategory = named<QCheckBox>(PanelSrch[3], "chkCategory");
-    lblGroup = named<QLabel>(PanelSrch[3], "lblGroup");
-    ListCategory = named<QListWidget>(PanelSrch[3], "ListCategory");
-    for (QWidget *w : {static_cast<QWidget *>(chkCategory), static_cast<QWidget *>(lblGroup),
-                       static_cast<QWidget *>(ListCategory)})
+    m_search.chkCategory = named<QCheckBox>(m_search.PanelSrch[3], "chkCategory");
+    m_search.lblGroup = named<QLabel>(m_search.PanelSrch[3], "lblGroup");
+    m_search.ListCategory = named<QListWidget>(m_search.PanelSrch[3], "ListCategory");
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_search.chkCategory), static_cast<QWidget *>(m_search.lblGroup),
+          static_cast<QWidget *>(m_search.ListCategory)})
         bodies[3]->addWidget(w);
-    chkDomain = named<QCheckBox>(PanelSrch[4], "chkDomain");
-    PanelSubDomain = panel(PanelSrch[4], "PanelSubDomain");
-    new QVBoxLayout(PanelSubDomain);
-    bodies[4]->addWidget(chkDomain);
-    bodies[4]->addWidget(PanelSubDomain);
-    PanelForScroll->setWidget(holder);
-    layout->addWidget(PanelForScroll, 1);
-    lblTedad = named<QLabel>(TabSheetSearch, "lblTedad");
-    layout->addWidget(lblTedad);
+    m_search.chkDomain = named<QCheckBox>(m_search.PanelSrch[4], "chkDomain");
+    m_search.PanelSubDomain = panel(m_search.PanelSrch[4], "PanelSubDomain");
+    new QVBoxLayout(m_search.PanelSubDomain);
+    bodies[4]->addWidget(m_search.chkDomain);
+    bodies[4]->addWidget(m_search.PanelSubDomain);
+    m_search.PanelForScroll->setWidget(holder);
+    layout->addWidget(m_search.PanelForScroll, 1);
+    m_search.lblTedad = named<QLabel>(m_side.TabSheetSearch, "lblTedad");
+    layout->addWidget(m_search.lblTedad);
 }
 
 void TfrmTree::createUserTabs()
@@ -384,20 +378,20 @@ void TfrmTree::createUserTabs()
         const char *removeName;
     };
     const Tab tabs[] = {
-        {&TabSheetFavorite, "TabSheetFavorite", &PanelFavorite, "PanelFavorite",
-         &PanelFavoriteBottom, "PanelFavoriteBottom", &GridFavorite, "GridFavorite", 1,
-         &cmdInsFavoriteTabsheet, "cmdInsFavoriteTabsheet", &cmdDeleteFavorite,
+        {&m_side.TabSheetFavorite, "TabSheetFavorite", &m_user.PanelFavorite, "PanelFavorite",
+         &m_user.PanelFavoriteBottom, "PanelFavoriteBottom", &m_user.GridFavorite, "GridFavorite",
+         1, &m_user.cmdInsFavoriteTabsheet, "cmdInsFavoriteTabsheet", &m_user.cmdDeleteFavorite,
          "cmdDeleteFavorite"},
-        {&TabSheetFish, "TabSheetFish", &PanelFish, "PanelFish", &PanelFishBottom,
-         "PanelFishBottom", &GridFish, "GridFish", 2, &cmdInsFishTabsheet, "cmdInsFishTabsheet",
-         &cmdDeleteFish, "cmdDeleteFish"},
-        {&TabSheetYaddasht, "TabSheetYaddasht", &PanelYaddasht, "PanelYaddasht",
-         &PanelYaddashtBottom, "PanelYaddashtBottom", &GridYaddasht, "GridYaddasht", 3,
-         &cmdInsYaddashtTabsheet, "cmdInsYaddashtTabsheet", &cmdDeleteYaddasht,
+        {&m_side.TabSheetFish, "TabSheetFish", &m_user.PanelFish, "PanelFish",
+         &m_user.PanelFishBottom, "PanelFishBottom", &m_user.GridFish, "GridFish", 2,
+         &m_user.cmdInsFishTabsheet, "cmdInsFishTabsheet", &m_user.cmdDeleteFish, "cmdDeleteFish"},
+        {&m_side.TabSheetYaddasht, "TabSheetYaddasht", &m_user.PanelYaddasht, "PanelYaddasht",
+         &m_user.PanelYaddashtBottom, "PanelYaddashtBottom", &m_user.GridYaddasht, "GridYaddasht",
+         3, &m_user.cmdInsYaddashtTabsheet, "cmdInsYaddashtTabsheet", &m_user.cmdDeleteYaddasht,
          "cmdDeleteYaddasht"},
     };
     for (const Tab &t : tabs) {
-        *t.sheet = panel(myPageControl, t.sheetName);
+        *t.sheet = panel(m_side.myPageControl, t.sheetName);
         auto *layout = new QVBoxLayout(*t.sheet);
         layout->setContentsMargins(0, 0, 0, 0);
         *t.body = panel(*t.sheet, t.bodyName);
@@ -418,11 +412,11 @@ void TfrmTree::createUserTabs()
 
 void TfrmTree::createUtilityTab()
 {
-    TabSheetUtil = panel(myPageControl, "TabSheetUtil");
-    auto *layout = new QVBoxLayout(TabSheetUtil);
+    m_side.TabSheetUtil = panel(m_side.myPageControl, "TabSheetUtil");
+    auto *layout = new QVBoxLayout(m_side.TabSheetUtil);
     layout->setContentsMargins(0, 0, 0, 0);
-    PanelUtility = panel(TabSheetUtil, "PanelUtility");
-    auto *grid = new QVBoxLayout(PanelUtility);
+    m_util.PanelUtility = panel(m_side.TabSheetUtil, "PanelUtility");
+    auto *grid = new QVBoxLayout(m_util.PanelUtility);
     auto row = [&](QWidget *a, QWidget *b, QWidget *c = nullptr) {
         auto *line = new QHBoxLayout;
         line->addWidget(a);
@@ -431,34 +425,35 @@ void TfrmTree::createUtilityTab()
             line->addWidget(c);
         grid->addLayout(line);
     };
-    lblDscFont = named<QLabel>(PanelUtility, "lblDscFont");
-    cboDscFont = named<QComboBox>(PanelUtility, "cboDscFont");
-    txtDscFontSize = named<QLineEdit>(PanelUtility, "txtDscFontSize");
-    lblDscTitleFont = named<QLabel>(PanelUtility, "lblDscTitleFont");
-    cboDscTitleFont = named<QComboBox>(PanelUtility, "cboDscTitleFont");
-    txtDscTitleFontSize = named<QLineEdit>(PanelUtility, "txtDscTitleFontSize");
-    lblSubDscFont = named<QLabel>(PanelUtility, "lblSubDscFont");
-    cboSubDscFont = named<QComboBox>(PanelUtility, "cboSubDscFont");
-    txtSubDscFontSize = named<QLineEdit>(PanelUtility, "txtSubDscFontSize");
-    lblDscBack = named<QLabel>(PanelUtility, "lblDscBack");
-    cboDscColor = named<QComboBox>(PanelUtility, "cboDscColor");
-    lblSubDscBack = named<QLabel>(PanelUtility, "lblSubDscBack");
-    cboSubDscColor = named<QComboBox>(PanelUtility, "cboSubDscColor");
-    chkDefault = named<QCheckBox>(PanelUtility, "chkDefault");
-    lblDefault = named<QLabel>(PanelUtility, "lblDefault");
-    cmdOk = named<QPushButton>(PanelUtility, "cmdOk");
-    cmdCancel = named<QPushButton>(PanelUtility, "cmdCancel");
-    for (QLineEdit *e : {txtDscFontSize, txtDscTitleFontSize, txtSubDscFontSize})
+    m_util.lblDscFont = named<QLabel>(m_util.PanelUtility, "lblDscFont");
+    m_util.cboDscFont = named<QComboBox>(m_util.PanelUtility, "cboDscFont");
+    m_util.txtDscFontSize = named<QLineEdit>(m_util.PanelUtility, "txtDscFontSize");
+    m_util.lblDscTitleFont = named<QLabel>(m_util.PanelUtility, "lblDscTitleFont");
+    m_util.cboDscTitleFont = named<QComboBox>(m_util.PanelUtility, "cboDscTitleFont");
+    m_util.txtDscTitleFontSize = named<QLineEdit>(m_util.PanelUtility, "txtDscTitleFontSize");
+    m_util.lblSubDscFont = named<QLabel>(m_util.PanelUtility, "lblSubDscFont");
+    m_util.cboSubDscFont = named<QComboBox>(m_util.PanelUtility, "cboSubDscFont");
+    m_util.txtSubDscFontSize = named<QLineEdit>(m_util.PanelUtility, "txtSubDscFontSize");
+    m_util.lblDscBack = named<QLabel>(m_util.PanelUtility, "lblDscBack");
+    m_util.cboDscColor = named<QComboBox>(m_util.PanelUtility, "cboDscColor");
+    m_util.lblSubDscBack = named<QLabel>(m_util.PanelUtility, "lblSubDscBack");
+    m_util.cboSubDscColor = named<QComboBox>(m_util.PanelUtility, "cboSubDscColor");
+    m_util.chkDefault = named<QCheckBox>(m_util.PanelUtility, "chkDefault");
+    m_util.lblDefault = named<QLabel>(m_util.PanelUtility, "lblDefault");
+    m_util.cmdOk = named<QPushButton>(m_util.PanelUtility, "cmdOk");
+    m_util.cmdCancel = named<QPushButton>(m_util.PanelUtility, "cmdCancel");
+    for (QLineEdit *e :
+         {m_util.txtDscFontSize, m_util.txtDscTitleFontSize, m_util.txtSubDscFontSize})
         e->setMaximumWidth(48);
-    row(lblDscFont, cboDscFont, txtDscFontSize);
-    row(lblDscTitleFont, cboDscTitleFont, txtDscTitleFontSize);
-    row(lblSubDscFont, cboSubDscFont, txtSubDscFontSize);
-    row(lblDscBack, cboDscColor);
-    row(lblSubDscBack, cboSubDscColor);
-    row(chkDefault, lblDefault);
-    row(cmdOk, cmdCancel);
+    row(m_util.lblDscFont, m_util.cboDscFont, m_util.txtDscFontSize);
+    row(m_util.lblDscTitleFont, m_util.cboDscTitleFont, m_util.txtDscTitleFontSize);
+    row(m_util.lblSubDscFont, m_util.cboSubDscFont, m_util.txtSubDscFontSize);
+    row(m_util.lblDscBack, m_util.cboDscColor);
+    row(m_util.lblSubDscBack, m_util.cboSubDscColor);
+    row(m_util.chkDefault, m_util.lblDefault);
+    row(m_util.cmdOk, m_util.cmdCancel);
     grid->addStretch(1);
-    layout->addWidget(PanelUtility);
+    layout->addWidget(m_util.PanelUtility);
 }
 
 void TfrmTree::layoutDefault()
@@ -466,11 +461,11 @@ void TfrmTree::layoutDefault()
     // Without a template: the side panel on the right (the reading direction starts
     // there), the page area filling the rest.
     const int sideWidth = qMin(320, width() / 3);
-    PanelmyPageControl->setGeometry(width() - sideWidth, 0, sideWidth, height());
-    Splitter3->setGeometry(PanelmyPageControl->x() - 1 - 3, 0, 3, height());
-    PanelMain->setGeometry(0, 0, qMax(0, Splitter3->x()), height());
-    TimerMedia->move(8, height() - TimerMedia->height() - 8);
-    TimerMedia->raise();
+    m_side.PanelmyPageControl->setGeometry(width() - sideWidth, 0, sideWidth, height());
+    m_page.Splitter3->setGeometry(m_side.PanelmyPageControl->x() - 1 - 3, 0, 3, height());
+    m_page.PanelMain->setGeometry(0, 0, qMax(0, m_page.Splitter3->x()), height());
+    m_clock.TimerMedia->move(8, height() - m_clock.TimerMedia->height() - 8);
+    m_clock.TimerMedia->raise();
 }
 
 namespace {
@@ -511,8 +506,8 @@ bool TfrmTree::FormCreate()
     } catch (const StartupTerminated &) {
         // An orderly end: what is open is closed as at a normal close.
         m_terminated = true;
-        if (FreeLogoWindows)
-            FreeLogoWindows(*this);
+        if (m_startupWindows.FreeLogoWindows)
+            m_startupWindows.FreeLogoWindows(*this);
         FormClose();
         return false;
     } catch (const StartupFailure &failure) {
@@ -530,32 +525,26 @@ void TfrmTree::fail(const QString &message, const QString &detail)
     m_startupFailed = true;
     if (!detail.isEmpty())
         qWarning("start-up: %s", qPrintable(detail));
-    if (FreeLogoWindows)
-        FreeLogoWindows(*this);
+    if (m_startupWindows.FreeLogoWindows)
+        m_startupWindows.FreeLogoWindows(*this);
     ui::showError(nullptr, message);
 }
 
 void TfrmTree::FormPrepare()
 {
-    auto run = [this](const std::function<void(TfrmTree &)> &step) {
-        checkTermination();
-        if (step)
-            step(*this);
-    };
-
     // The palette to give back at the close, and pages at their own size.
     SavedPalette = QApplication::palette();
-    ZoomNumerator = ZoomDenominator = 1;
+    m_state.setZoom(1, 1);
 
     // Paths from the command line, and the medium that voice.ini names.
     const ReaderArguments args = parseReaderArguments(m_arguments, m_currentDir);
-    AppDir = args.AppDir;
-    BookDbPath = args.BookDbPath;
-    UserDbPath = args.UserDbPath;
-    MemoTemp->clear();
-    DataCdRoot = readDataCdRoot(AppDir);
-    MemoTemp->setPlainText(DataCdRoot);
-    Files = DataFileResolver(AppDir, DataCdRoot);
+    m_state.AppDir = args.AppDir;
+    m_state.BookDbPath = args.BookDbPath;
+    m_state.UserDbPath = args.UserDbPath;
+    m_page.MemoTemp->clear();
+    m_state.DataCdRoot = readDataCdRoot(m_state.AppDir);
+    m_page.MemoTemp->setPlainText(m_state.DataCdRoot);
+    m_state.Files = DataFileResolver(m_state.AppDir, m_state.DataCdRoot);
     if (args.languageInvalid)
         throw StartupFailure{startupErrorMessage(),
                              QStringLiteral("language argument is not a number")};
@@ -566,244 +555,235 @@ void TfrmTree::FormPrepare()
     // only SQLite.
     db::access::ImportHelperOptions importOptions;
     importOptions.progress = [this](qint64 done, qint64 total) {
-        if (ShowImportProgress)
-            ShowImportProgress(*this, done, qMax<qint64>(total, 1));
+        if (m_startupWindows.ShowImportProgress)
+            m_startupWindows.ShowImportProgress(*this, done, qMax<qint64>(total, 1));
     };
     auto importFinished = [this] {
-        if (ShowImportProgress)
-            ShowImportProgress(*this, 0, -1);
+        if (m_startupWindows.ShowImportProgress)
+            m_startupWindows.ShowImportProgress(*this, 0, -1);
     };
     {
         const auto closeProgress = qScopeGuard(importFinished);
-        UserDbPath = db::access::prepareUserDatabase(UserDbPath, importOptions).path;
+        m_state.UserDbPath =
+            db::access::prepareUserDatabase(m_state.UserDbPath, importOptions).path;
     }
-    ADOConnectionUser = db::openUserDatabase(UserDbPath);
-    const UserSetting stored = readUserSetting(ADOConnectionUser);
+    m_state.ADOConnectionUser = db::openUserDatabase(m_state.UserDbPath);
+    const UserSetting stored = readUserSetting(m_state.ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
 
     // The tree's hint window.
-    TreeHint = new QLabel(MainTree, Qt::ToolTip);
-    TreeHint->setObjectName(QStringLiteral("TreeHint"));
-    TreeHint->setLayoutDirection(Qt::RightToLeft);
-    TreeHint->setAutoFillBackground(true);
-    QPalette hintPalette = TreeHint->palette();
+    m_side.TreeHint = new QLabel(m_side.MainTree, Qt::ToolTip);
+    m_side.TreeHint->setObjectName(QStringLiteral("TreeHint"));
+    m_side.TreeHint->setLayoutDirection(Qt::RightToLeft);
+    m_side.TreeHint->setAutoFillBackground(true);
+    QPalette hintPalette = m_side.TreeHint->palette();
     hintPalette.setColor(QPalette::Window, QColor(255, 251, 240)); // cream
-    TreeHint->setPalette(hintPalette);
-    TreeHint->setFrameShape(QFrame::Box);
-    TreeHint->hide();
+    m_side.TreeHint->setPalette(hintPalette);
+    m_side.TreeHint->setFrameShape(QFrame::Box);
+    m_side.TreeHint->hide();
 
     // The book database. An Access book database is read through its SQLite mirror, built the first
     // time.
     {
         const auto closeProgress = qScopeGuard(importFinished);
         db::access::JetMirrorImporter importer(importOptions);
-        ADOConnection1 = db::openBookDatabase(BookDbPath, password, &importer);
+        m_state.ADOConnection1 = db::openBookDatabase(m_state.BookDbPath, password, &importer);
     }
 
     // Language and template.
-    const LanguageChoice choice = chooseLanguageAndTemplate(ADOConnection1, stored, args.language);
-    DefaultLangCod = choice.DefaultLangCod;
-    ActiveInterfaceCod = choice.ActiveInterfaceCod;
+    const LanguageChoice choice =
+        chooseLanguageAndTemplate(m_state.ADOConnection1, stored, args.language);
+    m_state.DefaultLangCod = choice.DefaultLangCod;
+    m_state.ActiveInterfaceCod = choice.ActiveInterfaceCod;
 
     // The font table and the three font boxes of the reading preferences.
     try {
-        Fonts = FillFontArrayFromDataBase(ADOConnection1);
+        m_state.Fonts = FillFontArrayFromDataBase(m_state.ADOConnection1);
     } catch (const db::DbError &error) {
         throw StartupFailure{fontsReadErrorMessage(), error.message()};
     }
-    cboDscFont->clear();
-    cboSubDscFont->clear();
-    cboDscTitleFont->clear();
+    m_util.cboDscFont->clear();
+    m_util.cboSubDscFont->clear();
+    m_util.cboDscTitleFont->clear();
     // Names label the boxes' items: cut to a label's length, so that sizing the boxes
     // never measures a name of megabytes.
     QStringList fontNames;
-    fontNames.reserve(Fonts.untrimmedNames.size());
-    for (const QString &name : Fonts.untrimmedNames)
+    fontNames.reserve(m_state.Fonts.untrimmedNames.size());
+    for (const QString &name : m_state.Fonts.untrimmedNames)
         fontNames << text::labelText(name);
-    cboDscFont->addItems(fontNames);
-    cboSubDscFont->addItems(fontNames);
-    cboDscTitleFont->addItems(fontNames);
+    m_util.cboDscFont->addItems(fontNames);
+    m_util.cboSubDscFont->addItems(fontNames);
+    m_util.cboDscTitleFont->addItems(fontNames);
 
     // The application settings.
     try {
-        AppRec = SetinitAppRecord(ADOConnection1, Fonts);
+        m_state.AppRec = SetinitAppRecord(m_state.ADOConnection1, m_state.Fonts);
     } catch (const db::DbError &error) {
         throw StartupFailure{appReadErrorMessage(), error.message()};
     }
-    if (AppRec.loaded) {
+    if (m_state.AppRec.loaded) {
         // The button face of this application only; the desktop's colours stay.
         QPalette p = QApplication::palette();
-        p.setColor(QPalette::Button, text::decodeStoredColor(AppRec.BtnFaceColor));
+        p.setColor(QPalette::Button, text::decodeStoredColor(m_state.AppRec.BtnFaceColor));
         QApplication::setPalette(p);
     }
 
     // Logo movie or program, else the loading window.
     LogoPlaying = false;
-    const QString logo = AppRec.LogoFile.trimmed();
+    const QString logo = m_state.AppRec.LogoFile.trimmed();
     if (!logo.isEmpty()) {
         const QString ending = logo.right(3).toUpper();
         if (ending == QLatin1String("SWF")) {
-            MediaPath = Files.FileExistsOnData(logo);
+            m_state.MediaPath = m_state.Files.FileExistsOnData(logo);
             // A movie that cannot be found or shown must not hold up the start-up.
-            LogoPlaying = !MediaPath.isEmpty() && ShowLogoMovie && ShowLogoMovie(*this, MediaPath);
+            LogoPlaying = !m_state.MediaPath.isEmpty() && m_startupWindows.ShowLogoMovie &&
+                          m_startupWindows.ShowLogoMovie(*this, m_state.MediaPath);
         } else if (ending == QLatin1String("EXE")) {
-            MediaPath = Files.ProgramExistsOnData(logo);
-            ExeLogoPath = MediaPath;
+            m_state.MediaPath = m_state.Files.ProgramExistsOnData(logo);
+            ExeLogoPath = m_state.MediaPath;
             if (!ExeLogoPath.isEmpty())
                 TimerExeLogo->start();
         }
-    } else if (ShowLoadingWindow) {
-        ShowLoadingWindow(*this);
+    } else if (m_startupWindows.ShowLoadingWindow) {
+        m_startupWindows.ShowLoadingWindow(*this);
     }
 
     // Interface texts, then the template.
-    run(m_subsystems.LoadLanguageItems);
-    run(m_subsystems.SetImages);
+    runStartupStep(StartupStep::LanguageItems);
+    runStartupStep(StartupStep::Template);
 
     // Tab position: 0 bottom, 1 right, 2 left, 3 top.
     static const QTabWidget::TabPosition positions[4] = {QTabWidget::South, QTabWidget::East,
                                                          QTabWidget::West, QTabWidget::North};
-    myPageControl->setTabPosition(AppRec.TabPos >= 0 && AppRec.TabPos < 4 ? positions[AppRec.TabPos]
-                                                                          : QTabWidget::South);
+    m_side.myPageControl->setTabPosition(m_state.AppRec.TabPos >= 0 && m_state.AppRec.TabPos < 4
+                                             ? positions[m_state.AppRec.TabPos]
+                                             : QTabWidget::South);
 
     // A library without footnotes hides their pane.
-    if (AppRec.SubDscHide == 1)
-        PanelSubDsc->hide();
+    if (m_state.AppRec.SubDscHide == 1)
+        m_page.PanelSubDsc->hide();
 
     // Side panel colours; search option panels the library switches off.
     SetColorPageControl();
     for (int i = 0; i < 5; ++i) {
-        if (AppRec.PanelSrchShow[std::size_t(i)] == 0) {
-            PanelSrch[i]->hide();
-            PanelSrch[i]->setFixedHeight(0);
+        if (m_state.AppRec.PanelSrchShow[std::size_t(i)] == 0) {
+            m_search.PanelSrch[i]->hide();
+            m_search.PanelSrch[i]->setFixedHeight(0);
         }
     }
 
     // Frame and size.
-    if (AppRec.FormBorder != 1)
+    if (m_state.AppRec.FormBorder != 1)
         setWindowFlag(Qt::FramelessWindowHint, true);
-    if (AppRec.FormMaximize == 1) {
+    if (m_state.AppRec.FormMaximize == 1) {
         if (QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(screen->geometry());
         setWindowState(windowState() | Qt::WindowMaximized);
-        run(m_subsystems.PlaceMaximisedThumbs);
+        runStartupStep(StartupStep::MaximisedLayout);
     }
 
     // Borders.
-    if (AppRec.FormAlwaysOnTop == 1)
+    if (m_state.AppRec.FormAlwaysOnTop == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setSingleBorder(PanelMain, AppRec.PanelMainBorder == 1);
-    for (QWidget *w : {PanelLeftFree, PanelLeft, PanelBook})
-        setSingleBorder(w, AppRec.PanelLeftBorder == 1);
-    setSingleBorder(RichDsc, AppRec.RichDscBorder == 1);
-    setSingleBorder(RichBook, AppRec.RichDscBorder == 1);
-    setSingleBorder(RichSubDsc, AppRec.RichSubDscBorder == 1);
-    setSingleBorder(MainTree, AppRec.TreeBorder == 1);
+    setSingleBorder(m_page.PanelMain, m_state.AppRec.PanelMainBorder == 1);
+    for (QWidget *w : {m_page.PanelLeftFree, m_page.PanelLeft, m_page.PanelBook})
+        setSingleBorder(w, m_state.AppRec.PanelLeftBorder == 1);
+    setSingleBorder(m_page.RichDsc, m_state.AppRec.RichDscBorder == 1);
+    setSingleBorder(m_page.RichBook, m_state.AppRec.RichDscBorder == 1);
+    setSingleBorder(m_page.RichSubDsc, m_state.AppRec.RichSubDscBorder == 1);
+    setSingleBorder(m_side.MainTree, m_state.AppRec.TreeBorder == 1);
     update();
 
     // Keyboard layouts belong to the user's input method on this platform.
 
     // The side panel opens on the tree; the history starts empty with the tree built
     // below.
-    myPageControl->setCurrentIndex(0);
-    run(m_subsystems.ResetIndexSearch);
+    m_side.myPageControl->setCurrentIndex(0);
+    runStartupStep(StartupStep::SidePanelReset);
 
     // Tree icons, search groups and the template's one-time layout.
-    run(m_subsystems.SetinitImageListIconTree);
-    run(m_subsystems.FillSrchGroupArray);
-    run(m_subsystems.Setinit);
+    runStartupStep(StartupStep::TreeIcons);
+    runStartupStep(StartupStep::SearchGroups);
+    runStartupStep(StartupStep::TemplateLayout);
 
     // Both trees read right to left.
-    MainTree->setLayoutDirection(Qt::RightToLeft);
+    m_side.MainTree->setLayoutDirection(Qt::RightToLeft);
 
     // The content tree, the index when the library asks for it first, the home page.
-    run(m_subsystems.BuildContentTree);
-    if (AppRec.LoadNamayeFirst == 1)
-        run(m_subsystems.LoadIndex);
-    if (AppRec.HomeTreeCod != 0)
-        run(m_subsystems.ShowHomePage);
+    runStartupStep(StartupStep::ContentTree);
+    if (m_state.AppRec.LoadNamayeFirst == 1)
+        runStartupStep(StartupStep::SubjectIndex);
+    if (m_state.AppRec.HomeTreeCod != 0)
+        runStartupStep(StartupStep::HomePage);
 
     // The splitter stands at the side panel's edge.
-    Splitter3->setGeometry(PanelmyPageControl->x() - 1, Splitter3->y(), 3, Splitter3->height());
+    m_page.Splitter3->setGeometry(m_side.PanelmyPageControl->x() - 1, m_page.Splitter3->y(), 3,
+                                  m_page.Splitter3->height());
 
     // The logo holds the window back until it is done. A logo program whose timer
     // has not fired yet counts as playing: a small library can reach this point within
     // the timer's 100 ms, and the window must still wait for the program.
-    waitWhile(
+    events::processEventsWhile(
         [this] { return (LogoPlaying || TimerExeLogo->isActive()) && !m_terminationRequested; });
     checkTermination();
-    if (FreeLogoWindows)
-        FreeLogoWindows(*this);
+    if (m_startupWindows.FreeLogoWindows)
+        m_startupWindows.FreeLogoWindows(*this);
 
     // Tabs of the user's lists.
-    QTabBar *bar = myPageControl->tabBar();
-    bar->setTabVisible(3, AppRec.ShowFavorite == 1);
-    bar->setTabVisible(4, AppRec.ShowFish == 1);
-    bar->setTabVisible(5, AppRec.ShowYaddasht == 1);
+    QTabBar *bar = m_side.myPageControl->tabBar();
+    bar->setTabVisible(3, m_state.AppRec.ShowFavorite == 1);
+    bar->setTabVisible(4, m_state.AppRec.ShowFish == 1);
+    bar->setTabVisible(5, m_state.AppRec.ShowYaddasht == 1);
 
     // The background narration.
-    run(m_subsystems.StartBackgroundNarration);
+    runStartupStep(StartupStep::BackgroundNarration);
 }
 
 void TfrmTree::SetColorPageControl()
 {
-    const std::int64_t back = AppRec.BackSrchColor;
-    for (QWidget *w : {PanelIndexTop, PanelIndexBottom, Panel1, PanelFavorite, PanelFavoriteBottom,
-                       PanelFish, PanelFishBottom, PanelYaddasht, PanelYaddashtBottom, PanelUtility,
-                       PanelTopSearch, static_cast<QWidget *>(PanelForScroll)})
+    const std::int64_t back = m_state.AppRec.BackSrchColor;
+    for (QWidget *w :
+         {m_index.PanelIndexTop, m_index.PanelIndexBottom, m_side.Panel1, m_user.PanelFavorite,
+          m_user.PanelFavoriteBottom, m_user.PanelFish, m_user.PanelFishBottom,
+          m_user.PanelYaddasht, m_user.PanelYaddashtBottom, m_util.PanelUtility,
+          m_search.PanelTopSearch, static_cast<QWidget *>(m_search.PanelForScroll)})
         setBackground(w, back);
-    if (PanelForScroll->widget())
-        setBackground(PanelForScroll->widget(), back);
+    if (m_search.PanelForScroll->widget())
+        setBackground(m_search.PanelForScroll->widget(), back);
 
-    QList<QWidget *> option = {chkSrchNamaye, chkSrchDsc, chkSrchSubDsc,  optSrchRishe,
-                               optSrchPish,   optSrchPas, optSrchDaghigh, chkSrchColor,
-                               chkCategory,   chkDomain,  PanelSubDomain};
-    for (QWidget *p : PanelSrch)
+    QList<QWidget *> option = {
+        m_search.chkSrchNamaye, m_search.chkSrchDsc, m_search.chkSrchSubDsc,  m_search.optSrchRishe,
+        m_search.optSrchPish,   m_search.optSrchPas, m_search.optSrchDaghigh, m_search.chkSrchColor,
+        m_search.chkCategory,   m_search.chkDomain,  m_search.PanelSubDomain};
+    for (QWidget *p : m_search.PanelSrch)
         option << p;
     for (QWidget *w : option)
-        setBackground(w, AppRec.PanelSrchColor);
+        setBackground(w, m_state.AppRec.PanelSrchColor);
 
-    for (QWidget *w : PanelSrchTitle)
-        setBackground(w, AppRec.HeadPanelSrchColor);
-    for (QTableView *grid : {GridFavorite, GridFish, GridYaddasht}) {
+    for (QWidget *w : m_search.PanelSrchTitle)
+        setBackground(w, m_state.AppRec.HeadPanelSrchColor);
+    for (QTableView *grid : {m_user.GridFavorite, m_user.GridFish, m_user.GridYaddasht}) {
         QPalette p = grid->horizontalHeader()->palette();
-        p.setColor(QPalette::Button, text::decodeStoredColor(AppRec.HeadPanelSrchColor));
-        p.setColor(QPalette::Window, text::decodeStoredColor(AppRec.HeadPanelSrchColor));
+        p.setColor(QPalette::Button, text::decodeStoredColor(m_state.AppRec.HeadPanelSrchColor));
+        p.setColor(QPalette::Window, text::decodeStoredColor(m_state.AppRec.HeadPanelSrchColor));
         grid->horizontalHeader()->setPalette(p);
     }
 
-    QList<QWidget *> texts = {lblBegin,
-                              lblSrchOnvan,
-                              cmdNamayeNext,
-                              cmdNamayeSrchPrev,
-                              cmdInsFavoriteTabsheet,
-                              cmdDeleteFavorite,
-                              cmdInsFishTabsheet,
-                              cmdDeleteFish,
-                              cmdInsYaddashtTabsheet,
-                              cmdDeleteYaddasht,
-                              lblcolorOnvan,
-                              chkSrchNamaye,
-                              chkSrchDsc,
-                              chkSrchSubDsc,
-                              optSrchRishe,
-                              optSrchPish,
-                              optSrchPas,
-                              optSrchDaghigh,
-                              chkSrchColor,
-                              chkCategory,
-                              chkDomain,
-                              lblDscFont,
-                              lblDscTitleFont,
-                              lblSubDscFont,
-                              lblDscBack,
-                              lblSubDscBack,
-                              lblGroup,
-                              lblDefault};
-    for (QLabel *l : lblPanelSrch)
+    QList<QWidget *> texts = {
+        m_index.lblBegin,          m_search.lblSrchOnvan,         m_index.cmdNamayeNext,
+        m_index.cmdNamayeSrchPrev, m_user.cmdInsFavoriteTabsheet, m_user.cmdDeleteFavorite,
+        m_user.cmdInsFishTabsheet, m_user.cmdDeleteFish,          m_user.cmdInsYaddashtTabsheet,
+        m_user.cmdDeleteYaddasht,  m_search.lblcolorOnvan,        m_search.chkSrchNamaye,
+        m_search.chkSrchDsc,       m_search.chkSrchSubDsc,        m_search.optSrchRishe,
+        m_search.optSrchPish,      m_search.optSrchPas,           m_search.optSrchDaghigh,
+        m_search.chkSrchColor,     m_search.chkCategory,          m_search.chkDomain,
+        m_util.lblDscFont,         m_util.lblDscTitleFont,        m_util.lblSubDscFont,
+        m_util.lblDscBack,         m_util.lblSubDscBack,          m_search.lblGroup,
+        m_util.lblDefault};
+    for (QLabel *l : m_search.lblPanelSrch)
         texts << l;
     for (QWidget *w : texts)
-        setTextColor(w, AppRec.PanelSrchFontColor);
+        setTextColor(w, m_state.AppRec.PanelSrchFontColor);
 }
 
 void TfrmTree::TimerExeLogoTimer()
@@ -811,8 +791,8 @@ void TfrmTree::TimerExeLogoTimer()
     LogoPlaying = true;
     TimerExeLogo->stop();
     RunAndWait(ExeLogoPath);
-    if (ShowLoadingWindow && !m_terminationRequested)
-        ShowLoadingWindow(*this);
+    if (m_startupWindows.ShowLoadingWindow && !m_terminationRequested)
+        m_startupWindows.ShowLoadingWindow(*this);
     LogoPlaying = false;
 }
 
@@ -821,27 +801,48 @@ void TfrmTree::LogoFSCommand(const QString &command)
     const QString word = command.trimmed().toUpper();
     if (word == QLatin1String("QUIT") || word == QLatin1String("EXIT")) {
         LogoPlaying = false;
-        if (ShowLoadingWindow)
-            ShowLoadingWindow(*this);
+        if (m_startupWindows.ShowLoadingWindow)
+            m_startupWindows.ShowLoadingWindow(*this);
     }
+}
+
+void TfrmTree::addSubsystem(ReaderSubsystem *subsystem)
+{
+    m_subsystems.push_back(subsystem);
+}
+
+void TfrmTree::runStartupStep(StartupStep step)
+{
+    checkTermination();
+    for (ReaderSubsystem *s : m_subsystems) {
+        s->startupStep(step);
+        checkTermination();
+    }
+}
+
+void TfrmTree::runCloseStep(CloseStep step)
+{
+    for (ReaderSubsystem *s : m_subsystems)
+        s->closeStep(step);
 }
 
 void TfrmTree::FormActivate()
 {
-    imgPerformance->show();
-    imgPerformance->hide();
+    m_page.imgPerformance->show();
+    m_page.imgPerformance->hide();
 }
 
 void TfrmTree::FormResize()
 {
-    if (ClosingFlag)
+    if (m_state.ClosingFlag)
         return;
-    if (m_subsystems.RetileTemplateImages)
-        m_subsystems.RetileTemplateImages(*this);
-    else
+    bool laidOut = false;
+    for (ReaderSubsystem *s : m_subsystems)
+        laidOut = s->resized() || laidOut;
+    if (!laidOut)
         layoutDefault();
     if (QWidget *movie =
-            PanelmyPageControl->findChild<QWidget *>(QStringLiteral("myFlashPageControl"))) {
+            m_side.PanelmyPageControl->findChild<QWidget *>(QStringLiteral("myFlashPageControl"))) {
         QWidget *parent = movie->parentWidget();
         movie->move(movie->x(), (parent->height() - movie->height()) / 2);
     }
@@ -852,19 +853,20 @@ void TfrmTree::FormClose()
     if (m_closeDone)
         return;
     m_closeDone = true;
-    ClosingFlag = true;
+    m_state.ClosingFlag = true;
     // The page panes let go of their documents first: a large page laid out in idle
     // steps must not be laid out again by whatever the close changes on the window.
-    for (QTextEdit *pane : {RichDsc, RichSubDsc, RichBook, myRichEditFile})
+    for (QTextEdit *pane :
+         {m_page.RichDsc, m_page.RichSubDsc, m_page.RichBook, m_page.myRichEditFile})
         if (pane)
             pane->clear();
     // Keyboard layouts are the user's own here; the application palette returns.
     QApplication::setPalette(SavedPalette);
-    if (m_subsystems.StopPageMovie)
-        m_subsystems.StopPageMovie(*this);
-    if (ADOConnectionUser.isOpen()) {
+    runCloseStep(CloseStep::StopPageMovie);
+    if (m_state.ADOConnectionUser.isOpen()) {
         try {
-            writeUserSetting(ADOConnectionUser, ActiveInterfaceCod, DefaultLangCod);
+            writeUserSetting(m_state.ADOConnectionUser, m_state.ActiveInterfaceCod,
+                             m_state.DefaultLangCod);
         } catch (const db::DbError &error) {
             // The close goes on; the previous setting stays intact in the file. The user
             // hears it once (the close runs once).
@@ -872,12 +874,10 @@ void TfrmTree::FormClose()
             ui::showError(this, settingNotSavedMessage());
         }
     }
-    if (m_subsystems.ClosePlayers)
-        m_subsystems.ClosePlayers(*this);
-    ADOConnection1.close();
-    ADOConnectionUser.close();
-    if (m_subsystems.FreeTemplateControls)
-        m_subsystems.FreeTemplateControls(*this);
+    runCloseStep(CloseStep::ClosePlayers);
+    m_state.ADOConnection1.close();
+    m_state.ADOConnectionUser.close();
+    runCloseStep(CloseStep::FreeTemplate);
     Q_EMIT closed();
 }
 

@@ -4,63 +4,33 @@
 #include "platform/db/Sqlite.h"
 #include "reader/core/AppRecord.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/ReaderControls.h"
 #include "reader/core/ReaderData.h"
+#include "reader/core/ReaderState.h"
+#include "reader/core/ReaderSubsystem.h"
 
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QAction;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
-class QSplitter;
-class QTabWidget;
-class QTableView;
-class QTextEdit;
 class QTimer;
-class QTreeView;
-
-namespace vd::controls {
-class TLumoCTimer;
-class TVolumeControl;
-} // namespace vd::controls
 
 namespace vd::reader {
 
-class CommandAvailability;
 class TfrmTree;
 
-// What other subsystems add to the start-up and to the close. Each is optional: a step
-// whose subsystem is not part of this build is skipped.
-struct ReaderSubsystems
+// The logo and loading windows of the start-up. Each is optional.
+struct StartupWindowHooks
 {
-    std::function<void(TfrmTree &)> LoadLanguageItems;        // frmTree's captions
-    std::function<void(TfrmTree &)> SetImages;                // build the template
-    std::function<void(TfrmTree &)> PlaceMaximisedThumbs;     // thumbs and volume
-    std::function<void(TfrmTree &)> ResetIndexSearch;         // index list position
-    std::function<void(TfrmTree &)> SetinitImageListIconTree; // tree icons
-    std::function<void(TfrmTree &)> FillSrchGroupArray;       // search groups
-    std::function<void(TfrmTree &)> Setinit;                  // fonts, colours, prefs
-    std::function<void(TfrmTree &)> BuildContentTree;         // from the tree file
-    std::function<void(TfrmTree &)> LoadIndex;                // subject index
-    std::function<void(TfrmTree &)> ShowHomePage;             // home node
-    std::function<void(TfrmTree &)> StartBackgroundNarration; // background sound
-    std::function<void(TfrmTree &)> RetileTemplateImages;     // on resize
-    std::function<void(TfrmTree &)> StopPageMovie;            // at close
-    std::function<void(TfrmTree &)> ClosePlayers;             // at close
-    std::function<void(TfrmTree &)> FreeTemplateControls;     // at close
+    std::function<void(TfrmTree &)> ShowLoadingWindow;
+    std::function<bool(TfrmTree &, const QString &movie)> ShowLogoMovie;
+    std::function<void(TfrmTree &)> FreeLogoWindows;
+    // Progress of reading an Access database the first time (rows done of total); a
+    // negative total says the import is over.
+    std::function<void(TfrmTree &, qint64 done, qint64 total)> ShowImportProgress;
 };
 
 // Raised inside the start-up when a step fails; the message box names the failure.
@@ -77,8 +47,7 @@ class TfrmTree : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmTree(QStringList arguments, QString currentDir, ReaderSubsystems subsystems = {},
-                      QWidget *parent = nullptr);
+    explicit TfrmTree(QStringList arguments, QString currentDir, QWidget *parent = nullptr);
     ~TfrmTree() override;
 
     // Runs the start-up. False when it failed: the failure was shown and the program
@@ -92,96 +61,31 @@ public:
     // The start-up ended because of requestTermination: the program ends normally.
     bool terminated() const { return m_terminated; }
 
-    // --- state set up by the start-up --------------------------------------------
-    QString AppDir, BookDbPath, UserDbPath, DataCdRoot;
-    int ActiveInterfaceCod = 0;
-    int DefaultLangCod = 0;
-    FontTable Fonts;
-    AppRecord AppRec;
-    QPalette SavedPalette;
-    bool LogoPlaying = false;
-    QString ExeLogoPath;
-    QString MediaPath;
-    int ZoomNumerator = 1, ZoomDenominator = 1;
-    bool ClosingFlag = false;
-    // The current language's texts show the Persian letters yeh and kaf (what is stored
-    // never changes); set with the language and its tree.
-    bool PersianLetters = true;
-    DataFileResolver Files;
-    db::Database ADOConnectionUser;
-    db::Database ADOConnection1;
-    CommandAvailability *Commands = nullptr; // set by the template when it is built
+    // What the reader has open and shows. The window's own state (the logo, the
+    // palette) stays private.
+    ReaderState &state() { return m_state; }
+    const ReaderState &state() const { return m_state; }
 
-    // --- controls ---------------------------------------------------------------
-    QWidget *PanelMain = nullptr;
-    QWidget *PanelLeft = nullptr;
-    QWidget *PanelLeftFree = nullptr;
-    QWidget *PanelBook = nullptr;
-    QWidget *PanelSubDsc = nullptr;
-    QSplitter *Splitter2 = nullptr;
-    QFrame *Splitter3 = nullptr;
-    QTextEdit *RichDsc = nullptr;
-    QTextEdit *RichSubDsc = nullptr;
-    QTextEdit *RichBook = nullptr;
-    QWidget *PanelPictureViewer = nullptr;
-    QWidget *PanelmyWebBrowser = nullptr;
-    QWidget *PanelMediaPlayer = nullptr;
-    QTextEdit *myRichEditFile = nullptr;
-    QWidget *PanelmyPageControl = nullptr;
-    QLabel *imgMyPageControl = nullptr;
-    QTabWidget *myPageControl = nullptr;
-    QWidget *TabSheetContent = nullptr, *TabSheetIndex = nullptr, *TabSheetSearch = nullptr,
-            *TabSheetFavorite = nullptr, *TabSheetFish = nullptr, *TabSheetYaddasht = nullptr,
-            *TabSheetUtil = nullptr;
-    QWidget *Panel1 = nullptr;
-    controls::TLumoTreeView *MainTree = nullptr;
-    QWidget *PanelIndexTop = nullptr, *PanelIndexBottom = nullptr;
-    QLabel *lblBegin = nullptr, *lblCountNamaye = nullptr;
-    QLineEdit *txtNamayeSearch = nullptr, *txtNamayeFullSrch = nullptr;
-    QPushButton *cmdNamayeNext = nullptr, *cmdNamayeSrchPrev = nullptr;
-    QListWidget *ListNamaye = nullptr;
-    QWidget *PanelTopSearch = nullptr;
-    QLineEdit *txtSearch = nullptr;
-    QLabel *imgSearch = nullptr;
-    QScrollArea *PanelForScroll = nullptr;
-    QWidget *PanelSrch[5] = {};
-    QWidget *PanelSrchTitle[5] = {};
-    QLabel *lblPanelSrch[5] = {};
-    QLabel *imgPanelSrch[5] = {};
-    QCheckBox *chkSrchNamaye = nullptr, *chkSrchDsc = nullptr, *chkSrchSubDsc = nullptr;
-    QRadioButton *optSrchRishe = nullptr, *optSrchPish = nullptr, *optSrchPas = nullptr,
-                 *optSrchDaghigh = nullptr;
-    QCheckBox *chkSrchColor = nullptr, *chkCategory = nullptr, *chkDomain = nullptr;
-    QLabel *lblcolorOnvan = nullptr, *lblGroup = nullptr, *lblSrchOnvan = nullptr,
-           *lblTedad = nullptr;
-    QComboBox *cboColorDaghigh = nullptr;
-    QListWidget *ListCategory = nullptr;
-    QWidget *PanelSubDomain = nullptr;
-    QWidget *PanelFavorite = nullptr, *PanelFavoriteBottom = nullptr, *PanelFish = nullptr,
-            *PanelFishBottom = nullptr, *PanelYaddasht = nullptr, *PanelYaddashtBottom = nullptr;
-    QTableView *GridFavorite = nullptr, *GridFish = nullptr, *GridYaddasht = nullptr;
-    QPushButton *cmdInsFavoriteTabsheet = nullptr, *cmdInsFishTabsheet = nullptr,
-                *cmdInsYaddashtTabsheet = nullptr;
-    QPushButton *cmdDeleteFavorite = nullptr, *cmdDeleteFish = nullptr,
-                *cmdDeleteYaddasht = nullptr;
-    QWidget *PanelUtility = nullptr;
-    QLabel *lblDscFont = nullptr, *lblDscTitleFont = nullptr, *lblSubDscFont = nullptr,
-           *lblDscBack = nullptr, *lblSubDscBack = nullptr, *lblDefault = nullptr;
-    QComboBox *cboDscFont = nullptr, *cboDscTitleFont = nullptr, *cboSubDscFont = nullptr,
-              *cboDscColor = nullptr, *cboSubDscColor = nullptr;
-    QLineEdit *txtDscFontSize = nullptr, *txtDscTitleFontSize = nullptr,
-              *txtSubDscFontSize = nullptr;
-    QCheckBox *chkDefault = nullptr;
-    QPushButton *cmdOk = nullptr, *cmdCancel = nullptr;
-    QMenu *PopupMenuUser = nullptr;
-    QAction *cmdInsFish = nullptr, *cmdInsFavorite = nullptr, *cmdInsYaddasht = nullptr,
-            *chkYaddashtOn = nullptr, *cmdshajare = nullptr;
-    QPlainTextEdit *MemoTemp = nullptr;
-    QLabel *imgPerformance = nullptr;
-    QLabel *TreeHint = nullptr;
-    QTimer *TimerExeLogo = nullptr;
-    controls::TLumoCTimer *TimerMedia = nullptr;        // the playback clock
-    controls::TVolumeControl *VolumeControl1 = nullptr; // the reader's wave volume
+    // The controls, by the part of the window they make up. A subsystem asks for the
+    // group it works on.
+    const PageAreaControls &pageArea() const { return m_page; }
+    const SidePanelControls &sidePanel() const { return m_side; }
+    const IndexTabWidgets &indexTab() const { return m_index; }
+    const SearchTabWidgets &searchTab() const { return m_search; }
+    const UserTabWidgets &userTabs() const { return m_user; }
+    const UtilityTabWidgets &utilityTab() const { return m_util; }
+    const ClockControls &clock() const { return m_clock; }
+
+    // Registers a part of the reader; its start-up, resize and close steps run in the
+    // order of registration. The subsystem outlives the window's close.
+    void addSubsystem(ReaderSubsystem *subsystem);
+
+    // The logo: whether a logo movie or program still holds the start-up back, and the
+    // program it runs (empty when none).
+    bool logoPlaying() const { return LogoPlaying; }
+    const QString &logoProgram() const { return ExeLogoPath; }
+    // The application palette as it was before the library's button colour.
+    const QPalette &savedPalette() const { return SavedPalette; }
 
     // --- events -----------------------------------------------------------------
     void FormPrepare();
@@ -193,17 +97,12 @@ public:
     void TimerExeLogoTimer();
     // A logo movie's command: "QUIT" or "EXIT" ends the logo.
     void LogoFSCommand(const QString &command);
+    // The logo movie came to its end.
+    void logoMovieEnded() { LogoPlaying = false; }
 
-    // Hooks for the logo and loading windows; the web-engine windows plug in here.
-    std::function<void(TfrmTree &)> ShowLoadingWindow;
-    std::function<bool(TfrmTree &, const QString &movie)> ShowLogoMovie;
-    std::function<void(TfrmTree &)> FreeLogoWindows;
-    // Progress of reading an Access database the first time (rows done of total); a
-    // negative total says the import is over.
-    std::function<void(TfrmTree &, qint64 done, qint64 total)> ShowImportProgress;
-
-    const ReaderSubsystems &subsystems() const { return m_subsystems; }
-    ReaderSubsystems &subsystems() { return m_subsystems; }
+    // The logo and loading windows (the web-engine windows plug in here).
+    void setStartupWindows(StartupWindowHooks hooks) { m_startupWindows = std::move(hooks); }
+    StartupWindowHooks &startupWindows() { return m_startupWindows; }
 
 Q_SIGNALS:
     void closed();
@@ -225,9 +124,25 @@ private:
     void layoutDefault();
     void fail(const QString &message, const QString &detail);
 
+    void runStartupStep(StartupStep step);
+    void runCloseStep(CloseStep step);
+
     QStringList m_arguments;
     QString m_currentDir;
-    ReaderSubsystems m_subsystems;
+    ReaderState m_state;
+    PageAreaControls m_page;
+    SidePanelControls m_side;
+    IndexTabWidgets m_index;
+    SearchTabWidgets m_search;
+    UserTabWidgets m_user;
+    UtilityTabWidgets m_util;
+    ClockControls m_clock;
+    QTimer *TimerExeLogo = nullptr;
+    QPalette SavedPalette;
+    bool LogoPlaying = false;
+    QString ExeLogoPath;
+    StartupWindowHooks m_startupWindows;
+    std::vector<ReaderSubsystem *> m_subsystems;
     void checkTermination() const;
     bool m_startupFailed = false;
     bool m_closeDone = false;

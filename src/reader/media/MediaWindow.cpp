@@ -35,13 +35,14 @@ public:
     void setAutoStopped(bool stopped) override { d.AutoStopped = stopped; }
     bool autoMoveMedia() const override { return d.AutoMoveMedia; }
     bool stretchVideo() const override { return d.BigStretch || d.SmallStretch; }
-    int zoomNumerator() const override { return w.ZoomNumerator; }
-    int zoomDenominator() const override { return w.ZoomDenominator; }
-    QString backgroundNarration() const override { return w.AppRec.ActiveSoundPath; }
+    int zoomNumerator() const override { return w.state().zoomNumerator(); }
+    int zoomDenominator() const override { return w.state().zoomDenominator(); }
+    QString backgroundNarration() const override { return w.state().AppRec.ActiveSoundPath; }
     void scrollDescriptionLine() override
     {
-        if (w.RichDsc)
-            w.RichDsc->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        if (w.pageArea().RichDsc)
+            w.pageArea().RichDsc->verticalScrollBar()->triggerAction(
+                QAbstractSlider::SliderSingleStepAdd);
     }
     void nextPage() override
     {
@@ -52,18 +53,18 @@ public:
     }
     QSize mediaPanelSize() const override
     {
-        return w.PanelMediaPlayer ? w.PanelMediaPlayer->size() : QSize();
+        return w.pageArea().PanelMediaPlayer ? w.pageArea().PanelMediaPlayer->size() : QSize();
     }
     void setMediaPanelVisible(bool visible) override
     {
-        if (w.PanelMediaPlayer)
-            w.PanelMediaPlayer->setVisible(visible);
+        if (w.pageArea().PanelMediaPlayer)
+            w.pageArea().PanelMediaPlayer->setVisible(visible);
     }
     void disableZoomCommands() override
     {
-        if (w.Commands) {
-            w.Commands->setCommandAvailable(kCommandZoomIn, false);
-            w.Commands->setCommandAvailable(kCommandZoomOut, false);
+        if (w.state().Commands) {
+            w.state().Commands->setCommandAvailable(kCommandZoomIn, false);
+            w.state().Commands->setCommandAvailable(kCommandZoomOut, false);
         }
     }
     void showError(const QString &text) override { ui::showError(&w, text); }
@@ -179,12 +180,13 @@ MediaSubsystem::MediaSubsystem(TfrmTree &window, PageDisplay &display, skin::Ski
     m_player1->setObjectName(QStringLiteral("MediaPlayer1"));
     m_playerMatn = new QtMediaDevice(this);
     m_playerMatn->setObjectName(QStringLiteral("MediaPlayerMatn"));
-    if (window.PanelMediaPlayer) {
-        m_player1->setDisplay(window.PanelMediaPlayer);
-        window.PanelMediaPlayer->installEventFilter(this);
+    if (window.pageArea().PanelMediaPlayer) {
+        m_player1->setDisplay(window.pageArea().PanelMediaPlayer);
+        window.pageArea().PanelMediaPlayer->installEventFilter(this);
         // The filter reads the window's members, which die before this object does.
-        connect(&window, &TfrmTree::destroying, this,
-                [this, panel = window.PanelMediaPlayer] { panel->removeEventFilter(this); });
+        connect(
+            &window, &TfrmTree::destroying, this,
+            [this, panel = window.pageArea().PanelMediaPlayer] { panel->removeEventFilter(this); });
     }
 
     using S = skin::SkinController;
@@ -214,9 +216,9 @@ void MediaSubsystem::applyNarration(const PageAdvanced &settings, bool play)
     m_playback->ResetRepeat();
     m_display.PageHasSound = false;
     if (!settings.SoundPath.isEmpty()) {
-        const QString path = m_window.Files.FileExistsOnData(settings.SoundPath);
+        const QString path = m_window.state().Files.FileExistsOnData(settings.SoundPath);
         if (!path.isEmpty()) {
-            m_window.MediaPath = path;
+            m_window.state().MediaPath = path;
             m_display.PageHasSound = true;
             m_playback->OpenPageNarration(path, settings.AutoPlay == 1, settings.RepeatPlay);
         }
@@ -242,10 +244,11 @@ void MediaSubsystem::afterFullDisplay()
 
 void MediaSubsystem::StartBackgroundNarration()
 {
-    const QString path = m_window.Files.FileExistsOnData(m_window.AppRec.ActiveSoundPath);
+    const QString path =
+        m_window.state().Files.FileExistsOnData(m_window.state().AppRec.ActiveSoundPath);
     if (path.isEmpty())
         return;
-    m_playback->StartBackgroundNarration(path, m_window.AppRec.ActiveSoundAuto == 1);
+    m_playback->StartBackgroundNarration(path, m_window.state().AppRec.ActiveSoundAuto == 1);
 }
 
 void MediaSubsystem::ClosePlayers()
@@ -253,50 +256,49 @@ void MediaSubsystem::ClosePlayers()
     m_playback->ClosePlayers();
 }
 
-void MediaSubsystem::fillHandlers(skin::CommandRegistry &commands, skin::SkinHandlers &h)
+void MediaSubsystem::connectSkin(skin::SkinController &skin)
 {
     MediaPlayback *p = m_playback;
     using skin::CommandId;
+    using skin::Track;
+    skin::CommandRegistry &commands = skin.commands();
     commands.setHandler(CommandId::Play, [p] { p->ImgPlayClick(); });
     commands.setHandler(CommandId::Pause, [p] { p->ImgPauseClick(); });
     commands.setHandler(CommandId::Stop, [p] { p->ImgStopClick(); });
     commands.setHandler(CommandId::PlayMatn, [p] { p->ImgPlayMatnClick(); });
     commands.setHandler(CommandId::PauseMatn, [p] { p->ImgPauseMatnClick(); });
-    h.startTimerSetPositionTrack = [p] { p->startTimerSetPositionTrack(); };
-    auto global = [](QWidget *sender, QPoint position) {
-        return sender ? sender->mapToGlobal(position) : position;
-    };
-    auto leftHeld = [] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); };
-    h.imgTrackMouseDown = [p, global](controls::TLumoImageEx *sender, Qt::MouseButton,
-                                      Qt::KeyboardModifiers, QPoint position) {
-        p->imgTrackMouseDown(global(sender, position));
-    };
-    h.imgTrackMouseMove = [p, global](controls::TLumoImageEx *sender, Qt::KeyboardModifiers,
-                                      QPoint position) {
-        p->imgTrackMouseMove(global(sender, position));
-    };
-    h.imgTrackMouseUp = [p, leftHeld](controls::TLumoImageEx *, Qt::MouseButton,
-                                      Qt::KeyboardModifiers,
-                                      QPoint) { p->imgTrackMouseUp(leftHeld()); };
-    h.imgVolumeTrackMouseDown = [p, global](controls::TLumoImageEx *sender, Qt::MouseButton,
-                                            Qt::KeyboardModifiers, QPoint position) {
-        p->imgVolumeTrackMouseDown(global(sender, position));
-    };
-    h.imgVolumeTrackMouseMove = [p, global](controls::TLumoImageEx *sender, Qt::KeyboardModifiers,
-                                            QPoint position) {
-        p->imgVolumeTrackMouseMove(global(sender, position));
-    };
-    h.imgVolumeTrackMouseUp = [p, leftHeld](controls::TLumoImageEx *, Qt::MouseButton,
-                                            Qt::KeyboardModifiers,
-                                            QPoint) { p->imgVolumeTrackMouseUp(leftHeld()); };
-    // A track's click carries no position: the pointer is where the click was.
-    h.imgPosTrackClick = [p] { p->imgPosTrackClick(QCursor::pos()); };
-    h.imgPosVolumeTrackClick = [p] { p->imgPosVolumeTrackClick(QCursor::pos()); };
+    connect(&skin, &skin::SkinController::positionThumbPlaced, this,
+            [p] { p->startTimerSetPositionTrack(); });
+    connect(&skin, &skin::SkinController::trackPressed, this, [p](Track track, QPoint at) {
+        track == Track::Position ? p->imgTrackMouseDown(at) : p->imgVolumeTrackMouseDown(at);
+    });
+    connect(&skin, &skin::SkinController::trackDragged, this, [p](Track track, QPoint at) {
+        track == Track::Position ? p->imgTrackMouseMove(at) : p->imgVolumeTrackMouseMove(at);
+    });
+    connect(&skin, &skin::SkinController::trackReleased, this, [p](Track track, bool leftHeld) {
+        track == Track::Position ? p->imgTrackMouseUp(leftHeld)
+                                 : p->imgVolumeTrackMouseUp(leftHeld);
+    });
+    connect(&skin, &skin::SkinController::trackBarClicked, this, [p](Track track, QPoint at) {
+        track == Track::Position ? p->imgPosTrackClick(at) : p->imgPosVolumeTrackClick(at);
+    });
+}
+
+void MediaSubsystem::startupStep(StartupStep step)
+{
+    if (step == StartupStep::BackgroundNarration)
+        StartBackgroundNarration();
+}
+
+void MediaSubsystem::closeStep(CloseStep step)
+{
+    if (step == CloseStep::ClosePlayers)
+        ClosePlayers();
 }
 
 bool MediaSubsystem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window.PanelMediaPlayer && event->type() == QEvent::Resize)
+    if (watched == m_window.pageArea().PanelMediaPlayer && event->type() == QEvent::Resize)
         m_playback->PanelMediaPlayerResize();
     return QObject::eventFilter(watched, event);
 }
@@ -305,10 +307,8 @@ MediaSubsystem &installMedia(TfrmTree &window, PageDisplay &display, skin::SkinC
 {
     auto *media = new MediaSubsystem(window, display, skin);
     display.setMedia(media);
-    media->fillHandlers(skin.commands(), skin.handlers());
-    ReaderSubsystems &s = window.subsystems();
-    s.StartBackgroundNarration = [media](TfrmTree &) { media->StartBackgroundNarration(); };
-    s.ClosePlayers = [media](TfrmTree &) { media->ClosePlayers(); };
+    media->connectSkin(skin);
+    window.addSubsystem(media);
     return *media;
 }
 

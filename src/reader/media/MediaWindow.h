@@ -4,6 +4,7 @@
 // page display's narration and media steps, the template's tracks and playback clock,
 // and the start-up and close steps that belong to media.
 
+#include "reader/core/ReaderSubsystem.h"
 #include "reader/core/page/PageServices.h"
 #include "reader/media/MediaPlayback.h"
 #include "reader/media/QtMediaDevice.h"
@@ -14,10 +15,8 @@
 namespace vd::reader {
 class PageDisplay;
 class TfrmTree;
-struct ReaderSubsystems;
 namespace skin {
 class SkinController;
-struct SkinHandlers;
 class CommandRegistry;
 } // namespace skin
 } // namespace vd::reader
@@ -28,7 +27,7 @@ class WindowMediaPage;
 class SkinMediaTrack;
 class SkinMediaClock;
 
-class MediaSubsystem : public QObject, public PageMedia
+class MediaSubsystem : public QObject, public PageMedia, public ReaderSubsystem
 {
     Q_OBJECT
 public:
@@ -50,8 +49,13 @@ public:
     void StartBackgroundNarration();
     void ClosePlayers();
 
+    // ReaderSubsystem: the background narration once the window is up; the players let
+    // their files go at the close.
+    void startupStep(StartupStep step) override;
+    void closeStep(CloseStep step) override;
+
     // The template's playback commands and track events.
-    void fillHandlers(skin::CommandRegistry &commands, skin::SkinHandlers &handlers);
+    void connectSkin(skin::SkinController &skin);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

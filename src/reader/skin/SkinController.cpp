@@ -153,26 +153,22 @@ struct SkinController::Prepared
 
 // --- construction --------------------------------------------------------------------
 
-SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
-    : QObject(&frmTree), CommandImages(m_commands.looks()), m_w(frmTree),
-      m_handlers(std::move(handlers))
+SkinController::SkinController(TfrmTree &frmTree)
+    : QObject(&frmTree), CommandImages(m_commands.looks()), m_w(frmTree)
 {
     setObjectName(QStringLiteral("SkinController"));
 
-    if (!m_handlers.runAndWait)
-        m_handlers.runAndWait = [](const QString &program, const QString &folder) {
-            return RunAndWait(program, {}, folder);
-        };
-    if (!m_handlers.openAddress)
-        m_handlers.openAddress = [this](const QString &address) {
-            // An address in the browser, a file of the library with its program; nothing
-            // else is opened, and nothing is guessed into an address.
-            const QUrl url = goUrlTarget(address, m_w.Files);
-            if (!url.isEmpty())
-                QDesktopServices::openUrl(url);
-        };
-    if (!m_handlers.quitNow)
-        m_handlers.quitNow = [] { QCoreApplication::exit(0); };
+    m_desktop.runAndWait = [](const QString &program, const QString &folder) {
+        return RunAndWait(program, {}, folder);
+    };
+    m_desktop.openAddress = [this](const QString &address) {
+        // An address in the browser, a file of the library with its program; nothing
+        // else is opened, and nothing is guessed into an address.
+        const QUrl url = goUrlTarget(address, m_w.state().Files);
+        if (!url.isEmpty())
+            QDesktopServices::openUrl(url);
+    };
+    m_desktop.quitNow = [] { QCoreApplication::exit(0); };
 
     auto timer = [this](const char *name, int interval, void (SkinController::*slot)()) {
         auto *t = new QTimer(this);
@@ -189,7 +185,7 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
     TimerMinimize = timer("TimerMinimize", 100, &SkinController::TimerMinimizeTimer);
 
     // The controls the template places on the window.
-    TimerMedia = m_w.TimerMedia;
+    TimerMedia = m_w.clock().TimerMedia;
     if (!TimerMedia) {
         TimerMedia = new controls::TLumoCTimer(&m_w);
         controls::configureTimerMedia(TimerMedia);
@@ -205,7 +201,7 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
         TimerMediaKol->setLayoutDirection(Qt::LeftToRight);
         TimerMediaKol->hide();
     }
-    VolumeControl1 = m_w.VolumeControl1;
+    VolumeControl1 = m_w.clock().VolumeControl1;
     if (!VolumeControl1) {
         VolumeControl1 = new controls::TVolumeControl(&m_w);
         controls::configureVolumeControl1(VolumeControl1);
@@ -213,28 +209,31 @@ SkinController::SkinController(TfrmTree &frmTree, SkinHandlers handlers)
     }
 
     // Until a template places it, the reading area is where the window laid it out.
-    m_readingArea = m_w.PanelMain->geometry().united(m_w.PanelmyPageControl->geometry());
-    m_sideWidth = m_w.PanelmyPageControl->width();
+    m_readingArea =
+        m_w.pageArea().PanelMain->geometry().united(m_w.sidePanel().PanelmyPageControl->geometry());
+    m_sideWidth = m_w.sidePanel().PanelmyPageControl->width();
 
     // The window previews every key press, wherever the focus is (a web page or a movie
     // included): Escape must leave the full-page mode.
     qApp->installEventFilter(this);
     // The tree's hint follows the mouse over the tree.
-    m_w.MainTree->viewport()->setMouseTracking(true);
-    m_w.MainTree->viewport()->installEventFilter(this);
+    m_treeHint = new TreeHint(m_w.sidePanel(), this);
     // The splitter beside the side panel moves the panel's edge.
-    m_w.Splitter3->installEventFilter(this);
+    m_w.pageArea().Splitter3->installEventFilter(this);
     // These filters read the window's members, which die before this object does.
     connect(&m_w, &TfrmTree::destroying, this, [this] {
         qApp->removeEventFilter(this);
-        m_w.MainTree->viewport()->removeEventFilter(this);
-        m_w.Splitter3->removeEventFilter(this);
+        m_treeHint->stop();
+        m_w.pageArea().Splitter3->removeEventFilter(this);
     });
     // Another side tab leaves the tree behind: its hint goes.
-    connect(m_w.myPageControl, &QTabWidget::currentChanged, this, [this] { hideTreeHint(); });
+    connect(m_w.sidePanel().myPageControl, &QTabWidget::currentChanged, m_treeHint,
+            &TreeHint::hideTreeHint);
 
     registerOwnCommands();
-    m_w.Commands = this;
+    m_w.state().Commands = this;
+    connect(&m_w.state(), &ReaderState::languageChanged, this,
+            [this] { m_languageChanged = true; });
 }
 
 SkinController::~SkinController() = default;
@@ -269,7 +268,7 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
 {
     Prepared p;
     try {
-        p.data = loadTemplate(m_w.ADOConnection1, interfaceCod);
+        p.data = loadTemplate(m_w.state().ADOConnection1, interfaceCod);
     } catch (const db::DbError &e) {
         throw TemplateError(e.message());
     }
@@ -286,13 +285,13 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
         if (!picture.isNull())
             continue;
         const QString path =
-            templateFilePath(m_w.AppDir, p.data.rows[std::size_t(img.rowIndex)].FilePath);
+            templateFilePath(m_w.state().AppDir, p.data.rows[std::size_t(img.rowIndex)].FilePath);
         picture = readPicture(path);
         if (picture.isNull())
             throw TemplateError(missingFileText(path));
     }
     auto checkMovie = [&](const TemplateRow &row) {
-        const QString path = templateFilePath(m_w.AppDir, row.FilePath);
+        const QString path = templateFilePath(m_w.state().AppDir, row.FilePath);
         QString why;
         if (!QFileInfo(path).isFile() || !web::MoviePlayer::checkMovie(path, &why)) {
             p.movieErrors << missingFileText(path) +
@@ -304,7 +303,7 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
     for (const PlannedFlash &f : p.plan.flashes)
         p.rowMovies[std::size_t(f.rowIndex)] = checkMovie(p.data.rows[std::size_t(f.rowIndex)]);
     if (const auto &strip = p.data.windowRow(KindSideStrip)) {
-        const QString path = templateFilePath(m_w.AppDir, strip->FilePath);
+        const QString path = templateFilePath(m_w.state().AppDir, strip->FilePath);
         p.stripPicture = readPicture(path);
         if (p.stripPicture.isNull())
             throw TemplateError(missingFileText(path));
@@ -316,7 +315,7 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
 
 void SkinController::SetImages()
 {
-    Prepared p = prepare(m_w.ActiveInterfaceCod);
+    Prepared p = prepare(m_w.state().ActiveInterfaceCod);
 
     // The side movie goes; the window rows make the new one.
     delete myFlashPageControl.data();
@@ -364,25 +363,26 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
 {
     // Colours.
     if (const auto &c = data.colors) {
-        setBackground(m_w.MainTree, c->TreeBackColor);
-        setBackground(m_w.MainTree->viewport(), c->TreeBackColor);
-        setBackground(m_w.RichDsc, c->DscBackColor);
-        setBackground(m_w.RichBook, c->DscBackColor);
-        setBackground(m_w.RichSubDsc, c->SubDscBackColor);
+        setBackground(m_w.sidePanel().MainTree, c->TreeBackColor);
+        setBackground(m_w.sidePanel().MainTree->viewport(), c->TreeBackColor);
+        setBackground(m_w.pageArea().RichDsc, c->DscBackColor);
+        setBackground(m_w.pageArea().RichBook, c->DscBackColor);
+        setBackground(m_w.pageArea().RichSubDsc, c->SubDscBackColor);
         TemplateTreeColor = c->TreeBackColor;
         TemplateDscColor = c->DscBackColor;
         TemplateSubDscColor = c->SubDscBackColor;
-        m_w.AppRec.BackSrchColor = c->BackSrchColor;
-        m_w.AppRec.HeadPanelSrchColor = c->HeadPanelSrchColor;
-        m_w.AppRec.PanelSrchColor = c->PanelSrchColor;
-        m_w.AppRec.PanelSrchFontColor = c->PanelSrchFontColor;
+        m_w.state().AppRec.BackSrchColor = c->BackSrchColor;
+        m_w.state().AppRec.HeadPanelSrchColor = c->HeadPanelSrchColor;
+        m_w.state().AppRec.PanelSrchColor = c->PanelSrchColor;
+        m_w.state().AppRec.PanelSrchFontColor = c->PanelSrchFontColor;
         // The button face of this application; the desktop's colours stay as they are.
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Button, color(c->BtnFaceColor));
         QApplication::setPalette(palette);
-        for (QWidget *w :
-             {static_cast<QWidget *>(m_w.ListNamaye), static_cast<QWidget *>(m_w.GridFavorite),
-              static_cast<QWidget *>(m_w.GridFish), static_cast<QWidget *>(m_w.GridYaddasht)})
+        for (QWidget *w : {static_cast<QWidget *>(m_w.indexTab().ListNamaye),
+                           static_cast<QWidget *>(m_w.userTabs().GridFavorite),
+                           static_cast<QWidget *>(m_w.userTabs().GridFish),
+                           static_cast<QWidget *>(m_w.userTabs().GridYaddasht)})
             setBackground(w, c->TreeBackColor);
         if (QWidget *domain = m_w.findChild<QWidget *>(QStringLiteral("MainTreeDomain")))
             setBackground(domain, c->TreeBackColor);
@@ -391,7 +391,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     // The window. Its frame follows FormBorder once the build is done; it is set here
     // already so that the window is not re-created twice.
     if (const auto &r = data.windowRow(KindWindow)) {
-        const bool frameless = m_w.AppRec.FormBorder != 1;
+        const bool frameless = m_w.state().AppRec.FormBorder != 1;
         if (m_w.windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
             const bool visible = m_w.isVisible();
             m_w.setWindowFlag(Qt::FramelessWindowHint, frameless);
@@ -406,7 +406,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
 
     // The reading area: the page panels with the side panel beside them.
     if (const auto &r = data.windowRow(KindPanelMain)) {
-        setBackground(m_w.PanelMain, r->BackColor);
+        setBackground(m_w.pageArea().PanelMain, r->BackColor);
         m_areaFromTemplate = true;
         m_templateArea = QRect(r->Left, r->Top, r->Width, r->Height);
         if (!data.windowRow(KindWindow))
@@ -416,8 +416,8 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
 
     // The page panels' background.
     if (const auto &r = data.windowRow(KindPanelLeft)) {
-        setBackground(m_w.PanelLeft, r->BackColor);
-        setBackground(m_w.PanelLeftFree, r->BackColor);
+        setBackground(m_w.pageArea().PanelLeft, r->BackColor);
+        setBackground(m_w.pageArea().PanelLeftFree, r->BackColor);
     }
 
     // The playback clock.
@@ -448,7 +448,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     // The strip beside the side panel; it is always as tall as the screen, so that no
     // window height shows its end.
     if (const auto &r = data.windowRow(KindSideStrip)) {
-        QLabel *strip = m_w.imgMyPageControl;
+        QLabel *strip = m_w.sidePanel().imgMyPageControl;
         const int height = screenHeight(m_w);
         const int width = r->AutoSize == 1 ? p.stripPicture.width() : r->Width;
         QPixmap shown = p.stripPicture;
@@ -467,7 +467,7 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
 
     // The side movie.
     if (const auto &r = data.windowRow(KindSideFlash); r && !p.sideMovie.isEmpty()) {
-        QWidget *parent = m_w.imgMyPageControl->parentWidget();
+        QWidget *parent = m_w.sidePanel().imgMyPageControl->parentWidget();
         TShockwaveFlashEx *movie =
             newFlash(QStringLiteral("myFlashPageControl"), parent, *r, p.sideMovie);
         movie->move(r->Left, (parent->height() - r->Height) / 2);
@@ -480,8 +480,8 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         w->show();
         w->raise();
         myFlashPageControl = movie;
-        if (movie->width() > m_w.imgMyPageControl->width())
-            m_w.imgMyPageControl->setFixedWidth(movie->width());
+        if (movie->width() > m_w.sidePanel().imgMyPageControl->width())
+            m_w.sidePanel().imgMyPageControl->setFixedWidth(movie->width());
     }
 }
 
@@ -539,7 +539,7 @@ TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent
     f->setGeometry(row.Left, row.Top, row.Width, row.Height);
     f->setProperty("Tag", row.Row);
     f->setMovie(movie);
-    f->zoom(m_w.ZoomNumerator - m_w.ZoomDenominator);
+    f->zoom(m_w.state().zoomNumerator() - m_w.state().zoomDenominator());
     f->play();
     f->setLoop(true);
     f->setMenu(false);
@@ -630,7 +630,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 connectTrack(img, pi.role);
                 img->move(t.StartLeft, t.StartTop);
                 if (position)
-                    runHandler(m_handlers.startTimerSetPositionTrack);
+                    Q_EMIT positionThumbPlaced();
                 img->setEnabled(false);
                 img->show();
                 img->raise();
@@ -759,22 +759,23 @@ void SkinController::layoutReadingArea()
     const QRect a = m_readingArea;
     if (a.isEmpty())
         return;
-    QWidget *side = m_w.PanelmyPageControl;
+    QWidget *side = m_w.sidePanel().PanelmyPageControl;
     if (!side->isHidden()) {
         if (m_sideWidth <= 0 || m_sideWidth >= a.width())
             m_sideWidth = qMin(320, a.width() / 3);
         side->setGeometry(a.x() + a.width() - m_sideWidth, a.y(), m_sideWidth, a.height());
-        m_w.Splitter3->setGeometry(side->x() - 1, a.y(), 3, a.height());
-        m_w.PanelMain->setGeometry(a.x(), a.y(), qMax(0, side->x() - 1 - a.x()), a.height());
-        m_w.Splitter3->raise();
+        m_w.pageArea().Splitter3->setGeometry(side->x() - 1, a.y(), 3, a.height());
+        m_w.pageArea().PanelMain->setGeometry(a.x(), a.y(), qMax(0, side->x() - 1 - a.x()),
+                                              a.height());
+        m_w.pageArea().Splitter3->raise();
     } else {
-        m_w.PanelMain->setGeometry(a);
+        m_w.pageArea().PanelMain->setGeometry(a);
     }
 }
 
 void SkinController::RetileTemplateImages()
 {
-    if (m_w.ClosingFlag)
+    if (m_w.state().ClosingFlag)
         return;
     // Without a template's place for it, the reading area fills the window; with one, it
     // takes the room the template leaves it as the window grows or shrinks.
@@ -815,21 +816,17 @@ void SkinController::Setinit()
 {
     // The page panels already fill the page area through its layout; which of them
     // shows is the page display's business.
-    // Each option panel folds once.
-    if (m_handlers.PanelSrchTitleClick)
-        for (int i = 0; i < 5; ++i)
-            m_handlers.PanelSrchTitleClick(i);
-
     // The window's and the application's title.
-    const QString name = text::labelText(m_w.AppRec.AppName.trimmed());
+    const QString name = text::labelText(m_w.state().AppRec.AppName.trimmed());
     m_w.setWindowTitle(name);
     QGuiApplication::setApplicationDisplayName(name);
 
     // The tree's font, also for the index list, the domain tree and the user grids.
-    const AppRecord &r = m_w.AppRec;
-    const QFont treeFont = pageFont(m_w.Fonts, r.Tree);
-    QList<QWidget *> treeLike = {static_cast<QWidget *>(m_w.MainTree), m_w.ListNamaye,
-                                 m_w.GridFavorite, m_w.GridFish, m_w.GridYaddasht};
+    const AppRecord &r = m_w.state().AppRec;
+    const QFont treeFont = pageFont(m_w.state().Fonts, r.Tree);
+    QList<QWidget *> treeLike = {static_cast<QWidget *>(m_w.sidePanel().MainTree),
+                                 m_w.indexTab().ListNamaye, m_w.userTabs().GridFavorite,
+                                 m_w.userTabs().GridFish, m_w.userTabs().GridYaddasht};
     if (QWidget *domain = m_w.findChild<QWidget *>(QStringLiteral("MainTreeDomain")))
         treeLike << domain;
     for (QWidget *w : treeLike) {
@@ -842,19 +839,15 @@ void SkinController::Setinit()
         gauge->setPalette(p);
     }
 
-    // The page fonts belong to the page display, which composes the texts with them;
-    // without it the panes still get their backgrounds.
-    if (m_handlers.SetinitPageFonts) {
-        runHandler(m_handlers.SetinitPageFonts);
-    } else {
-        setBackground(m_w.RichDsc, r.DscBackColor);
-        setBackground(m_w.RichBook, r.DscBackColor);
-        setBackground(m_w.RichSubDsc, r.SubDscBackColor);
-    }
+    // The panes' backgrounds; their fonts belong to the page display, which composes
+    // the texts with them.
+    setBackground(m_w.pageArea().RichDsc, r.DscBackColor);
+    setBackground(m_w.pageArea().RichBook, r.DscBackColor);
+    setBackground(m_w.pageArea().RichSubDsc, r.SubDscBackColor);
 
     // The program's icon; a missing or unreadable one is no error.
-    const QString icon =
-        files::resolveExistingFile(files::joinPath(m_w.AppDir, QStringLiteral("VellaDexRead.ico")));
+    const QString icon = files::resolveExistingFile(
+        files::joinPath(m_w.state().AppDir, QStringLiteral("VellaDexRead.ico")));
     if (!icon.isEmpty()) {
         const QIcon i(icon);
         if (!i.isNull()) {
@@ -862,25 +855,22 @@ void SkinController::Setinit()
             QApplication::setWindowIcon(i);
         }
     }
-
-    // The stored reading preferences; the tab fills its boxes when first shown.
-    runHandler(m_handlers.LoadUserColorFont);
-    m_w.txtDscFontSize->clear();
 }
 
 // --- switching templates ---------------------------------------------------------------
 
 void SkinController::ImgTemplateClick(QObject *)
 {
-    const int active = m_w.ActiveInterfaceCod;
+    const int active = m_w.state().ActiveInterfaceCod;
     try {
-        if (const auto next = nextTemplateCod(m_w.ADOConnection1, m_w.DefaultLangCod, active))
-            m_w.ActiveInterfaceCod = *next;
+        if (const auto next =
+                nextTemplateCod(m_w.state().ADOConnection1, m_w.state().DefaultLangCod, active))
+            m_w.state().ActiveInterfaceCod = *next;
     } catch (const db::DbError &e) {
         showError(e.message());
         return;
     }
-    if (m_w.ActiveInterfaceCod != active)
+    if (m_w.state().ActiveInterfaceCod != active)
         TimerChangeTemplate->start();
 }
 
@@ -900,15 +890,15 @@ void SkinController::TimerChangeTemplateTimer()
         // without any control of its own.
         bool exists = false;
         try {
-            exists = templateExists(m_w.ADOConnection1, m_w.ActiveInterfaceCod);
+            exists = templateExists(m_w.state().ADOConnection1, m_w.state().ActiveInterfaceCod);
         } catch (const db::DbError &e) {
             throw TemplateError(e.message());
         }
         if (!exists) {
             // A movie that keeps asking for the same missing number hears it once.
-            const int refused = m_w.ActiveInterfaceCod;
+            const int refused = m_w.state().ActiveInterfaceCod;
             if (m_builtCod != 0)
-                m_w.ActiveInterfaceCod = m_builtCod;
+                m_w.state().ActiveInterfaceCod = m_builtCod;
             if (refused != m_refusedCod) {
                 m_refusedCod = refused;
                 showError(QStringLiteral("قالب شماره %1 در این کتابخانه وجود ندارد؛ قالب کنونی "
@@ -920,12 +910,12 @@ void SkinController::TimerChangeTemplateTimer()
         SetImages();
     } catch (const TemplateError &e) {
         if (m_builtCod != 0)
-            m_w.ActiveInterfaceCod = m_builtCod;
+            m_w.state().ActiveInterfaceCod = m_builtCod;
         showError(e.message());
         return;
     }
     // The frame the library asks for.
-    const bool frameless = m_w.AppRec.FormBorder != 1;
+    const bool frameless = m_w.state().AppRec.FormBorder != 1;
     if (m_w.windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
         const bool visible = m_w.isVisible();
         m_w.setWindowFlag(Qt::FramelessWindowHint, frameless);
@@ -933,7 +923,7 @@ void SkinController::TimerChangeTemplateTimer()
             m_w.show();
     }
     // A maximised window fills its screen again.
-    if (m_w.AppRec.FormMaximize == 1) {
+    if (m_w.state().AppRec.FormMaximize == 1) {
         if (QScreen *s = screenOf(m_w))
             m_w.setGeometry(s->geometry());
         m_w.setWindowState(m_w.windowState() | Qt::WindowMaximized);
@@ -944,7 +934,7 @@ void SkinController::TimerChangeTemplateTimer()
         }
     }
     // After a language change the change-language button stays unavailable.
-    if (m_handlers.LanguageChanged && m_handlers.LanguageChanged()) {
+    if (m_languageChanged) {
         const int lang = int(CommandId::ChangeLang);
         if (TLumoImageEx *button = m_commands.look(lang, LookButton)) {
             button->setEnabled(false);
@@ -993,7 +983,7 @@ void SkinController::CommandMouseUp(int command, TLumoImageEx *button)
     m_commands.mouseUp(command, button);
 }
 
-void SkinController::runHandler(const SkinHandlers::Action &action)
+void SkinController::runHandler(const std::function<void()> &action)
 {
     if (!action)
         return;
@@ -1025,37 +1015,42 @@ void SkinController::showError(const QString &text)
 
 // --- installation ------------------------------------------------------------------------
 
-SkinController &installSkin(TfrmTree &frmTree, SkinHandlers handlers)
+SkinController &installSkin(TfrmTree &frmTree)
 {
-    if (SkinController *existing = SkinController::of(frmTree)) {
-        existing->handlers() = std::move(handlers);
+    if (SkinController *existing = SkinController::of(frmTree))
         return *existing;
+    auto *skin = new SkinController(frmTree);
+    frmTree.addSubsystem(skin);
+    return *skin;
+}
+
+void SkinController::startupStep(StartupStep step)
+{
+    switch (step) {
+    case StartupStep::Template:
+        SetImages();
+        break;
+    case StartupStep::MaximisedLayout:
+        PlaceMaximisedThumbs();
+        break;
+    case StartupStep::TemplateLayout:
+        Setinit();
+        break;
+    default:
+        break;
     }
-    return *new SkinController(frmTree, std::move(handlers));
 }
 
-namespace {
-SkinController &skinOf(TfrmTree &w)
+bool SkinController::resized()
 {
-    if (SkinController *s = SkinController::of(w))
-        return *s;
-    return installSkin(w);
+    RetileTemplateImages();
+    return true;
 }
-} // namespace
 
-void addSkinSteps(ReaderSubsystems &s)
+void SkinController::closeStep(CloseStep step)
 {
-    s.SetImages = [](TfrmTree &w) { skinOf(w).SetImages(); };
-    s.Setinit = [](TfrmTree &w) { skinOf(w).Setinit(); };
-    s.PlaceMaximisedThumbs = [](TfrmTree &w) { skinOf(w).PlaceMaximisedThumbs(); };
-    s.RetileTemplateImages = [](TfrmTree &w) {
-        if (SkinController *skin = SkinController::of(w))
-            skin->RetileTemplateImages();
-    };
-    s.FreeTemplateControls = [](TfrmTree &w) {
-        if (SkinController *skin = SkinController::of(w))
-            skin->FreeTemplateControls();
-    };
+    if (step == CloseStep::FreeTemplate)
+        FreeTemplateControls();
 }
 
 void FlashFSCommand(TfrmTree &frmTree, QObject *sender, const QString &command, const QString &args)

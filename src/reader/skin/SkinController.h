@@ -9,13 +9,16 @@
 // and the media tracks (SkinTracks.cpp).
 
 #include "reader/core/CommandAvailability.h"
+#include "reader/core/ReaderSubsystem.h"
 #include "reader/skin/Anchors.h"
 #include "reader/skin/CommandRegistry.h"
 #include "reader/skin/TemplateModel.h"
+#include "reader/skin/TreeHint.h"
 
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 
@@ -39,7 +42,6 @@ class TShockwaveFlashEx;
 
 namespace vd::reader {
 class TfrmTree;
-struct ReaderSubsystems;
 } // namespace vd::reader
 
 namespace vd::reader::skin {
@@ -59,43 +61,19 @@ private:
     QString m_message;
 };
 
-// What the template calls that other parts of the reader own, besides the commands (whose
-// handlers are entries of the command registry). An empty handler means the part is not
-// in this build: its control does nothing.
-struct SkinHandlers
+// The desktop calls of the window behaviour; tests replace them. Defaults: start a
+// program and wait for it, open an address with the desktop, end the event loop at once.
+struct DesktopCalls
 {
-    using Action = std::function<void()>;
-    using ImageMouse = std::function<void(TLumoImageEx *sender, Qt::MouseButton button,
-                                          Qt::KeyboardModifiers shift, QPoint position)>;
-    using ImageMove =
-        std::function<void(TLumoImageEx *sender, Qt::KeyboardModifiers shift, QPoint position)>;
-
-    // The track and volume controls of a template (media playback).
-    ImageMouse imgTrackMouseDown, imgTrackMouseUp;
-    ImageMove imgTrackMouseMove;
-    Action imgPosTrackClick;
-    ImageMouse imgVolumeTrackMouseDown, imgVolumeTrackMouseUp;
-    ImageMove imgVolumeTrackMouseMove;
-    Action imgPosVolumeTrackClick;
-    Action startTimerSetPositionTrack;
-
-    // The search option panels' title click (0..4), which folds a panel.
-    std::function<void(int panel)> PanelSrchTitleClick;
-    // The page display's five fonts and pane colours (one-time layout).
-    Action SetinitPageFonts;
-    // Reading preferences.
-    Action LoadUserColorFont;
-    // Whether the interface language has been changed since start-up.
-    std::function<bool()> LanguageChanged;
-
-    // Platform calls that tests replace. Defaults: start and wait through the shell,
-    // open with the desktop, end the event loop at once, minimise the window.
     std::function<bool(const QString &program, const QString &folder)> runAndWait;
     std::function<void(const QString &address)> openAddress;
     std::function<void()> quitNow;
 };
 
-class SkinController : public QObject, public CommandAvailability
+// The two tracks a template can place: the playback position and the volume.
+enum class Track { Position, Volume };
+
+class SkinController : public QObject, public CommandAvailability, public ReaderSubsystem
 {
     Q_OBJECT
     // Declared first: CommandImages refers into it.
@@ -104,18 +82,24 @@ class SkinController : public QObject, public CommandAvailability
 public:
     // Creates the controller as a child of the window, with the controls of the window
     // that the template places (`TimerMedia`, `TimerMediaKol`, `VolumeControl1`) when
-    // the window has none, and the timers of this part. Sets frmTree.Commands.
-    explicit SkinController(TfrmTree &frmTree, SkinHandlers handlers = {});
+    // the window has none, and the timers of this part. Sets the state's Commands.
+    explicit SkinController(TfrmTree &frmTree);
     ~SkinController() override;
 
     // The controller of a window; null when none was installed.
     static SkinController *of(const TfrmTree &frmTree);
 
-    SkinHandlers &handlers() { return m_handlers; }
+    DesktopCalls &desktopCalls() { return m_desktop; }
     // Every command's handler, availability and button looks. The parts that own a
     // command set its handler here.
     CommandRegistry &commands() { return m_commands; }
     TfrmTree &window() { return m_w; }
+
+    // ReaderSubsystem: the template is built and laid out at start-up, lays the window out
+    // at every resize and frees its controls at the close.
+    void startupStep(StartupStep step) override;
+    bool resized() override;
+    void closeStep(CloseStep step) override;
 
     // --- template -----------------------------------------------------------------------
     // Builds the window from the template ActiveInterfaceCod. Throws TemplateError; the
@@ -164,11 +148,8 @@ public:
     void About(bool fromCd);
     void Mute();
 
-    // Tree hints.
-    void MainTreeMouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void ShowToolTip(const QString &text, int x, int y);
-    void MainTreeMouseLeave();
-    void hideTreeHint();
+    // The content tree's hint.
+    TreeHint &treeHint() { return *m_treeHint; }
 
     // --- state of the window that this part keeps -------------------------------------
     std::array<QPointer<TLumoImageEx>, kMaxTemplateImages + 1> TemplateImages{}; // 1-based
@@ -204,7 +185,6 @@ public:
     QRect SavedPanelBounds;
     bool SavedClockVisible = false, SavedTotalVisible = false;
     bool Muted = false;
-    QString LastHintText;
 
     // The page area with the side panel beside it, as the template places it (the
     // template's PanelMain row); the full-page mode gives it the whole window.
@@ -213,6 +193,17 @@ public:
 
     // The template that is on the window now (0 before the first build).
     int builtInterfaceCod() const { return m_builtCod; }
+
+Q_SIGNALS:
+    // A track's thumb was pressed, dragged or let go (positions on the screen; whether
+    // the left button is still held at the release), or its bar was clicked where the
+    // pointer is. Playback listens; without it the tracks do nothing.
+    void trackPressed(Track track, QPoint globalPosition);
+    void trackDragged(Track track, QPoint globalPosition);
+    void trackReleased(Track track, bool leftHeld);
+    void trackBarClicked(Track track, QPoint globalPosition);
+    // A template placed the position track's thumb at its home.
+    void positionThumbPlaced();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -244,11 +235,15 @@ private:
     void registerOwnCommands();
     void showError(const QString &text);
     void reportMovieError(const QString &text);
-    void runHandler(const SkinHandlers::Action &action);
+    void runHandler(const std::function<void()> &action);
     void runCommand(const CommandRegistry::Handler &handler, QObject *sender);
 
     TfrmTree &m_w;
-    SkinHandlers m_handlers;
+    TreeHint *m_treeHint = nullptr;
+    DesktopCalls m_desktop;
+    // The interface language was switched since the start-up: the change-language
+    // button stays unavailable in every later template.
+    bool m_languageChanged = false;
     int m_builtCod = 0;
     QRect m_readingArea;
     bool m_areaFromTemplate = false;
@@ -272,12 +267,9 @@ private:
     bool m_applyingAnchors = false;
 };
 
-// Creates the skin of a window and fills the start-up and close steps it owns
-// (SetImages, Setinit, PlaceMaximisedThumbs, RetileTemplateImages,
-// FreeTemplateControls) in `subsystems`. Steps of a window without a skin install one
-// with empty handlers on first use.
-void addSkinSteps(ReaderSubsystems &subsystems);
-SkinController &installSkin(TfrmTree &frmTree, SkinHandlers handlers = {});
+// Creates the skin of a window and registers it as one of the window's subsystems; a
+// window that has one keeps it.
+SkinController &installSkin(TfrmTree &frmTree);
 
 // Every movie's command event is connected here.
 void FlashFSCommand(TfrmTree &frmTree, QObject *sender, const QString &command,

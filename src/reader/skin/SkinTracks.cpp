@@ -6,6 +6,9 @@
 #include "controls/image/TLumoImageEx.h"
 #include "controls/volume/TVolumeControl.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <cmath>
 
 namespace vd::reader::skin {
@@ -13,38 +16,31 @@ namespace vd::reader::skin {
 void SkinController::connectTrack(TLumoImageEx *image, ImageRole role)
 {
     image->setCursor(Qt::PointingHandCursor);
-    auto mouse = [this, image](SkinHandlers::ImageMouse SkinHandlers::*handler) {
-        return [this, image, handler](Qt::MouseButton b, Qt::KeyboardModifiers s, QPoint pos) {
-            if (const auto &h = m_handlers.*handler)
-                h(image, b, s, pos);
-        };
-    };
-    auto move = [this, image](SkinHandlers::ImageMove SkinHandlers::*handler) {
-        return [this, image, handler](Qt::KeyboardModifiers s, QPoint pos) {
-            if (const auto &h = m_handlers.*handler)
-                h(image, s, pos);
-        };
-    };
+    const Track track = role == ImageRole::PositionThumb || role == ImageRole::PositionBar
+                            ? Track::Position
+                            : Track::Volume;
     switch (role) {
     case ImageRole::PositionThumb:
-        connect(image, &TLumoImageEx::OnMouseDown, this, mouse(&SkinHandlers::imgTrackMouseDown));
-        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgTrackMouseUp));
-        connect(image, &TLumoImageEx::OnMouseMove, this, move(&SkinHandlers::imgTrackMouseMove));
-        break;
-    case ImageRole::PositionBar:
-        connect(image, &TLumoImageEx::OnClick, this,
-                [this] { runHandler(m_handlers.imgPosTrackClick); });
-        break;
     case ImageRole::VolumeThumb:
         connect(image, &TLumoImageEx::OnMouseDown, this,
-                mouse(&SkinHandlers::imgVolumeTrackMouseDown));
-        connect(image, &TLumoImageEx::OnMouseUp, this, mouse(&SkinHandlers::imgVolumeTrackMouseUp));
+                [this, image, track](Qt::MouseButton, Qt::KeyboardModifiers, QPoint position) {
+                    Q_EMIT trackPressed(track, image->mapToGlobal(position));
+                });
         connect(image, &TLumoImageEx::OnMouseMove, this,
-                move(&SkinHandlers::imgVolumeTrackMouseMove));
+                [this, image, track](Qt::KeyboardModifiers, QPoint position) {
+                    Q_EMIT trackDragged(track, image->mapToGlobal(position));
+                });
+        connect(image, &TLumoImageEx::OnMouseUp, this,
+                [this, track](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                    Q_EMIT trackReleased(track,
+                                         QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+                });
         break;
+    case ImageRole::PositionBar:
     case ImageRole::VolumeBar:
+        // A click carries no position: the pointer is where the click was.
         connect(image, &TLumoImageEx::OnClick, this,
-                [this] { runHandler(m_handlers.imgPosVolumeTrackClick); });
+                [this, track] { Q_EMIT trackBarClicked(track, QCursor::pos()); });
         break;
     default:
         break;

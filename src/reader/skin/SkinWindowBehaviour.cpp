@@ -1,6 +1,6 @@
 // The window behaviour that the commands drive: the command words and the page's command,
-// closing, minimising, the full-page mode, the side panel, addresses, the about program,
-// muting, and the tree's hint.
+// closing, minimising, the full-page mode, the side panel, addresses, the about program
+// and muting.
 
 #include "reader/skin/SkinController.h"
 
@@ -41,7 +41,7 @@ void SkinController::FlashFSCommand(QObject *sender, const QString &command, con
             showError(conversionErrorText(parsed.numberText));
             return;
         }
-        m_w.ActiveInterfaceCod = parsed.interfaceNo;
+        m_w.state().ActiveInterfaceCod = parsed.interfaceNo;
         TimerChangeTemplate->start();
         return;
     default:
@@ -64,7 +64,7 @@ void SkinController::TimerRunCommandTimer()
     if (CommandAfter == QLatin1String(kExitAtOnce)) {
         // Ends the program at once: the close sequence does not run.
         TimerClose->stop();
-        m_handlers.quitNow();
+        m_desktop.quitNow();
     }
 }
 
@@ -120,16 +120,16 @@ bool SkinController::FormKeyPress(QChar key)
 
 void SkinController::ImgHideTreeClick()
 {
-    QWidget *side = m_w.PanelmyPageControl;
+    QWidget *side = m_w.sidePanel().PanelmyPageControl;
     const bool show = side->isHidden();
     side->setVisible(show);
-    m_w.Splitter3->setVisible(show);
+    m_w.pageArea().Splitter3->setVisible(show);
     layoutReadingArea();
-    m_w.Splitter3->move(side->x() - 1, m_w.Splitter3->y());
+    m_w.pageArea().Splitter3->move(side->x() - 1, m_w.pageArea().Splitter3->y());
     m_w.update();
-    m_w.RichDsc->viewport()->update();
-    m_w.RichBook->viewport()->update();
-    m_w.RichSubDsc->viewport()->update();
+    m_w.pageArea().RichDsc->viewport()->update();
+    m_w.pageArea().RichBook->viewport()->update();
+    m_w.pageArea().RichSubDsc->viewport()->update();
 }
 
 void SkinController::ImgGoURLClick(QObject *sender)
@@ -139,16 +139,16 @@ void SkinController::ImgGoURLClick(QObject *sender)
     // The main window has no address of its own: a command word has nothing to open.
     if (address.isEmpty())
         return;
-    m_handlers.openAddress(address);
+    m_desktop.openAddress(address);
 }
 
 void SkinController::About(bool fromCd)
 {
-    const QString folder =
-        files::joinPath(m_w.AppDir, fromCd ? QStringLiteral("DataCd") : QStringLiteral("Data"));
+    const QString folder = files::joinPath(m_w.state().AppDir, fromCd ? QStringLiteral("DataCd")
+                                                                      : QStringLiteral("Data"));
     const QString resolvedFolder = files::resolveExisting(folder);
     const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
-    m_handlers.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
+    m_desktop.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
 }
 
 void SkinController::Mute()
@@ -167,56 +167,6 @@ void SkinController::Mute()
     }
 }
 
-// --- tree hints ----------------------------------------------------------------------------
-
-void SkinController::hideTreeHint()
-{
-    if (m_w.TreeHint)
-        m_w.TreeHint->hide();
-}
-
-void SkinController::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
-{
-    if (x <= 1 || y <= 1)
-        hideTreeHint();
-    const QModelIndex index = m_w.MainTree->indexAt(QPoint(x, y));
-    if (!index.isValid())
-        return;
-    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
-    if (title == LastHintText.trimmed())
-        return;
-    LastHintText = title;
-    const QPoint global = m_w.MainTree->viewport()->mapToGlobal(QPoint(x, y));
-    ShowToolTip(title, global.x(), global.y());
-}
-
-void SkinController::ShowToolTip(const QString &text, int, int)
-{
-    QLabel *hint = m_w.TreeHint;
-    if (!hint)
-        return;
-    hint->hide();
-    const QString shown = text.trimmed();
-    if (shown.isEmpty())
-        return;
-    const int previousWidth = hint->width();
-    hint->setText(shown);
-    hint->setWordWrap(true);
-    const int margin = 2 * (hint->frameWidth() + 3);
-    const QRect measured = hint->fontMetrics().boundingRect(
-        QRect(0, 0, qMax(1, m_w.width() / 2), 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
-    hint->setContentsMargins(3, 3, 3, 3);
-    const QPoint cursor = QCursor::pos();
-    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
-                      measured.height() + margin);
-    hint->show();
-}
-
-void SkinController::MainTreeMouseLeave()
-{
-    hideTreeHint();
-}
-
 // --- events --------------------------------------------------------------------------------
 
 bool SkinController::eventFilter(QObject *watched, QEvent *event)
@@ -232,12 +182,8 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove:
-        if (watched == m_w.MainTree->viewport()) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint p = mouse->position().toPoint();
-            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
-        } else if (watched == m_w.Splitter3 &&
-                   (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+        if (watched == m_w.pageArea().Splitter3 &&
+            (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
             // Dragging the splitter moves the side panel's edge.
             const int x =
                 m_w.mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())
@@ -246,10 +192,6 @@ bool SkinController::eventFilter(QObject *watched, QEvent *event)
             m_sideWidth = qBound(80, right - x, qMax(80, m_readingArea.width() - 80));
             layoutReadingArea();
         }
-        break;
-    case QEvent::Leave:
-        if (watched == m_w.MainTree->viewport())
-            MainTreeMouseLeave();
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -45,7 +45,7 @@ FileViewers::FileViewers(TfrmTree &window, PageDisplay &page)
 {
     setObjectName(QStringLiteral("FileViewers"));
 
-    if (QWidget *panel = m_window.PanelPictureViewer) {
+    if (QWidget *panel = m_window.pageArea().PanelPictureViewer) {
         myPictureViewer = new controls::TLumoImageEx(panel);
         myPictureViewer->setObjectName(QStringLiteral("myPictureViewer"));
         ScrollBarPic1 = pictureScrollBar(panel, Qt::Vertical, "ScrollBarPic1");
@@ -60,7 +60,7 @@ FileViewers::FileViewers(TfrmTree &window, PageDisplay &page)
                 [this, panel] { panel->removeEventFilter(this); });
     }
 
-    if (QWidget *main = m_window.PanelMain) {
+    if (QWidget *main = m_window.pageArea().PanelMain) {
         myFlash = new flash::TShockwaveFlashEx(main);
         myFlash->setObjectName(QStringLiteral("myFlash"));
         myFlash->hide();
@@ -68,7 +68,7 @@ FileViewers::FileViewers(TfrmTree &window, PageDisplay &page)
             layout->addWidget(myFlash);
     }
 
-    if (QWidget *browserPanel = m_window.PanelmyWebBrowser) {
+    if (QWidget *browserPanel = m_window.pageArea().PanelmyWebBrowser) {
         if (!browserPanel->layout()) {
             auto *layout = new QVBoxLayout(browserPanel);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -87,11 +87,11 @@ FileViewers::~FileViewers()
 void FileViewers::ensureWebBrowser()
 {
     // The web engine is costly to start: the view is made with the first web page.
-    if (m_webBrowser || !m_window.PanelmyWebBrowser)
+    if (m_webBrowser || !m_window.pageArea().PanelmyWebBrowser)
         return;
-    m_webBrowser = new web::WebPageView(m_window.PanelmyWebBrowser);
+    m_webBrowser = new web::WebPageView(m_window.pageArea().PanelmyWebBrowser);
     m_webBrowser->setObjectName(QStringLiteral("myWebBrowser"));
-    m_window.PanelmyWebBrowser->layout()->addWidget(m_webBrowser);
+    m_window.pageArea().PanelmyWebBrowser->layout()->addWidget(m_webBrowser);
 }
 
 // ---- PageFileViewers ----------------------------------------------------------------------
@@ -101,13 +101,13 @@ void FileViewers::hideViewers()
     // A movie keeps playing while hidden, until the same viewer loads another.
     if (myFlash)
         myFlash->hide();
-    if (m_window.PanelmyWebBrowser)
-        m_window.PanelmyWebBrowser->update();
+    if (m_window.pageArea().PanelmyWebBrowser)
+        m_window.pageArea().PanelmyWebBrowser->update();
 }
 
 void FileViewers::showRichText(const QString &path)
 {
-    QTextEdit *edit = m_window.myRichEditFile;
+    QTextEdit *edit = m_window.pageArea().myRichEditFile;
     if (!edit)
         return;
     edit->show();
@@ -117,7 +117,7 @@ void FileViewers::showRichText(const QString &path)
     options.baseDirection = Qt::RightToLeft;
     // Bytes of code page 1256, and a plain-text file, are read as Persian (yeh and kaf as
     // the Persian letters) when the language is Persian.
-    options.persianLetters = m_window.PersianLetters;
+    options.persianLetters = m_window.state().PersianLetters;
     // A file that is not RTF shows as plain text, as the rich-text box did.
     options.plainTextFallback = true;
     const richtext::RtfReader::Result result = loadPaneFile(edit, path, options);
@@ -130,16 +130,16 @@ void FileViewers::showRichText(const QString &path)
 
 void FileViewers::showHtml(const QString &path)
 {
-    if (!m_window.PanelmyWebBrowser)
+    if (!m_window.pageArea().PanelmyWebBrowser)
         return;
-    m_window.PanelmyWebBrowser->show();
+    m_window.pageArea().PanelmyWebBrowser->show();
     if (path.isEmpty())
         return;
     ensureWebBrowser();
     // The library's pages are served from its own folders only, never its databases.
     web::LibraryFiles &files = web::LibraryFiles::instance();
-    files.setRoots(m_window.Files.appDir(), m_window.Files.dataCdFolder());
-    files.setWithheld({m_window.BookDbPath, m_window.UserDbPath});
+    files.setRoots(m_window.state().Files.appDir(), m_window.state().Files.dataCdFolder());
+    files.setWithheld({m_window.state().BookDbPath, m_window.state().UserDbPath});
     m_webBrowser->Navigate(path);
 }
 
@@ -155,7 +155,7 @@ void FileViewers::showPicture(const QString &path, bool firstDisplay)
                 QStringLiteral("Cannot open file \"%1\". The picture cannot be read.").arg(path));
             Q_EMIT loadFailed(path);
         }
-        m_window.PanelPictureViewer->show();
+        m_window.pageArea().PanelPictureViewer->show();
         updateLayoutNow();
     }
     ScrollBarPic1->hide();
@@ -163,8 +163,8 @@ void FileViewers::showPicture(const QString &path, bool firstDisplay)
     myPictureViewer->setAutoSize(false);
     myPictureViewer->setStretch(true);
     myPictureViewer->show();
-    applyPlace(layoutPicture(panelSize(), pictureSize(), m_window.ZoomNumerator,
-                             m_window.ZoomDenominator, m_page && m_page->SmallStretch,
+    applyPlace(layoutPicture(panelSize(), pictureSize(), m_window.state().zoomNumerator(),
+                             m_window.state().zoomDenominator(), m_page && m_page->SmallStretch,
                              m_page && m_page->BigStretch));
 }
 
@@ -177,7 +177,7 @@ void FileViewers::showFlash(const QString &path, bool firstDisplay)
         if (!path.isEmpty())
             myFlash->loadMovie(0, path);
     }
-    const ZoomRatio ratio{m_window.ZoomNumerator, m_window.ZoomDenominator};
+    const ZoomRatio ratio{m_window.state().zoomNumerator(), m_window.state().zoomDenominator()};
     if (!ratio.isOne()) {
         const int n = ratio.numerator / qMax(1, ratio.denominator);
         myFlash->zoom(n);
@@ -214,7 +214,8 @@ void FileViewers::startProgram(const QString &path)
 
 QSize FileViewers::panelSize() const
 {
-    return m_window.PanelPictureViewer ? m_window.PanelPictureViewer->size() : QSize();
+    return m_window.pageArea().PanelPictureViewer ? m_window.pageArea().PanelPictureViewer->size()
+                                                  : QSize();
 }
 
 QSize FileViewers::pictureSize() const
@@ -225,8 +226,8 @@ QSize FileViewers::pictureSize() const
 void FileViewers::updateLayoutNow()
 {
     // The panel's size must be the one it gets once shown before the picture is placed.
-    if (m_window.PanelMain && m_window.PanelMain->layout())
-        m_window.PanelMain->layout()->activate();
+    if (m_window.pageArea().PanelMain && m_window.pageArea().PanelMain->layout())
+        m_window.pageArea().PanelMain->layout()->activate();
 }
 
 void FileViewers::setScroll(QScrollBar *bar, const PictureScroll &scroll)
@@ -293,7 +294,7 @@ void FileViewers::ScrollBarPic2Change()
 
 bool FileViewers::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window.PanelPictureViewer && event->type() == QEvent::Resize)
+    if (watched == m_window.pageArea().PanelPictureViewer && event->type() == QEvent::Resize)
         PanelPictureViewerResize();
     return QObject::eventFilter(watched, event);
 }
@@ -302,21 +303,22 @@ bool FileViewers::eventFilter(QObject *watched, QEvent *event)
 
 void FileViewers::zoomTo(int numerator, int denominator)
 {
-    m_window.ZoomNumerator = numerator;
-    m_window.ZoomDenominator = denominator;
+    m_window.state().setZoom(numerator, denominator);
     if (m_page)
         m_page->refresh();
 }
 
 void FileViewers::ImgZoomInClick()
 {
-    const ZoomRatio r = zoomedIn({m_window.ZoomNumerator, m_window.ZoomDenominator});
+    const ZoomRatio r =
+        zoomedIn({m_window.state().zoomNumerator(), m_window.state().zoomDenominator()});
     zoomTo(r.numerator, r.denominator);
 }
 
 void FileViewers::ImgZoomOutClick()
 {
-    const ZoomRatio r = zoomedOut({m_window.ZoomNumerator, m_window.ZoomDenominator});
+    const ZoomRatio r =
+        zoomedOut({m_window.state().zoomNumerator(), m_window.state().zoomDenominator()});
     zoomTo(r.numerator, r.denominator);
 }
 

@@ -41,30 +41,35 @@ void attachPageTree(PageDisplay &display, TreeNavigator &navigator)
     });
 }
 
-PageDisplayParts installPageDisplay(TfrmTree &window, TreeNavigator *navigator)
+PageSubsystem::PageSubsystem(TfrmTree &window, TreeNavigator *navigator)
+    : QObject(&window), m_navigator(navigator)
 {
-    PageDisplayParts parts;
-    parts.display = new PageDisplay(window);
-    parts.viewers = new FileViewers(window, *parts.display);
+    setObjectName(QStringLiteral("PageSubsystem"));
+    display = new PageDisplay(window);
+    viewers = new FileViewers(window, *display);
     if (navigator)
-        attachPageTree(*parts.display, *navigator);
+        attachPageTree(*display, *navigator);
+}
 
-    QPointer<PageDisplay> display(parts.display);
-    QPointer<FileViewers> viewers(parts.viewers);
-    QPointer<TreeNavigator> tree(navigator);
-    parts.ShowHomePage = [tree](TfrmTree &) {
-        if (tree)
-            tree->ShowHomePageAtStartup();
-    };
-    parts.SetinitPageFonts = [display](TfrmTree &) {
-        if (display)
-            display->SetinitPageFonts();
-    };
-    parts.StopPageMovie = [viewers](TfrmTree &) {
-        if (viewers)
-            viewers->StopPageMovie();
-    };
-    return parts;
+void PageSubsystem::startupStep(StartupStep step)
+{
+    if (step == StartupStep::TemplateLayout)
+        display->SetinitPageFonts();
+    else if (step == StartupStep::HomePage && m_navigator)
+        m_navigator->ShowHomePageAtStartup();
+}
+
+void PageSubsystem::closeStep(CloseStep step)
+{
+    if (step == CloseStep::StopPageMovie)
+        viewers->StopPageMovie();
+}
+
+PageSubsystem &installPageDisplay(TfrmTree &window, TreeNavigator *navigator)
+{
+    auto *page = new PageSubsystem(window, navigator);
+    window.addSubsystem(page);
+    return *page;
 }
 
 } // namespace vd::reader

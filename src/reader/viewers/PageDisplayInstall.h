@@ -1,6 +1,9 @@
 #pragma once
 
-#include <functional>
+#include "reader/core/ReaderSubsystem.h"
+
+#include <QObject>
+#include <QPointer>
 
 namespace vd::reader {
 
@@ -9,24 +12,29 @@ class PageDisplay;
 class TfrmTree;
 class TreeNavigator;
 
-// The page display and the file viewers of a main window, created as its children.
-struct PageDisplayParts
+// The page display and the file viewers of a main window, created as its children, as
+// one subsystem of the window: the page fonts with the template's one-time layout, the
+// home page once the tree is built, the page movie's stop at the close.
+class PageSubsystem : public QObject, public ReaderSubsystem
 {
+    Q_OBJECT
+public:
+    PageSubsystem(TfrmTree &window, TreeNavigator *navigator);
+
     PageDisplay *display = nullptr;
     FileViewers *viewers = nullptr;
 
-    // Start-up, once the tree is built: the home page, shown and selected in the tree.
-    std::function<void(TfrmTree &)> ShowHomePage;
-    // Setinit's page fonts: the five fonts and the text panes' backgrounds.
-    std::function<void(TfrmTree &)> SetinitPageFonts;
-    // At close: the page movie stops.
-    std::function<void(TfrmTree &)> StopPageMovie;
+    void startupStep(StartupStep step) override;
+    void closeStep(CloseStep step) override;
+
+private:
+    QPointer<TreeNavigator> m_navigator;
 };
 
-// Creates the page display and the viewers in `window`. With a navigator, the display
-// takes its nodes from that tree and the navigator shows pages through the display
-// (its page loader is set).
-PageDisplayParts installPageDisplay(TfrmTree &window, TreeNavigator *navigator = nullptr);
+// Creates the page display and the viewers in `window` and registers them with it. With
+// a navigator, the display takes its nodes from that tree and the navigator shows pages
+// through the display (its page loader is set).
+PageSubsystem &installPageDisplay(TfrmTree &window, TreeNavigator *navigator = nullptr);
 
 // Later wiring, for a tree made after the display.
 void attachPageTree(PageDisplay &display, TreeNavigator &navigator);

@@ -97,10 +97,10 @@ private Q_SLOTS:
 
             // The home page is shown and the toolbar's template is the language's.
             QCOMPARE(parts.page->CurrentCod, QStringLiteral("0000000013"));
-            QVERIFY(w.RichDsc->toPlainText().contains(QString::fromUtf8("خاک")));
-            QCOMPARE(w.ActiveInterfaceCod, 1);
+            QVERIFY(w.pageArea().RichDsc->toPlainText().contains(QString::fromUtf8("خاک")));
+            QCOMPARE(w.state().ActiveInterfaceCod, 1);
             QCOMPARE(parts.skin->builtInterfaceCod(), 1);
-            QVERIFY(w.Commands != nullptr);
+            QVERIFY(w.state().Commands != nullptr);
 
             // A command word from a movie moves through the tree and shows the page.
             vd::reader::skin::FlashFSCommand(w, nullptr, QStringLiteral("VellaNext"));
@@ -110,8 +110,8 @@ private Q_SLOTS:
 
             // The next language rebuilds the tree and, a moment later, loads its template.
             QVERIFY(parts.switcher->ImgChangeLangClick());
-            QCOMPARE(w.DefaultLangCod, 2);
-            QCOMPARE(w.ActiveInterfaceCod, 2);
+            QCOMPARE(w.state().DefaultLangCod, 2);
+            QCOMPARE(w.state().ActiveInterfaceCod, 2);
             QTRY_COMPARE_WITH_TIMEOUT(parts.skin->builtInterfaceCod(), 2, 10000);
             QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
             w.close();
@@ -133,8 +133,8 @@ private Q_SLOTS:
         TfrmTree w({m_library.path(), "", "", "1"}, {});
         ReaderParts &parts = assembleReader(w);
         int loadingShown = 0;
-        const auto show = w.ShowLoadingWindow;
-        w.ShowLoadingWindow = [&](TfrmTree &t) {
+        const auto show = w.startupWindows().ShowLoadingWindow;
+        w.startupWindows().ShowLoadingWindow = [&](TfrmTree &t) {
             ++loadingShown;
             show(t);
         };

@@ -127,7 +127,7 @@ class TestReaderCommands : public QObject
         if (!QTest::qWaitForWindowExposed(r->w.get()))
             return nullptr;
         QObject::connect(r->w.get(), &TfrmTree::closed, [reader] { reader->closed = true; });
-        SkinHandlers &h = r->skin().handlers();
+        DesktopCalls &h = r->skin().desktopCalls();
         h.openAddress = [reader](const QString &a) { reader->opened << a; };
         h.runAndWait = [reader](const QString &program, const QString &) {
             reader->started << QDir::cleanPath(program);
@@ -241,7 +241,7 @@ class TestReaderCommands : public QObject
             skin.FlashFSCommand(&w, QStringLiteral("VELLABACK"));
             QTRY_COMPARE(r->node(), QStringLiteral("0000000015"));
         }
-        const bool sideVisible = w.PanelmyPageControl->isVisible();
+        const bool sideVisible = w.sidePanel().PanelmyPageControl->isVisible();
         const QString mainAddress = QStringLiteral("https://example.org/main");
         w.setToolTip(mainAddress);
         QString buttonAddress;
@@ -263,8 +263,8 @@ class TestReaderCommands : public QObject
             QTRY_COMPARE(r->node(), expected.node);
             break;
         case Effect::Zoom:
-            QCOMPARE(w.ZoomNumerator, expected.numerator);
-            QCOMPARE(w.ZoomDenominator, expected.denominator);
+            QCOMPARE(w.state().zoomNumerator(), expected.numerator);
+            QCOMPARE(w.state().zoomDenominator(), expected.denominator);
             break;
         case Effect::Exit:
             QVERIFY(!r->closed);
@@ -279,7 +279,7 @@ class TestReaderCommands : public QObject
             break;
         case Effect::SidePanel:
             QVERIFY(sideVisible);
-            QVERIFY(!w.PanelmyPageControl->isVisible());
+            QVERIFY(!w.sidePanel().PanelmyPageControl->isVisible());
             break;
         case Effect::FullPage:
             QVERIFY(skin.PanelMaximised);
@@ -290,10 +290,10 @@ class TestReaderCommands : public QObject
             QCOMPARE(skin.VolumeControl1->WaveVolume(), 0);
             break;
         case Effect::Language:
-            QCOMPARE(w.DefaultLangCod, 2);
+            QCOMPARE(w.state().DefaultLangCod, 2);
             break;
         case Effect::Template:
-            QCOMPARE(w.ActiveInterfaceCod, expected.interfaceCod);
+            QCOMPARE(w.state().ActiveInterfaceCod, expected.interfaceCod);
             QVERIFY(skin.TimerChangeTemplate->isActive());
             QTRY_COMPARE_WITH_TIMEOUT(skin.builtInterfaceCod(), expected.interfaceCod, 10000);
             break;

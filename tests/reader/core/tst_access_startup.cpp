@@ -92,8 +92,8 @@ private Q_SLOTS:
             Shown shown;
             TfrmTree w({lib.dir.path()}, QStringLiteral("/nowhere"));
             attachStartupWindows(w);
-            auto show = w.ShowImportProgress;
-            w.ShowImportProgress = [&](TfrmTree &t, qint64 done, qint64 total) {
+            auto show = w.startupWindows().ShowImportProgress;
+            w.startupWindows().ShowImportProgress = [&](TfrmTree &t, qint64 done, qint64 total) {
                 progress << qMakePair(done, total);
                 show(t, done, total);
                 for (QWidget *top : QApplication::topLevelWidgets())
@@ -105,13 +105,13 @@ private Q_SLOTS:
             [&] { QVERIFY(w.FormCreate()); }();
             [&] { QCOMPARE(shown.messages, QStringList()); }();
             [&] {
-                QCOMPARE(w.AppRec.AppName, QStringLiteral("کتابخانه آزمون"));
-                QCOMPARE(w.DefaultLangCod, 1);
-                QCOMPARE(w.ActiveInterfaceCod, 1);
-                QVERIFY(w.ADOConnection1.path().startsWith(mirrorFolder()));
-                QCOMPARE(w.Fonts.FontCount(), 3);
+                QCOMPARE(w.state().AppRec.AppName, QStringLiteral("کتابخانه آزمون"));
+                QCOMPARE(w.state().DefaultLangCod, 1);
+                QCOMPARE(w.state().ActiveInterfaceCod, 1);
+                QVERIFY(w.state().ADOConnection1.path().startsWith(mirrorFolder()));
+                QCOMPARE(w.state().Fonts.FontCount(), 3);
             }();
-            return QFileInfo(w.ADOConnection1.path()).lastModified();
+            return QFileInfo(w.state().ADOConnection1.path()).lastModified();
         }();
         QVERIFY(!QTest::currentTestFailed());
         // The loading window showed the import with its bar, then went away.
@@ -125,11 +125,11 @@ private Q_SLOTS:
         progress.clear();
         Shown shown;
         TfrmTree again({lib.dir.path()}, QStringLiteral("/nowhere"));
-        again.ShowImportProgress = [&](TfrmTree &, qint64 done, qint64 total) {
+        again.startupWindows().ShowImportProgress = [&](TfrmTree &, qint64 done, qint64 total) {
             progress << qMakePair(done, total);
         };
         QVERIFY(again.FormCreate());
-        QCOMPARE(QFileInfo(again.ADOConnection1.path()).lastModified(), built);
+        QCOMPARE(QFileInfo(again.state().ADOConnection1.path()).lastModified(), built);
         for (const auto &p : progress)
             QCOMPARE(p.second, -1); // nothing was imported
     }
@@ -201,7 +201,7 @@ private Q_SLOTS:
         Shown shown;
         TfrmTree w({lib.dir.path()}, QStringLiteral("/nowhere"));
         QVERIFY(w.FormCreate());
-        QCOMPARE(w.UserDbPath, lib.user());
+        QCOMPARE(w.state().UserDbPath, lib.user());
         QCOMPARE(QDir(lib.dir.path()).entryList({QStringLiteral("*.vdb")}, QDir::Files),
                  (QStringList{"VellaDex.vdb", "VellaDexUser.access.vdb", "VellaDexUser.vdb"}));
     }

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(w.FormCreate());
-        QVERIFY(!w.LogoPlaying);
+        QVERIFY(!w.logoPlaying());
         QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
         TfrmTree w({f.dir.path()}, {});
         attachStartupWindows(w);
         QVERIFY(w.FormCreate());
-        QVERIFY(!w.LogoPlaying);
+        QVERIFY(!w.logoPlaying());
     }
 };
 

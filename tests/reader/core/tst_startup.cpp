@@ -53,23 +53,24 @@ private Q_SLOTS:
         TfrmTree w(argsFor(f), QStringLiteral("/nowhere"));
         QVERIFY(w.FormCreate());
         QVERIFY(shown.messages.isEmpty());
-        QCOMPARE(w.AppDir, f.dir.path());
-        QCOMPARE(w.ActiveInterfaceCod, 4);
-        QCOMPARE(w.DefaultLangCod, 1);
-        QCOMPARE(w.AppRec.AppName, QStringLiteral("Demo"));
-        QCOMPARE(w.AppRec.LineSpace, QStringLiteral(" 240 ")); // kept as read
+        QCOMPARE(w.state().AppDir, f.dir.path());
+        QCOMPARE(w.state().ActiveInterfaceCod, 4);
+        QCOMPARE(w.state().DefaultLangCod, 1);
+        QCOMPARE(w.state().AppRec.AppName, QStringLiteral("Demo"));
+        QCOMPARE(w.state().AppRec.LineSpace, QStringLiteral(" 240 ")); // kept as read
         // Font codes become rows of the font table.
-        QCOMPARE(w.AppRec.Dsc.fontRow, 1);
-        QCOMPARE(w.Fonts.faceName(w.AppRec.Dsc.fontRow), QStringLiteral("Noto Naskh Arabic"));
-        QCOMPARE(w.cboDscFont->itemText(0), QStringLiteral(" Tahoma ")); // untrimmed
-        QCOMPARE(w.myPageControl->tabPosition(), QTabWidget::North);     // TabPos 3
-        QVERIFY(!w.myPageControl->tabBar()->isTabVisible(4));            // ShowFish 0
-        QVERIFY(w.myPageControl->tabBar()->isTabVisible(3));
-        QCOMPARE(w.PanelSrch[2]->height(), 0);
+        QCOMPARE(w.state().AppRec.Dsc.fontRow, 1);
+        QCOMPARE(w.state().Fonts.faceName(w.state().AppRec.Dsc.fontRow),
+                 QStringLiteral("Noto Naskh Arabic"));
+        QCOMPARE(w.utilityTab().cboDscFont->itemText(0), QStringLiteral(" Tahoma ")); // untrimmed
+        QCOMPARE(w.sidePanel().myPageControl->tabPosition(), QTabWidget::North);      // TabPos 3
+        QVERIFY(!w.sidePanel().myPageControl->tabBar()->isTabVisible(4));             // ShowFish 0
+        QVERIFY(w.sidePanel().myPageControl->tabBar()->isTabVisible(3));
+        QCOMPARE(w.searchTab().PanelSrch[2]->height(), 0);
         QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(255, 0, 0));
         w.close();
         QCOMPARE(QApplication::palette().color(QPalette::Button),
-                 w.SavedPalette.color(QPalette::Button));
+                 w.savedPalette().color(QPalette::Button));
     }
 
     void failures_data()
@@ -156,7 +157,7 @@ private Q_SLOTS:
         {
             TfrmTree w(argsFor(f), {});
             QVERIFY2(w.FormCreate(), qPrintable(shown.messages.join('\n')));
-            QCOMPARE(w.AppRec.AppName, QStringLiteral("Demo"));
+            QCOMPARE(w.state().AppRec.AppName, QStringLiteral("Demo"));
             const QStringList during = QDir(f.dir.path()).entryList(QDir::Files);
             QCOMPARE(during.filter("VellaDex.vdb"), before.filter("VellaDex.vdb"));
             w.close();
@@ -204,8 +205,8 @@ private Q_SLOTS:
         w.close();
         w.FormClose(); // a second close does not ask again
         QCOMPARE(shown.messages, QStringList{errorTitle() + ": " + settingNotSavedMessage()});
-        QVERIFY(w.ClosingFlag);
-        QVERIFY(!w.ADOConnectionUser.isOpen());
+        QVERIFY(w.state().ClosingFlag);
+        QVERIFY(!w.state().ADOConnectionUser.isOpen());
         if (other.isOpen())
             other.execute("ROLLBACK");
         // The stored choice is the one from before.
@@ -223,10 +224,10 @@ private Q_SLOTS:
             vd::db::Database::open(f.bookPath(), vd::db::Database::Mode::ReadWrite), {});
         TfrmTree w(argsFor(f), {});
         QVERIFY(w.FormCreate());
-        QCOMPARE(w.DefaultLangCod, 0);
-        QCOMPARE(w.ActiveInterfaceCod, 0);
-        w.DefaultLangCod = 2;
-        w.ActiveInterfaceCod = 5;
+        QCOMPARE(w.state().DefaultLangCod, 0);
+        QCOMPARE(w.state().ActiveInterfaceCod, 0);
+        w.state().DefaultLangCod = 2;
+        w.state().ActiveInterfaceCod = 5;
         w.close();
         const vd::db::Database user =
             vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly);
@@ -275,9 +276,9 @@ private Q_SLOTS:
         f.book("UPDATE App SET DscFontCod=501, SubDscFontCod=500");
         TfrmTree w(argsFor(f), {});
         QVERIFY(w.FormCreate());
-        QCOMPARE(w.Fonts.FontCount(), 5);
-        QCOMPARE(w.AppRec.Dsc.fontRow, 0); // no entry for 501: the first row
-        QCOMPARE(w.Fonts.faceName(w.AppRec.SubDsc.fontRow), QStringLiteral("Edge"));
+        QCOMPARE(w.state().Fonts.FontCount(), 5);
+        QCOMPARE(w.state().AppRec.Dsc.fontRow, 0); // no entry for 501: the first row
+        QCOMPARE(w.state().Fonts.faceName(w.state().AppRec.SubDsc.fontRow), QStringLiteral("Edge"));
     }
 
     void logos_data()
@@ -303,15 +304,15 @@ private Q_SLOTS:
         f.write("Data/intro.avi", "RIFF");
         TfrmTree w(argsFor(f), {});
         int loading = 0, movies = 0;
-        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
-        w.ShowLogoMovie = [&](TfrmTree &, const QString &) {
+        w.startupWindows().ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        w.startupWindows().ShowLogoMovie = [&](TfrmTree &, const QString &) {
             ++movies;
             return true;
         };
         QVERIFY(w.FormCreate());
         QCOMPARE(loading, loadingShown);
         QCOMPARE(movies, moviesShown);
-        QVERIFY(!w.LogoPlaying);
+        QVERIFY(!w.logoPlaying());
     }
 
     void exeLogoHoldsTheWindow()
@@ -328,7 +329,7 @@ private Q_SLOTS:
         f.book("UPDATE App SET LogoFile='Data\\logo.exe'");
         TfrmTree w(argsFor(f), {});
         int loading = 0;
-        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        w.startupWindows().ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
         QVERIFY(w.FormCreate());
         QVERIFY2(QFile::exists(mark), "the start-up ended before the logo program");
         QCOMPARE(loading, 1); // shown once the program ended
@@ -366,7 +367,7 @@ private Q_SLOTS:
         s.exec();
         TfrmTree w(argsFor(f), {});
         QVERIFY(w.FormCreate());
-        QVERIFY(w.ExeLogoPath.isEmpty());
+        QVERIFY(w.logoProgram().isEmpty());
         QVERIFY(!QFile::exists(mark));
     }
 
@@ -377,7 +378,7 @@ private Q_SLOTS:
         f.book("UPDATE App SET LogoFile='data\\LOGO.SWF'");
         TfrmTree w(argsFor(f), {});
         QString movie;
-        w.ShowLogoMovie = [&](TfrmTree &t, const QString &path) {
+        w.startupWindows().ShowLogoMovie = [&](TfrmTree &t, const QString &path) {
             movie = path;
             // The movie sends its command a little later, from the event loop.
             QTimer::singleShot(200, &t, [&t] { t.LogoFSCommand(QStringLiteral("quit")); });
@@ -388,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(w.FormCreate());
         QCOMPARE(movie, f.path("Data/logo.swf"));
         QVERIFY(clock.elapsed() >= 150);
-        QVERIFY(!w.LogoPlaying);
+        QVERIFY(!w.logoPlaying());
     }
 
     // Told to end while a logo movie that never sends QUIT holds the start-up: the wait
@@ -399,12 +400,21 @@ private Q_SLOTS:
         f.write("Data/logo.swf", "FWS");
         f.book("UPDATE App SET LogoFile='Data\\logo.swf'");
         Shown shown;
+        // Counts the content tree's start-up step.
+        struct TreeStep : ReaderSubsystem
+        {
+            int steps = 0;
+            void startupStep(StartupStep step) override
+            {
+                steps += step == StartupStep::ContentTree;
+            }
+        } tree;
         TfrmTree w(argsFor(f, "2"), {});
-        int freed = 0, loading = 0, steps = 0;
-        w.subsystems().BuildContentTree = [&](TfrmTree &) { ++steps; };
-        w.ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
-        w.FreeLogoWindows = [&](TfrmTree &) { ++freed; };
-        w.ShowLogoMovie = [&](TfrmTree &t, const QString &) {
+        int freed = 0, loading = 0;
+        w.addSubsystem(&tree);
+        w.startupWindows().ShowLoadingWindow = [&](TfrmTree &) { ++loading; };
+        w.startupWindows().FreeLogoWindows = [&](TfrmTree &) { ++freed; };
+        w.startupWindows().ShowLogoMovie = [&](TfrmTree &t, const QString &) {
             QTimer::singleShot(50, &t, [&t] { t.requestTermination(); });
             return true;
         };
@@ -412,11 +422,11 @@ private Q_SLOTS:
         QVERIFY(w.terminated());
         QVERIFY(!w.startupFailed());
         QVERIFY(shown.messages.isEmpty());
-        QVERIFY(!w.LogoPlaying);
+        QVERIFY(!w.logoPlaying());
         QVERIFY(freed >= 1);
         QCOMPARE(loading, 0);
-        QCOMPARE(steps, 1); // the tree comes before the logo's wait
-        QVERIFY(w.ClosingFlag);
+        QCOMPARE(tree.steps, 1); // the tree comes before the logo's wait
+        QVERIFY(w.state().ClosingFlag);
         const UserSetting s =
             readUserSetting(vd::db::Database::open(f.userPath(), vd::db::Database::Mode::ReadOnly));
         QCOMPARE(s.DefaultLangCod, 2);

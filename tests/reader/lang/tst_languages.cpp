@@ -279,10 +279,10 @@ private Q_SLOTS:
         db::Database book = library({{1, numbered(55, QStringLiteral("Item")), {1}}});
         TfrmTree main({}, m_dir.path());
         int language = 1;
-        InterfaceLanguage texts(book, language, &main.AppRec);
+        InterfaceLanguage texts(book, language, &main.state().AppRec);
         texts.registerWindow(QStringLiteral("frmTree"), &main);
         texts.LoadLanguageItems(QStringLiteral("frmTree"));
-        QCOMPARE(main.AppRec.AppName, QStringLiteral("Product 1"));
+        QCOMPARE(main.state().AppRec.AppName, QStringLiteral("Product 1"));
         std::set<int> items;
         for (const LanguageTarget &t : languageTargets()) {
             if (qstrcmp(t.window, "frmTree") != 0)

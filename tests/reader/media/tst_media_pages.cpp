@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(matn().Mode(), MediaMode::NotReady);
         QCOMPARE(player1().Mode(), MediaMode::Playing);
         QCOMPARE(media->playback().ActivePlayer, &player1());
-        QWidget *panel = f->window->PanelMediaPlayer;
+        QWidget *panel = f->window->pageArea().PanelMediaPlayer;
         QVERIFY(panel->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(player1().videoSize(), QSize(160, 120), kPlayTimeout);
         // Fitted: as wide as the panel, or as high, and centred.
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(picture.top(), (room.height() - picture.height()) / 2);
         QVERIFY(qAbs(picture.width() * 120 - picture.height() * 160) <= 160);
         // The page area narrows: the picture follows.
-        f->window->PanelMain->resize(room.width() / 2, room.height());
+        f->window->pageArea().PanelMain->resize(room.width() / 2, room.height());
         QTRY_COMPARE(media->MediaPlayer1().videoWidget()->width(), panel->width());
         QCOMPARE(panel->width(), room.width() / 2);
         // Another page closes the film.

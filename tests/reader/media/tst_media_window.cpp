@@ -99,9 +99,7 @@ public:
             fixture.book(QStringLiteral("UPDATE App SET ActiveSoundPath = '%1', "
                                         "ActiveSoundAuto = 1")
                              .arg(background));
-        ReaderSubsystems steps;
-        addSkinSteps(steps);
-        window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path(), steps);
+        window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path());
         skin = &installSkin(*window);
         display = new PageDisplay(*window);
         media = &media::installMedia(*window, *display, *skin);
@@ -143,19 +141,13 @@ void TestMediaWindow::wiredIntoTheWindow()
 {
     Reader r;
     QVERIFY(r.ok);
-    const SkinHandlers &h = r.skin->handlers();
     using vd::reader::skin::CommandId;
     for (CommandId id : {CommandId::Play, CommandId::Pause, CommandId::Stop, CommandId::PlayMatn,
                          CommandId::PauseMatn})
         QVERIFY(r.skin->commands().handler(id));
-    QVERIFY(h.imgTrackMouseDown && h.imgTrackMouseMove && h.imgTrackMouseUp && h.imgPosTrackClick);
-    QVERIFY(h.imgVolumeTrackMouseDown && h.imgVolumeTrackMouseMove && h.imgVolumeTrackMouseUp &&
-            h.imgPosVolumeTrackClick);
-    QVERIFY(r.window->subsystems().StartBackgroundNarration);
-    QVERIFY(r.window->subsystems().ClosePlayers);
     // The template's thumb started the placement timer; the picture goes in the panel.
     QVERIFY(r.playback().TimerSetPositionTrack.isActive());
-    QCOMPARE(r.media->MediaPlayer1().Display(), r.window->PanelMediaPlayer);
+    QCOMPARE(r.media->MediaPlayer1().Display(), r.window->pageArea().PanelMediaPlayer);
     // No background narration configured: nothing plays.
     QCOMPARE(r.media->MediaPlayerMatn().Mode(), MediaMode::NotReady);
 }
@@ -184,7 +176,7 @@ void TestMediaWindow::pageNarrationThroughThePageDisplay()
     QVERIFY(r.ok);
     r.media->applyNarration(narrated(QStringLiteral("Data\\tone2s.wav")), true);
     QVERIFY(r.display->PageHasSound);
-    QCOMPARE(QFileInfo(r.window->MediaPath).fileName(), QStringLiteral("Tone2s.wav"));
+    QCOMPARE(QFileInfo(r.window->state().MediaPath).fileName(), QStringLiteral("Tone2s.wav"));
     QCOMPARE(r.media->MediaPlayerMatn().Mode(), MediaMode::Playing);
     QTRY_COMPARE_WITH_TIMEOUT(r.total(), QStringLiteral("00:00:02"), kPlayTimeout);
     QVERIFY(r.skin->TimerMedia->Running());
@@ -214,11 +206,11 @@ void TestMediaWindow::tracksOfTheTemplate()
     QVERIFY(thumb);
     // A drag of the volume thumb, as the thumb's own mouse events report it.
     const QPoint press(5, 7);
-    r.skin->handlers().imgVolumeTrackMouseDown(thumb, Qt::LeftButton, {}, press);
-    r.skin->handlers().imgVolumeTrackMouseMove(thumb, {}, press + QPoint(50, 9));
+    Q_EMIT thumb->OnMouseDown(Qt::LeftButton, {}, press);
+    Q_EMIT thumb->OnMouseMove({}, press + QPoint(50, 9));
     QCOMPARE(thumb->pos(), QPoint(350, 572));
     QCOMPARE(vd::media::WaveVolume::instance().volume(), 128);
-    r.skin->handlers().imgVolumeTrackMouseUp(thumb, Qt::LeftButton, {}, press);
+    Q_EMIT thumb->OnMouseUp(Qt::LeftButton, {}, press);
     QVERIFY(!r.playback().volumeDragging());
     // MUTE silences the players and brings them back to where the thumb stands.
     r.skin->Mute();
@@ -238,7 +230,7 @@ void TestMediaWindow::templateWithoutTracks()
     QVERIFY(r.ok);
     r.media->applyNarration(narrated(QStringLiteral("Data\\tone30s.wav")), true);
     TLumoImageEx *thumb = r.skin->VolumeThumb;
-    r.skin->handlers().imgVolumeTrackMouseDown(thumb, Qt::LeftButton, {}, QPoint(5, 7));
+    Q_EMIT thumb->OnMouseDown(Qt::LeftButton, {}, QPoint(5, 7));
     // The next template has no tracks: the old pictures are freed.
     r.skin->ImgTemplateClick();
     QTRY_COMPARE_WITH_TIMEOUT(r.skin->builtInterfaceCod(), 3, 5000);

@@ -45,20 +45,20 @@ public:
     {
         using namespace vd::reader;
         window = std::make_unique<TfrmTree>(QStringList{}, dir.path());
-        window->AppDir = dir.path();
-        window->Files = DataFileResolver(dir.path(), QString());
-        window->ADOConnection1 = vd::db::Database::open(
+        window->state().AppDir = dir.path();
+        window->state().Files = DataFileResolver(dir.path(), QString());
+        window->state().ADOConnection1 = vd::db::Database::open(
             dir.path() + QStringLiteral("/VellaDex.vdb"), vd::db::Database::Mode::Create);
-        vd::db::createBookSchema(window->ADOConnection1);
-        window->Commands = &commands;
+        vd::db::createBookSchema(window->state().ADOConnection1);
+        window->state().Commands = &commands;
 
         // Font rows: 0 Tahoma, 1 a face that no machine here has, 2 Noto Naskh Arabic.
         for (const char *face : {"Tahoma", "B Nazanin", "Noto Naskh Arabic"}) {
             std::array<QString, 8> row;
             row[1] = QLatin1String(face);
-            window->Fonts.rows.push_back(row);
+            window->state().Fonts.rows.push_back(row);
         }
-        AppRecord &a = window->AppRec;
+        AppRecord &a = window->state().AppRec;
         a.loaded = true;
         a.DscTitle = {1, 18, 1, 0x00800000}; // navy
         a.Dsc = {0, 14, 0, 0x00000000};      // black
@@ -72,10 +72,10 @@ public:
         a.SubDscHide = 0;
 
         treeView = std::make_unique<vd::controls::TLumoTreeView>();
-        navigator = std::make_unique<TreeNavigator>(*treeView, window->AppRec);
+        navigator = std::make_unique<TreeNavigator>(*treeView, window->state().AppRec);
     }
 
-    const vd::db::Database &book() const { return window->ADOConnection1; }
+    const vd::db::Database &book() const { return window->state().ADOConnection1; }
 
     void sql(const QString &statement, const QVariantList &values = {}) const
     {
@@ -134,7 +134,7 @@ public:
         window->resize(width + 400, height);
         window->show();
         QCoreApplication::processEvents();
-        window->PanelMain->setGeometry(0, 0, width, height);
+        window->pageArea().PanelMain->setGeometry(0, 0, width, height);
         QCoreApplication::processEvents();
     }
 };

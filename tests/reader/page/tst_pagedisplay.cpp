@@ -49,9 +49,10 @@ class TestPageDisplay : public QObject
     QStringList shownPanes()
     {
         QStringList shown;
-        for (QWidget *pane : {w().PanelLeft, w().PanelLeftFree, w().PanelBook,
-                              w().PanelPictureViewer, w().PanelmyWebBrowser, w().PanelMediaPlayer,
-                              static_cast<QWidget *>(w().myRichEditFile)})
+        for (QWidget *pane : {w().pageArea().PanelLeft, w().pageArea().PanelLeftFree,
+                              w().pageArea().PanelBook, w().pageArea().PanelPictureViewer,
+                              w().pageArea().PanelmyWebBrowser, w().pageArea().PanelMediaPlayer,
+                              static_cast<QWidget *>(w().pageArea().myRichEditFile)})
             if (!pane->isHidden())
                 shown << pane->objectName();
         return shown;
@@ -120,15 +121,15 @@ private Q_SLOTS:
         QCOMPARE(page->CurrentTitle, QStringLiteral("اصل"));
         QCOMPARE(page->CurrentNode, tree->GetNodeOfCod(u"45"));
         QCOMPARE(page->CurrentPageFlag, 1);
-        const QString text = textOf(w().RichDsc);
+        const QString text = textOf(w().pageArea().RichDsc);
         QVERIFY2(text.startsWith(QStringLiteral("اصل \nمتن چهل و پنج \n")), qPrintable(text));
-        QVERIFY(textOf(w().RichSubDsc).startsWith(QStringLiteral("زیرنویس چهل و پنج")));
+        QVERIFY(textOf(w().pageArea().RichSubDsc).startsWith(QStringLiteral("زیرنویس چهل و پنج")));
         QVERIFY(f->commands.isCommandAvailable(25)); // print
         QVERIFY(f->commands.isCommandAvailable(4));
         QVERIFY(f->commands.isCommandAvailable(5));
         // The panes read right to left and cannot be edited.
-        QVERIFY(w().RichDsc->isReadOnly());
-        QCOMPARE(w().RichDsc->document()->firstBlock().textDirection(), Qt::RightToLeft);
+        QVERIFY(w().pageArea().RichDsc->isReadOnly());
+        QCOMPARE(w().pageArea().RichDsc->document()->firstBlock().textDirection(), Qt::RightToLeft);
     }
 
     void eachNodeType_data()
@@ -180,10 +181,10 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QString, subDsc);
         show(cod);
-        const QString text = textOf(w().RichDsc);
+        const QString text = textOf(w().pageArea().RichDsc);
         QVERIFY2(text.startsWith(title + QStringLiteral(" \n") + body + QStringLiteral(" \n")),
                  qPrintable(text));
-        QVERIFY(textOf(w().RichSubDsc).startsWith(subDsc));
+        QVERIFY(textOf(w().pageArea().RichSubDsc).startsWith(subDsc));
         // The page on display is the alias itself.
         QCOMPARE(page->CurrentCod, vd::reader::PadLeft(cod));
         QCOMPARE(page->CurrentTitle, title);
@@ -208,11 +209,11 @@ private Q_SLOTS:
         QFETCH(int, showFlag);
         QFETCH(QString, cod);
         QFETCH(bool, visible);
-        w().AppRec.SubDscHide = std::uint8_t(hide);
-        w().AppRec.SubDscShow = std::uint8_t(showFlag);
+        w().state().AppRec.SubDscHide = std::uint8_t(hide);
+        w().state().AppRec.SubDscShow = std::uint8_t(showFlag);
         show(cod);
-        QCOMPARE(!w().PanelSubDsc->isHidden(), visible);
-        QCOMPARE(!w().Splitter2->handle(1)->isHidden(), visible);
+        QCOMPARE(!w().pageArea().PanelSubDsc->isHidden(), visible);
+        QCOMPARE(!w().pageArea().Splitter2->handle(1)->isHidden(), visible);
     }
 
     void pageWithoutRowShowsItsTitle()
@@ -220,18 +221,18 @@ private Q_SLOTS:
         show(QStringLiteral("45"));
         show(QStringLiteral("61"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
-        QCOMPARE(w().RichDsc->document()->firstBlock().text().trimmed(),
+        QCOMPARE(w().pageArea().RichDsc->document()->firstBlock().text().trimmed(),
                  QStringLiteral("بی‌ردیف"));
-        QVERIFY(!textOf(w().RichDsc).contains(QStringLiteral("چهل")));
+        QVERIFY(!textOf(w().pageArea().RichDsc).contains(QStringLiteral("چهل")));
     }
 
     // Stored text that breaks the RTF around it still shows what can be shown.
     void brokenStoredText()
     {
         show(QStringLiteral("63"));
-        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("unclosed text")));
+        QVERIFY(textOf(w().pageArea().RichDsc).contains(QStringLiteral("unclosed text")));
         show(QStringLiteral("64"));
-        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("early")));
+        QVERIFY(textOf(w().pageArea().RichDsc).contains(QStringLiteral("early")));
         QCOMPARE(page->CurrentCod, QStringLiteral("0000000064"));
     }
 
@@ -239,14 +240,14 @@ private Q_SLOTS:
     void codePageBytesReadAsPersian()
     {
         show(QStringLiteral("65"));
-        QVERIFY2(textOf(w().RichDsc).contains(QStringLiteral("\n\u06A9\u0647\u06CC \n")),
-                 qPrintable(textOf(w().RichDsc)));
+        QVERIFY2(textOf(w().pageArea().RichDsc).contains(QStringLiteral("\n\u06A9\u0647\u06CC \n")),
+                 qPrintable(textOf(w().pageArea().RichDsc)));
     }
 
     void bookWithOnlyNasher()
     {
         show(QStringLiteral("10"));
-        const QTextDocument *doc = w().RichBook->document();
+        const QTextDocument *doc = w().pageArea().RichBook->document();
         QCOMPARE(doc->findBlockByNumber(0).text().trimmed(), QStringLiteral("کتاب باغ"));
         QCOMPARE(doc->findBlockByNumber(1).text().trimmed(), QStringLiteral("نشر نمونه"));
         QCOMPARE(doc->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
@@ -258,16 +259,16 @@ private Q_SLOTS:
         show(QStringLiteral("10"));
         show(QStringLiteral("11"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelBook")});
-        QVERIFY(w().RichBook->document()->toPlainText().trimmed().isEmpty());
+        QVERIFY(w().pageArea().RichBook->document()->toPlainText().trimmed().isEmpty());
     }
 
     void childrenListed()
     {
         show(QStringLiteral("20"));
-        const QString text = textOf(w().RichDsc);
+        const QString text = textOf(w().pageArea().RichDsc);
         QVERIFY2(text.contains(QStringLiteral("مقدمه \n>یک\n>دو\n>سه\n")), qPrintable(text));
         // In the page-mark colour.
-        const QTextDocument *doc = w().RichDsc->document();
+        const QTextDocument *doc = w().pageArea().RichDsc->document();
         const QTextBlock child = doc->findBlockByNumber(2);
         QCOMPARE(child.text(), QStringLiteral(">یک"));
         QCOMPARE(child.begin().fragment().charFormat().foreground().color(), QColor(128, 128, 128));
@@ -278,14 +279,14 @@ private Q_SLOTS:
         show(QStringLiteral("45"));
         page->Load_Dsc_And_SubDsc(QStringLiteral("x"), QStringLiteral("0000009999"), true);
         QCOMPARE(page->CurrentCod, QStringLiteral("0000000045"));
-        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("چهل و پنج")));
+        QVERIFY(textOf(w().pageArea().RichDsc).contains(QStringLiteral("چهل و پنج")));
     }
 
     void emptyCodeShowsTheTitleAlone()
     {
         show(QStringLiteral("20"));
         page->Load_Dsc_And_SubDsc(QStringLiteral("تنها"), QStringLiteral("  "), true);
-        const QString text = textOf(w().RichDsc);
+        const QString text = textOf(w().pageArea().RichDsc);
         QVERIFY2(text.startsWith(QStringLiteral("تنها \n")), qPrintable(text));
         QVERIFY(!text.contains(QLatin1Char('>')));
         QVERIFY(!text.contains(QStringLiteral("مقدمه")));
@@ -294,31 +295,42 @@ private Q_SLOTS:
     void zoomScalesTheTextsAndResetsOnTheNextPage()
     {
         show(QStringLiteral("45"));
-        const qreal normal =
-            w().RichDsc->document()->firstBlock().begin().fragment().charFormat().fontPointSize();
+        const qreal normal = w().pageArea()
+                                 .RichDsc->document()
+                                 ->firstBlock()
+                                 .begin()
+                                 .fragment()
+                                 .charFormat()
+                                 .fontPointSize();
         QCOMPARE(normal, 18.0);
-        w().ZoomNumerator = 2;
+        w().state().setZoom(2, 1);
         page->refresh();
         QCOMPARE(page->CurrentPageFlag, 0);
         QVERIFY(page->dscDocument().contains(QStringLiteral(R"(\f0\fs72\sl300)")));
         QVERIFY(page->subDscDocument().contains(QStringLiteral(R"(\f0\fs44\sl300)")));
-        QCOMPARE(
-            w().RichDsc->document()->firstBlock().begin().fragment().charFormat().fontPointSize(),
-            36.0);
+        QCOMPARE(w().pageArea()
+                     .RichDsc->document()
+                     ->firstBlock()
+                     .begin()
+                     .fragment()
+                     .charFormat()
+                     .fontPointSize(),
+                 36.0);
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
-        QCOMPARE(w().ZoomNumerator, 2);
+        QCOMPARE(w().state().zoomNumerator(), 2);
 
         show(QStringLiteral("60"));
-        QCOMPARE(w().ZoomNumerator, 1);
-        QCOMPARE(w().ZoomDenominator, 1);
+        QCOMPARE(w().state().zoomNumerator(), 1);
+        QCOMPARE(w().state().zoomDenominator(), 1);
         QVERIFY(page->dscDocument().contains(QStringLiteral(R"(\f0\fs36\sl300)")));
     }
 
     void noAdvancedRow()
     {
         show(QStringLiteral("45"));
-        for (QWidget *panel : {w().PanelMediaPlayer, w().PanelPictureViewer, w().PanelLeftFree,
-                               w().PanelLeft, w().PanelSubDsc, w().PanelBook})
+        for (QWidget *panel : {w().pageArea().PanelMediaPlayer, w().pageArea().PanelPictureViewer,
+                               w().pageArea().PanelLeftFree, w().pageArea().PanelLeft,
+                               w().pageArea().PanelSubDsc, w().pageArea().PanelBook})
             QCOMPARE(windowColor(panel), QColor(Qt::black));
         QVERIFY(!page->TimerAutoNext->isActive());
         QVERIFY(!page->SmallStretch && !page->BigStretch && !page->AutoMoveTime);
@@ -330,8 +342,8 @@ private Q_SLOTS:
                     {0x000000FF, 1, 0, 1});
         f->commands.state.clear();
         show(QStringLiteral("45"));
-        QCOMPARE(windowColor(w().PanelLeft), QColor(255, 0, 0));
-        QCOMPARE(windowColor(w().PanelBook), QColor(255, 0, 0));
+        QCOMPARE(windowColor(w().pageArea().PanelLeft), QColor(255, 0, 0));
+        QCOMPARE(windowColor(w().pageArea().PanelBook), QColor(255, 0, 0));
         QVERIFY(page->SmallStretch);
         QVERIFY(!page->BigStretch);
         QVERIFY(page->AutoMoveMedia);
@@ -393,10 +405,10 @@ private Q_SLOTS:
         page->setInsertYadDashtPosition(
             [](const QString &text) { return text + QStringLiteral("[*]"); });
         show(QStringLiteral("45"));
-        QVERIFY(!textOf(w().RichDsc).contains(QStringLiteral("[*]")));
-        w().chkYaddashtOn->setChecked(true);
+        QVERIFY(!textOf(w().pageArea().RichDsc).contains(QStringLiteral("[*]")));
+        w().userTabs().chkYaddashtOn->setChecked(true);
         show(QStringLiteral("45"));
-        QVERIFY(textOf(w().RichDsc).contains(QStringLiteral("چهل و پنج[*]")));
+        QVERIFY(textOf(w().pageArea().RichDsc).contains(QStringLiteral("چهل و پنج[*]")));
     }
 
     void unreadableDatabaseIsReported()
@@ -414,9 +426,9 @@ private Q_SLOTS:
 
     void backgroundsFromTheSettings()
     {
-        QCOMPARE(w().RichDsc->palette().color(QPalette::Base), QColor(255, 255, 240));
-        QCOMPARE(w().RichBook->palette().color(QPalette::Base), QColor(255, 255, 240));
-        QCOMPARE(w().RichSubDsc->palette().color(QPalette::Base), QColor(230, 230, 230));
+        QCOMPARE(w().pageArea().RichDsc->palette().color(QPalette::Base), QColor(255, 255, 240));
+        QCOMPARE(w().pageArea().RichBook->palette().color(QPalette::Base), QColor(255, 255, 240));
+        QCOMPARE(w().pageArea().RichSubDsc->palette().color(QPalette::Base), QColor(230, 230, 230));
     }
 
     void persianLettersInTitlesAndDetails_data()
@@ -436,11 +448,11 @@ private Q_SLOTS:
                {stored, QStringLiteral("مؤلف كريمي")});
         f->node(71, 1, 0, 2, stored, QStringLiteral("متن"));
         f->buildTree();
-        w().PersianLetters = persian;
+        w().state().PersianLetters = persian;
         show(QStringLiteral("70"));
-        const QString book = textOf(w().RichBook);
+        const QString book = textOf(w().pageArea().RichBook);
         show(QStringLiteral("71"));
-        const QString dsc = textOf(w().RichDsc);
+        const QString dsc = textOf(w().pageArea().RichDsc);
         const QString title = persian ? QStringLiteral("کتاب علی") : stored;
         const QString author =
             persian ? QStringLiteral("مؤلف کریمی") : QStringLiteral("مؤلف كريمي");
@@ -458,7 +470,7 @@ private Q_SLOTS:
         f->buildTree();
         show(QStringLiteral("72"));
         QCOMPARE(page->CurrentTitle.size(), title.size());
-        const QString firstLine = textOf(w().RichDsc).section(QLatin1Char('\n'), 0, 0);
+        const QString firstLine = textOf(w().pageArea().RichDsc).section(QLatin1Char('\n'), 0, 0);
         QVERIFY(firstLine.size() <= vd::text::kMaxLabelChars + 1);
         QVERIFY(firstLine.contains(QChar(0x2026)));
         // The tree shows it cut too.
@@ -470,7 +482,7 @@ private Q_SLOTS:
     {
         // A long page with the library's line spacing: after a zoom the pane shows what
         // is visible, then lays out the rest in one pass, not step by step.
-        w().AppRec.LineSpace = QStringLiteral("300");
+        w().state().AppRec.LineSpace = QStringLiteral("300");
         QString text;
         const QString sentence =
             QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است. ");
@@ -482,10 +494,9 @@ private Q_SLOTS:
         f->showPageArea(700, 500);
         show(QStringLiteral("74"));
         for (int zoom = 2; zoom <= 4; ++zoom) {
-            w().ZoomNumerator = zoom;
-            w().ZoomDenominator = 1;
+            w().state().setZoom(zoom, 1);
             page->refresh();
-            QTextDocument *doc = w().RichDsc->document();
+            QTextDocument *doc = w().pageArea().RichDsc->document();
             int passes = 0;
             connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                     [&passes] { ++passes; });
@@ -495,7 +506,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
             QVERIFY2(passes <= 2, qPrintable(QString::number(passes)));
             // The whole document is laid out at the new size.
-            QVERIFY(doc->documentLayout()->documentSize().height() > 10 * w().RichDsc->height());
+            QVERIFY(doc->documentLayout()->documentSize().height() >
+                    10 * w().pageArea().RichDsc->height());
         }
     }
 
@@ -508,9 +520,10 @@ private Q_SLOTS:
         f->node(73, 1, 0, 2, QStringLiteral("جدول"), rows, QStringLiteral("زیر"));
         f->buildTree();
         show(QStringLiteral("73"));
-        QVERIFY(w().RichDsc->document()->characterCount() > 4000);
+        QVERIFY(w().pageArea().RichDsc->document()->characterCount() > 4000);
         w().FormClose();
-        for (QTextEdit *pane : {w().RichDsc, w().RichSubDsc, w().RichBook, w().myRichEditFile})
+        for (QTextEdit *pane : {w().pageArea().RichDsc, w().pageArea().RichSubDsc,
+                                w().pageArea().RichBook, w().pageArea().myRichEditFile})
             QVERIFY(pane->document()->isEmpty());
     }
 };

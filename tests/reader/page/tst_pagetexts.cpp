@@ -1,7 +1,7 @@
 // The page documents as composed text, the page fonts and the rules of the page display
 // that need no window.
 
-#include "VdTest.h"
+#include "VdTestCore.h"
 #include "platform/richtext/FontFallback.h"
 #include "platform/richtext/PlainText.h"
 #include "platform/richtext/RtfReader.h"
@@ -319,5 +319,5 @@ private Q_SLOTS:
     }
 };
 
-VD_TEST_MAIN(TestPageTexts)
+VD_TEST_GUI_MAIN(TestPageTexts)
 #include "tst_pagetexts.moc"

@@ -213,10 +213,9 @@ public:
         writeTemplates(fixture);
         if (more)
             more(fixture);
-        ReaderSubsystems steps;
-        addSkinSteps(steps);
-        window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path(), steps);
-        SkinHandlers h;
+        window = std::make_unique<TfrmTree>(fixture.arguments(), fixture.dir.path());
+        skin = &installSkin(*window);
+        DesktopCalls &h = skin->desktopCalls();
         h.quitNow = [this] { ++calls.quit; };
         h.openAddress = [this](const QString &a) { calls.addresses << a; };
         h.runAndWait = [this](const QString &program, const QString &folder) {
@@ -224,7 +223,6 @@ public:
             calls.folder = folder;
             return true;
         };
-        skin = &installSkin(*window, h);
         skin->commands().setHandler(CommandId::Back, [this] { ++calls.back; });
         skin->commands().setHandler(CommandId::Next, [this] { ++calls.next; });
         skin->commands().setHandler(CommandId::Play, [this] { ++calls.play; });
@@ -297,8 +295,9 @@ void TestSkinWindow::buildsTheTemplate()
     QCOMPARE(s.window->height(), 600);
     // The reading area holds the page panels and the side panel.
     QCOMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
-    QVERIFY(s.window->PanelMain->geometry().right() < s.window->PanelmyPageControl->x());
-    QCOMPARE(s.window->PanelmyPageControl->geometry().right(), 799);
+    QVERIFY(s.window->pageArea().PanelMain->geometry().right() <
+            s.window->sidePanel().PanelmyPageControl->x());
+    QCOMPARE(s.window->sidePanel().PanelmyPageControl->geometry().right(), 799);
     QCOMPARE(s.skin->TimerMedia->geometry(), QRect(600, 570, 80, 24));
     // Buttons are named by position and carry their row in the tag; the hidden copy
     // of the normal look follows the button.
@@ -311,7 +310,7 @@ void TestSkinWindow::buildsTheTemplate()
     QVERIFY(!s.skin->CommandImages[int(CommandId::Back)][LookHover]->isVisibleTo(s.window.get()));
     // Pictures lie below the panels.
     const QObjectList children = s.window->children();
-    QVERIFY(children.indexOf(back) < children.indexOf(s.window->PanelMain));
+    QVERIFY(children.indexOf(back) < children.indexOf(s.window->pageArea().PanelMain));
     QVERIFY(children.indexOf(s.skin->VolumeThumb) > children.indexOf(s.skin->VolumeBar));
     // The search results button starts unavailable.
     QVERIFY(!s.button(int(CommandId::SrchResult))->isEnabled());
@@ -423,7 +422,7 @@ void TestSkinWindow::languageButtonAfterLanguageChange()
     Started s;
     QVERIFY(s.ok);
     QVERIFY(s.button(int(CommandId::ChangeLang))->isEnabled());
-    s.skin->handlers().LanguageChanged = [] { return true; };
+    s.window->state().announceLanguageChanged();
     s.skin->TimerChangeTemplateTimer();
     QVERIFY(!s.button(int(CommandId::ChangeLang))->isEnabled());
     QCOMPARE(colorOf(s.button(int(CommandId::ChangeLang))), kLangOff);
@@ -436,10 +435,10 @@ void TestSkinWindow::templateButtonWraps()
     QCOMPARE(colorOf(s.button(int(CommandId::Back))), kTemplate3);
     // 1, 3 and 4 belong to the language; 4 follows 3, then 1 again.
     s.skin->ImgTemplateClick();
-    QCOMPARE(s.window->ActiveInterfaceCod, 4);
-    s.window->ActiveInterfaceCod = 4;
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 4);
+    s.window->state().ActiveInterfaceCod = 4;
     s.skin->ImgTemplateClick();
-    QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 1);
     QVERIFY(s.skin->TimerChangeTemplate->isActive());
     QCOMPARE(s.skin->TimerChangeTemplate->interval(), 1000);
     // The switch happens when the timer fires.
@@ -454,7 +453,7 @@ void TestSkinWindow::oneTemplateDoesNothing()
     Started s(5, 2);
     QVERIFY(s.ok);
     s.skin->ImgTemplateClick();
-    QCOMPARE(s.window->ActiveInterfaceCod, 5);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 5);
     QVERIFY(!s.skin->TimerChangeTemplate->isActive());
 }
 
@@ -465,13 +464,13 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
     s.window->show();
     TLumoImageEx *back = s.button(int(CommandId::Back));
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO4"));
-    QCOMPARE(s.window->ActiveInterfaceCod, 4);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 4);
     QVERIFY(s.skin->TimerChangeTemplate->isActive());
     s.skin->TimerChangeTemplateTimer();
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages.first().contains(QLatin1String("missing.png")));
     // The previous template is still there and the code went back to it.
-    QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 1);
     QCOMPARE(s.skin->builtInterfaceCod(), 1);
     QCOMPARE(s.button(int(CommandId::Back)), back);
     QVERIFY(back->isVisible());
@@ -482,10 +481,10 @@ void TestSkinWindow::failedSwitchKeepsAUsableWindow()
 
     // A number that names no template at all is refused the same way.
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO12"));
-    QCOMPARE(s.window->ActiveInterfaceCod, 12);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 12);
     s.skin->TimerChangeTemplateTimer();
     QCOMPARE(s.messages.size(), 2);
-    QCOMPARE(s.window->ActiveInterfaceCod, 1);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, 1);
     QCOMPARE(s.button(int(CommandId::Back)), back);
 }
 
@@ -519,7 +518,7 @@ void TestSkinWindow::dispatcher()
     QVERIFY(s.ok);
     FlashFSCommand(*s.window, nullptr, text, QStringLiteral("ignored"));
     QCOMPARE(s.calls.back, back);
-    QCOMPARE(s.window->ActiveInterfaceCod, activeTemplate);
+    QCOMPARE(s.window->state().ActiveInterfaceCod, activeTemplate);
     QCOMPARE(s.skin->TimerChangeTemplate->isActive(), switchArmed);
     QCOMPARE(int(s.messages.size()), errors);
 }
@@ -601,11 +600,11 @@ void TestSkinWindow::escapeWithoutFullPage()
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
     const QRect area = s.skin->readingArea();
-    const QRect page = s.window->PanelMain->geometry();
+    const QRect page = s.window->pageArea().PanelMain->geometry();
     QTest::keyClick(s.window.get(), Qt::Key_Escape);
     QVERIFY(!s.skin->PanelMaximised);
     QCOMPARE(s.skin->readingArea(), area);
-    QCOMPARE(s.window->PanelMain->geometry(), page);
+    QCOMPARE(s.window->pageArea().PanelMain->geometry(), page);
     QVERIFY(!s.skin->FormKeyPress(QChar(27)));
 }
 
@@ -613,11 +612,11 @@ void TestSkinWindow::escapeLeavesFullPageFromAWebPage()
 {
     Started s;
     QVERIFY(s.ok);
-    auto *view = new QWebEngineView(s.window->PanelmyWebBrowser);
-    auto *layout = new QVBoxLayout(s.window->PanelmyWebBrowser);
+    auto *view = new QWebEngineView(s.window->pageArea().PanelmyWebBrowser);
+    auto *layout = new QVBoxLayout(s.window->pageArea().PanelmyWebBrowser);
     layout->addWidget(view);
-    s.window->PanelmyWebBrowser->show();
-    s.window->PanelLeftFree->hide();
+    s.window->pageArea().PanelmyWebBrowser->show();
+    s.window->pageArea().PanelLeftFree->hide();
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
     view->setHtml(QStringLiteral("<html><body><input autofocus></body></html>"));
@@ -630,8 +629,9 @@ void TestSkinWindow::escapeLeavesFullPageFromAWebPage()
     QCOMPARE(s.skin->readingArea(), s.window->rect());
     QVERIFY(!s.skin->TimerMedia->isVisible());
     // The pictures are covered by the page area.
-    QVERIFY(s.window->PanelMain->geometry().contains(s.button(int(CommandId::Back))->geometry()) ||
-            s.window->PanelmyPageControl->geometry().contains(
+    QVERIFY(s.window->pageArea().PanelMain->geometry().contains(
+                s.button(int(CommandId::Back))->geometry()) ||
+            s.window->sidePanel().PanelmyPageControl->geometry().contains(
                 s.button(int(CommandId::Back))->geometry()));
 
     QWidget *target = view->focusProxy();
@@ -649,12 +649,13 @@ void TestSkinWindow::hideTree()
     QVERIFY(s.ok);
     s.window->show();
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAHIDETREE"));
-    QVERIFY(s.window->PanelmyPageControl->isHidden());
-    QVERIFY(s.window->Splitter3->isHidden());
-    QCOMPARE(s.window->PanelMain->geometry(), s.skin->readingArea());
+    QVERIFY(s.window->sidePanel().PanelmyPageControl->isHidden());
+    QVERIFY(s.window->pageArea().Splitter3->isHidden());
+    QCOMPARE(s.window->pageArea().PanelMain->geometry(), s.skin->readingArea());
     s.skin->ImgHideTreeClick();
-    QVERIFY(!s.window->PanelmyPageControl->isHidden());
-    QCOMPARE(s.window->Splitter3->x(), s.window->PanelmyPageControl->x() - 1);
+    QVERIFY(!s.window->sidePanel().PanelmyPageControl->isHidden());
+    QCOMPARE(s.window->pageArea().Splitter3->x(),
+             s.window->sidePanel().PanelmyPageControl->x() - 1);
 }
 
 void TestSkinWindow::anchorsAfterResize()
@@ -703,27 +704,27 @@ void TestSkinWindow::hintOncePerNode()
     auto *model = new QStandardItemModel(s.window.get());
     model->appendRow(new QStandardItem(QStringLiteral(" باغ ")));
     model->appendRow(new QStandardItem(QStringLiteral("خاک")));
-    s.window->MainTree->setModel(model);
+    s.window->sidePanel().MainTree->setModel(model);
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-    QLabel *hint = s.window->TreeHint;
+    QLabel *hint = s.window->sidePanel().TreeHint;
     QVERIFY(hint);
-    const QPoint first = s.window->MainTree->visualRect(model->index(0, 0)).center();
-    const QPoint second = s.window->MainTree->visualRect(model->index(1, 0)).center();
+    const QPoint first = s.window->sidePanel().MainTree->visualRect(model->index(0, 0)).center();
+    const QPoint second = s.window->sidePanel().MainTree->visualRect(model->index(1, 0)).center();
 
-    s.skin->MainTreeMouseMove({}, first.x(), first.y());
+    s.skin->treeHint().MainTreeMouseMove({}, first.x(), first.y());
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("باغ"));
-    QCOMPARE(s.skin->LastHintText, QStringLiteral("باغ"));
-    s.skin->MainTreeMouseLeave();
+    QCOMPARE(s.skin->treeHint().LastHintText, QStringLiteral("باغ"));
+    s.skin->treeHint().MainTreeMouseLeave();
     QVERIFY(!hint->isVisible());
-    s.skin->MainTreeMouseMove({}, first.x(), first.y());
+    s.skin->treeHint().MainTreeMouseMove({}, first.x(), first.y());
     QVERIFY(!hint->isVisible());
-    s.skin->MainTreeMouseMove({}, second.x(), second.y());
+    s.skin->treeHint().MainTreeMouseMove({}, second.x(), second.y());
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("خاک"));
     // Through real mouse moves on the tree as well.
-    QTest::mouseMove(s.window->MainTree->viewport(), first);
+    QTest::mouseMove(s.window->sidePanel().MainTree->viewport(), first);
     QTRY_COMPARE(hint->text(), QStringLiteral("باغ"));
 }
 
@@ -796,7 +797,7 @@ void TestSkinWindow::sizesFromTheDataAreClamped()
     });
     QVERIFY(s.ok);
 
-    s.window->ActiveInterfaceCod = 7;
+    s.window->state().ActiveInterfaceCod = 7;
     s.skin->TimerChangeTemplateTimer();
     QCOMPARE(s.skin->builtInterfaceCod(), 7);
     QVERIFY(s.window->width() <= 16384 && s.window->height() <= 16384);
@@ -824,8 +825,8 @@ void TestSkinWindow::readingAreaFollowsTheWindow()
     // The area keeps the room the template leaves around it: 40 above, 40 below.
     s.window->resize(1000, 700);
     QTRY_COMPARE(s.skin->readingArea(), QRect(0, 40, 1000, 620));
-    QCOMPARE(s.window->PanelmyPageControl->geometry().right(), 999);
-    QCOMPARE(s.window->PanelMain->height(), 620);
+    QCOMPARE(s.window->sidePanel().PanelmyPageControl->geometry().right(), 999);
+    QCOMPARE(s.window->pageArea().PanelMain->height(), 620);
     s.window->resize(800, 600);
     QTRY_COMPARE(s.skin->readingArea(), QRect(0, 40, 800, 520));
 }
@@ -875,7 +876,7 @@ void TestSkinWindow::moviesKeepTheirStackingAndBrokenOnesGo()
     });
     QVERIFY(s.ok);
 
-    s.window->ActiveInterfaceCod = 8;
+    s.window->state().ActiveInterfaceCod = 8;
     s.skin->TimerChangeTemplateTimer();
     // The template goes on without the movies the player cannot take, and says so once.
     QCOMPARE(s.skin->builtInterfaceCod(), 8);
@@ -889,7 +890,7 @@ void TestSkinWindow::moviesKeepTheirStackingAndBrokenOnesGo()
 
     auto check = [&] {
         const QObjectList children = s.window->children();
-        const qsizetype panel = children.indexOf(s.window->PanelMain);
+        const qsizetype panel = children.indexOf(s.window->pageArea().PanelMain);
         QVERIFY(children.indexOf(backMovie) < panel);
         QVERIFY(children.indexOf(s.skin->TemplateImages[1]) < children.indexOf(backMovie));
         QVERIFY(children.indexOf(frontMovie) > panel);
@@ -906,12 +907,13 @@ void TestSkinWindow::sideTabHidesTheTreeHint()
     QVERIFY(s.ok);
     s.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-    s.skin->ShowToolTip(QStringLiteral("باغ"), 0, 0);
-    QVERIFY(s.window->TreeHint->isVisible());
-    QVERIFY(s.window->myPageControl->count() > 1);
-    s.window->myPageControl->setCurrentIndex((s.window->myPageControl->currentIndex() + 1) %
-                                             s.window->myPageControl->count());
-    QVERIFY(!s.window->TreeHint->isVisible());
+    s.skin->treeHint().ShowToolTip(QStringLiteral("باغ"), 0, 0);
+    QVERIFY(s.window->sidePanel().TreeHint->isVisible());
+    QVERIFY(s.window->sidePanel().myPageControl->count() > 1);
+    s.window->sidePanel().myPageControl->setCurrentIndex(
+        (s.window->sidePanel().myPageControl->currentIndex() + 1) %
+        s.window->sidePanel().myPageControl->count());
+    QVERIFY(!s.window->sidePanel().TreeHint->isVisible());
 }
 
 void TestSkinWindow::noTotalTimePanelWithoutItsRow()
@@ -934,7 +936,7 @@ void TestSkinWindow::noTotalTimePanelWithoutItsRow()
     s.skin->TimerChangeTemplateTimer();
     QVERIFY(!s.skin->TimerMediaKol->isVisible());
 
-    s.window->ActiveInterfaceCod = 3;
+    s.window->state().ActiveInterfaceCod = 3;
     s.skin->TimerChangeTemplateTimer();
     QVERIFY(s.skin->TimerMediaKol->isVisible());
     QCOMPARE(s.skin->TimerMediaKol->pos(), QPoint(500, 570));
@@ -947,7 +949,7 @@ void TestSkinWindow::missingTemplateNumberSaidOnce()
     for (int k = 0; k < 3; ++k) {
         s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAINTERFACENO12"));
         s.skin->TimerChangeTemplateTimer();
-        QCOMPARE(s.window->ActiveInterfaceCod, 1);
+        QCOMPARE(s.window->state().ActiveInterfaceCod, 1);
     }
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages.first().contains(QLatin1String("12")));

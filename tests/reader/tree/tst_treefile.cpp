@@ -1,4 +1,4 @@
-#include "VdTest.h"
+#include "VdTestCore.h"
 #include "platform/text/CodePage.h"
 #include "reader/core/tree/TreeFile.h"
 
@@ -210,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-VD_TEST_MAIN(TestTreeFile)
+VD_TEST_GUILESS_MAIN(TestTreeFile)
 #include "tst_treefile.moc"

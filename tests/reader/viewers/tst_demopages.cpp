@@ -66,14 +66,14 @@ class TestDemoPages : public QObject
     std::unique_ptr<TfrmTree> m_window;
     std::unique_ptr<vd::controls::TLumoTreeView> m_treeView;
     std::unique_ptr<TreeNavigator> m_navigator;
-    PageDisplayParts m_parts;
+    PageSubsystem *m_parts = nullptr;
 
     TfrmTree &w() { return *m_window; }
     void show(const QString &cod)
     {
         const auto node = m_navigator->GetNodeOfCod(cod);
         QVERIFY2(!node.isNull(), qPrintable(cod));
-        m_parts.display->Load_Dsc_And_SubDsc(m_treeView->Items().text(node), cod, true);
+        m_parts->display->Load_Dsc_And_SubDsc(m_treeView->Items().text(node), cod, true);
     }
 
 private Q_SLOTS:
@@ -87,17 +87,17 @@ private Q_SLOTS:
         QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
 
         m_window = std::make_unique<TfrmTree>(QStringList{}, m_library);
-        w().AppDir = m_library;
-        w().Files = DataFileResolver(m_library, QString());
-        w().ADOConnection1 = vd::db::Database::open(m_library + QStringLiteral("/VellaDex.vdb"),
-                                                    vd::db::Database::Mode::ReadOnly);
-        w().Fonts = FillFontArrayFromDataBase(w().ADOConnection1);
-        w().AppRec = SetinitAppRecord(w().ADOConnection1, w().Fonts);
+        w().state().AppDir = m_library;
+        w().state().Files = DataFileResolver(m_library, QString());
+        w().state().ADOConnection1 = vd::db::Database::open(
+            m_library + QStringLiteral("/VellaDex.vdb"), vd::db::Database::Mode::ReadOnly);
+        w().state().Fonts = FillFontArrayFromDataBase(w().state().ADOConnection1);
+        w().state().AppRec = SetinitAppRecord(w().state().ADOConnection1, w().state().Fonts);
         m_treeView = std::make_unique<vd::controls::TLumoTreeView>();
-        m_navigator = std::make_unique<TreeNavigator>(*m_treeView, w().AppRec);
-        m_navigator->FillTreeFromDataBase(w().ADOConnection1, 1);
-        m_parts = installPageDisplay(w(), m_navigator.get());
-        m_parts.SetinitPageFonts(w());
+        m_navigator = std::make_unique<TreeNavigator>(*m_treeView, w().state().AppRec);
+        m_navigator->FillTreeFromDataBase(w().state().ADOConnection1, 1);
+        m_parts = &installPageDisplay(w(), m_navigator.get());
+        m_parts->startupStep(StartupStep::TemplateLayout);
         w().resize(1100, 700);
         w().show();
         QCoreApplication::processEvents();
@@ -105,14 +105,14 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_parts = {};
+        m_parts = nullptr;
         m_window.reset();
     }
 
     void bookDetails()
     {
         show(QStringLiteral("40"));
-        const QString text = vd::richtext::plainText(*w().RichBook->document());
+        const QString text = vd::richtext::plainText(*w().pageArea().RichBook->document());
         for (const char *part : {"نمونه متن آراسته", "گروه نمونه‌سازی ولادکس",
                                  "یک جلد", "تهران", "نشر نمونه"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(text));
@@ -121,19 +121,19 @@ private Q_SLOTS:
     void headingsNumbersPageMarksAndFootnotes()
     {
         show(QStringLiteral("41"));
-        const QTextDocument *doc = w().RichDsc->document();
+        const QTextDocument *doc = w().pageArea().RichDsc->document();
         const QString text = vd::richtext::plainText(*doc);
         QVERIFY(text.contains(QStringLiteral("بخش یکم: آغاز کار\n")));
         QVERIFY(text.contains(QStringLiteral("[صفحه ۷]")));
         // Headings in the title colour, numbers and page marks in theirs, bullets as the
         // Unicode characters of their Wingdings glyphs.
         const QSet<QRgb> colours = coloursOf(doc);
-        QVERIFY(colours.contains(m_parts.display->Fonts.DscTitle.color.rgb()));
-        QVERIFY(colours.contains(m_parts.display->Fonts.DscNumer.color.rgb()));
-        QVERIFY(colours.contains(m_parts.display->Fonts.DscPage.color.rgb()));
+        QVERIFY(colours.contains(m_parts->display->Fonts.DscTitle.color.rgb()));
+        QVERIFY(colours.contains(m_parts->display->Fonts.DscNumer.color.rgb()));
+        QVERIFY(colours.contains(m_parts->display->Fonts.DscPage.color.rgb()));
         QVERIFY(text.contains(QChar(0x25CF)));
-        QVERIFY(!w().PanelSubDsc->isHidden());
-        QVERIFY(vd::richtext::plainText(*w().RichSubDsc->document())
+        QVERIFY(!w().pageArea().PanelSubDsc->isHidden());
+        QVERIFY(vd::richtext::plainText(*w().pageArea().RichSubDsc->document())
                     .contains(QStringLiteral("خاک نرم")));
     }
 
@@ -148,33 +148,33 @@ private Q_SLOTS:
     {
         QFETCH(QString, cod);
         show(cod);
-        const QList<QTextTable *> tables = tablesOf(w().RichDsc->document());
+        const QList<QTextTable *> tables = tablesOf(w().pageArea().RichDsc->document());
         QCOMPARE(tables.size(), 1);
         QCOMPARE(tables.first()->rows(), 4);
         QCOMPARE(tables.first()->columns(), 3);
         QCOMPARE(tables.first()->cellAt(1, 0).firstCursorPosition().block().text(),
                  QStringLiteral("گوجه‌فرنگی"));
         // The text goes on after the table.
-        QVERIFY(vd::richtext::plainText(*w().RichDsc->document())
+        QVERIFY(vd::richtext::plainText(*w().pageArea().RichDsc->document())
                     .contains(QStringLiteral("[صفحه ۱۰]")));
     }
 
     void pictureInTheText()
     {
         show(QStringLiteral("43"));
-        const QList<QTextImageFormat> images = imagesOf(w().RichDsc->document());
+        const QList<QTextImageFormat> images = imagesOf(w().pageArea().RichDsc->document());
         QCOMPARE(images.size(), 1);
         QVERIFY(images.first().width() > 100);
-        const QVariant picture = w().RichDsc->document()->resource(QTextDocument::ImageResource,
-                                                                   QUrl(images.first().name()));
+        const QVariant picture = w().pageArea().RichDsc->document()->resource(
+            QTextDocument::ImageResource, QUrl(images.first().name()));
         QVERIFY(picture.isValid());
     }
 
     void richTextAttachment()
     {
         show(QStringLiteral("44"));
-        QVERIFY(!w().myRichEditFile->isHidden());
-        const QTextDocument *doc = w().myRichEditFile->document();
+        QVERIFY(!w().pageArea().myRichEditFile->isHidden());
+        const QTextDocument *doc = w().pageArea().myRichEditFile->document();
         const QString text = vd::richtext::plainText(*doc);
         QVERIFY2(text.startsWith(QStringLiteral("راهنمای متن آراسته")), qPrintable(text.left(80)));
         QCOMPARE(tablesOf(doc).size(), 1);
@@ -186,8 +186,8 @@ private Q_SLOTS:
     {
         show(QStringLiteral("45"));
         QCoreApplication::processEvents();
-        const QSize panel = w().PanelPictureViewer->size();
-        const QRect image = m_parts.viewers->myPictureViewer->geometry();
+        const QSize panel = w().pageArea().PanelPictureViewer->size();
+        const QRect image = m_parts->viewers->myPictureViewer->geometry();
         // Fitted: one side fills the panel, the picture keeps its 640 x 420 proportions.
         QVERIFY2(image.width() == panel.width() || image.height() == panel.height(),
                  qPrintable(QStringLiteral("%1x%2 in %3x%4")
@@ -196,7 +196,8 @@ private Q_SLOTS:
                                 .arg(panel.width())
                                 .arg(panel.height())));
         QVERIFY(qAbs(double(image.width()) / image.height() - 640.0 / 420.0) < 0.02);
-        QCOMPARE(w().PanelPictureViewer->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(w().pageArea().PanelPictureViewer->palette().color(QPalette::Window),
+                 QColor(Qt::white));
     }
 };
 

@@ -54,18 +54,19 @@ class TestViewers : public QObject
     Q_OBJECT
 
     std::unique_ptr<PageFixture> f;
-    PageDisplayParts parts;
+    PageSubsystem *parts = nullptr;
 
     TfrmTree &w() { return *f->window; }
-    FileViewers &v() { return *parts.viewers; }
+    FileViewers &v() { return *parts->viewers; }
 
     QStringList shownPanes()
     {
         QStringList shown;
-        for (QWidget *pane :
-             {w().PanelLeft, w().PanelLeftFree, w().PanelBook, w().PanelPictureViewer,
-              w().PanelmyWebBrowser, w().PanelMediaPlayer,
-              static_cast<QWidget *>(w().myRichEditFile), static_cast<QWidget *>(v().myFlash)})
+        for (QWidget *pane : {w().pageArea().PanelLeft, w().pageArea().PanelLeftFree,
+                              w().pageArea().PanelBook, w().pageArea().PanelPictureViewer,
+                              w().pageArea().PanelmyWebBrowser, w().pageArea().PanelMediaPlayer,
+                              static_cast<QWidget *>(w().pageArea().myRichEditFile),
+                              static_cast<QWidget *>(v().myFlash)})
             if (!pane->isHidden())
                 shown << pane->objectName();
         return shown;
@@ -73,7 +74,7 @@ class TestViewers : public QObject
 
     void show(const QString &cod)
     {
-        parts.display->Load_Dsc_And_SubDsc(QStringLiteral("t"), cod, true);
+        parts->display->Load_Dsc_And_SubDsc(QStringLiteral("t"), cod, true);
     }
 
     // A picture page: node `cod` showing a picture of the given size.
@@ -113,14 +114,14 @@ private Q_SLOTS:
         f->file(55, QStringLiteral("Data\\page.htm"), 2);
         f->write(QStringLiteral("Data/page.htm"), "<html><body dir=rtl>صفحه</body></html>");
         f->buildTree();
-        parts = installPageDisplay(w(), f->navigator.get());
-        parts.SetinitPageFonts(w());
+        parts = &installPageDisplay(w(), f->navigator.get());
+        parts->startupStep(StartupStep::TemplateLayout);
         f->showPageArea(500, 400);
     }
 
     void cleanup()
     {
-        parts = {};
+        parts = nullptr;
         f.reset();
     }
 
@@ -203,9 +204,9 @@ private Q_SLOTS:
     void pictureCentred()
     {
         show(QStringLiteral("40"));
-        QCOMPARE(w().PanelPictureViewer->size(), QSize(500, 400));
+        QCOMPARE(w().pageArea().PanelPictureViewer->size(), QSize(500, 400));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelPictureViewer")});
-        QCOMPARE(w().MediaPath, f->dir.path() + QStringLiteral("/Data/pics/p40.png"));
+        QCOMPARE(w().state().MediaPath, f->dir.path() + QStringLiteral("/Data/pics/p40.png"));
         QCOMPARE(v().myPictureViewer->geometry(), QRect(50, 50, 400, 300));
         QVERIFY(v().ScrollBarPic1->isHidden());
         QVERIFY(v().ScrollBarPic2->isHidden());
@@ -216,7 +217,7 @@ private Q_SLOTS:
     {
         show(QStringLiteral("40"));
         v().ImgZoomInClick();
-        QCOMPARE(w().ZoomNumerator, 2);
+        QCOMPARE(w().state().zoomNumerator(), 2);
         QCOMPARE(v().myPictureViewer->geometry(), QRect(0, 0, 800, 600));
         QVERIFY(!v().ScrollBarPic1->isHidden());
         QVERIFY(!v().ScrollBarPic2->isHidden());
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(v().ScrollBarPic2->geometry(), QRect(0, 383, 500, 17));
         QCOMPARE(v().ScrollBarPic1->geometry(), QRect(0, 0, 17, 383));
         // A refresh keeps the page: nothing was hidden or loaded again.
-        QCOMPARE(parts.display->CurrentPageFlag, 0);
+        QCOMPARE(parts->display->CurrentPageFlag, 0);
 
         v().ScrollBarPic2->setValue(3);
         QCOMPARE(v().myPictureViewer->pos(), QPoint(-30, 0));
@@ -267,15 +268,15 @@ private Q_SLOTS:
     void pictureFollowsThePanelSize()
     {
         show(QStringLiteral("41"));
-        w().PanelMain->setGeometry(0, 0, 300, 400);
+        w().pageArea().PanelMain->setGeometry(0, 0, 300, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(w().PanelPictureViewer->size(), QSize(300, 400));
+        QCOMPARE(w().pageArea().PanelPictureViewer->size(), QSize(300, 400));
         QCOMPARE(v().myPictureViewer->geometry(), QRect(0, 125, 300, 150));
 
         show(QStringLiteral("40"));
         QCOMPARE(v().myPictureViewer->geometry(), QRect(0, 50, 400, 300));
         QCOMPARE(v().ScrollBarPic2->maximum(), 11);
-        w().PanelMain->setGeometry(0, 0, 500, 400);
+        w().pageArea().PanelMain->setGeometry(0, 0, 500, 400);
         QCoreApplication::processEvents();
         QCOMPARE(v().myPictureViewer->geometry(), QRect(50, 50, 400, 300));
         QVERIFY(v().ScrollBarPic2->isHidden());
@@ -286,20 +287,20 @@ private Q_SLOTS:
         show(QStringLiteral("10"));
         for (int i = 0; i < 3; ++i)
             v().ImgZoomInClick();
-        QCOMPARE(w().ZoomNumerator, 4);
-        QVERIFY(parts.display->dscDocument().contains(QStringLiteral(R"(\f0\fs144)")));
+        QCOMPARE(w().state().zoomNumerator(), 4);
+        QVERIFY(parts->display->dscDocument().contains(QStringLiteral(R"(\f0\fs144)")));
         v().ImgZoomOutClick();
         v().ImgZoomOutClick();
-        QCOMPARE(w().ZoomNumerator, 2);
-        QCOMPARE(w().ZoomDenominator, 1);
-        QCOMPARE(parts.display->CurrentCod, QStringLiteral("0000000010"));
+        QCOMPARE(w().state().zoomNumerator(), 2);
+        QCOMPARE(w().state().zoomDenominator(), 1);
+        QCOMPARE(parts->display->CurrentCod, QStringLiteral("0000000010"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
         // The next page starts at 1/1.
         show(QStringLiteral("40"));
-        QCOMPARE(w().ZoomNumerator, 1);
-        QCOMPARE(w().ZoomDenominator, 1);
+        QCOMPARE(w().state().zoomNumerator(), 1);
+        QCOMPARE(w().state().zoomDenominator(), 1);
         v().ImgZoomOutClick();
-        QCOMPARE(w().ZoomDenominator, 2);
+        QCOMPARE(w().state().zoomDenominator(), 2);
         QCOMPARE(v().myPictureViewer->geometry(), QRect(150, 125, 200, 150));
     }
 
@@ -347,20 +348,20 @@ private Q_SLOTS:
     void richTextFile()
     {
         QStringList commands;
-        parts.display->setRunCommandAfter([&](const QString &c) { commands << c; });
+        parts->display->setRunCommandAfter([&](const QString &c) { commands << c; });
         show(QStringLiteral("52"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("myRichEditFile")});
-        QCOMPARE(vd::richtext::plainText(*w().myRichEditFile->document()).trimmed(),
+        QCOMPARE(vd::richtext::plainText(*w().pageArea().myRichEditFile->document()).trimmed(),
                  QStringLiteral("سلام Rich"));
         QCOMPARE(commands, QStringList{QStringLiteral("VELLANEXT")});
-        QCOMPARE(parts.display->CommandAfter, QStringLiteral("VELLANEXT"));
+        QCOMPARE(parts->display->CommandAfter, QStringLiteral("VELLANEXT"));
 
         // An unresolved reference shows the viewer with what it held.
         show(QStringLiteral("53"));
-        QVERIFY(w().MediaPath.isEmpty());
-        QVERIFY(parts.display->CommandAfter.isEmpty());
+        QVERIFY(w().state().MediaPath.isEmpty());
+        QVERIFY(parts->display->CommandAfter.isEmpty());
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("myRichEditFile")});
-        QVERIFY(vd::richtext::plainText(*w().myRichEditFile->document())
+        QVERIFY(vd::richtext::plainText(*w().pageArea().myRichEditFile->document())
                     .contains(QStringLiteral("Rich")));
     }
 
@@ -373,7 +374,7 @@ private Q_SLOTS:
         // Through the library's own scheme, never as a file address.
         QTRY_COMPARE_WITH_TIMEOUT(v().myWebBrowser()->url(),
                                   QUrl(QStringLiteral("vdlibrary://library/Data/page.htm")), 20000);
-        QCOMPARE(v().myWebBrowser()->parentWidget(), w().PanelmyWebBrowser);
+        QCOMPARE(v().myWebBrowser()->parentWidget(), w().pageArea().PanelmyWebBrowser);
     }
 
     // A stored reference may be a page of the web; one that leads out of the library shows
@@ -398,7 +399,7 @@ private Q_SLOTS:
         QFETCH(QString, reference);
         QFETCH(QString, url);
         f->write(QStringLiteral("VellaDexUser.vdb"), QByteArray("SQLite format 3\0", 16));
-        w().UserDbPath = f->dir.path() + QStringLiteral("/VellaDexUser.vdb");
+        w().state().UserDbPath = f->dir.path() + QStringLiteral("/VellaDexUser.vdb");
         f->node(56, 1, 0, 5, QStringLiteral("reference"));
         f->file(56, reference, 2);
         f->buildTree();
@@ -407,17 +408,17 @@ private Q_SLOTS:
         if (url.isEmpty()) {
             // The user database resolves, but the viewer's scheme does not serve it.
             if (reference.endsWith(QLatin1String(".vdb"))) {
-                QCOMPARE(w().MediaPath, w().UserDbPath);
-                const QUrl address = vd::web::WebPageView::urlFor(w().MediaPath);
+                QCOMPARE(w().state().MediaPath, w().state().UserDbPath);
+                const QUrl address = vd::web::WebPageView::urlFor(w().state().MediaPath);
                 QCOMPARE(address, QUrl(QStringLiteral("vdlibrary://library/VellaDexUser.vdb")));
                 QCOMPARE(int(vd::web::LibraryFiles::instance().resolve(address).status),
                          int(vd::web::LibraryFiles::Reply::Denied));
             } else {
-                QVERIFY(w().MediaPath.isEmpty());
+                QVERIFY(w().state().MediaPath.isEmpty());
                 QVERIFY(!v().myWebBrowser() || v().myWebBrowser()->url().isEmpty());
             }
         } else {
-            QCOMPARE(w().MediaPath, url);
+            QCOMPARE(w().state().MediaPath, url);
             QTRY_COMPARE_WITH_TIMEOUT(v().myWebBrowser()->url(), QUrl(url), 20000);
         }
     }
@@ -481,8 +482,8 @@ private Q_SLOTS:
         QTemporaryDir outer;
         const QString library = outer.path() + QStringLiteral("/library");
         QDir().mkpath(library);
-        w().AppDir = library;
-        w().Files = DataFileResolver(library, QString());
+        w().state().AppDir = library;
+        w().state().Files = DataFileResolver(library, QString());
         const QString path = library + QLatin1Char('/') + file;
         QDir().mkpath(QFileInfo(path).path());
         QFile out(path);
@@ -545,10 +546,10 @@ private Q_SLOTS:
 
     void homePageAtStartUp()
     {
-        w().AppRec.HomeTreeCod = 40;
-        parts.ShowHomePage(w());
-        QCOMPARE(parts.display->CurrentCod, QStringLiteral("0000000040"));
-        QCOMPARE(parts.display->CurrentPageFlag, 1);
+        w().state().AppRec.HomeTreeCod = 40;
+        parts->startupStep(StartupStep::HomePage);
+        QCOMPARE(parts->display->CurrentCod, QStringLiteral("0000000040"));
+        QCOMPARE(parts->display->CurrentPageFlag, 1);
         QCOMPARE(f->treeView->Selected(), f->navigator->GetNodeOfCod(u"40"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelPictureViewer")});
     }
@@ -556,7 +557,7 @@ private Q_SLOTS:
     void stopPageMovieAtClose()
     {
         show(QStringLiteral("50"));
-        parts.StopPageMovie(w());
+        parts->closeStep(CloseStep::StopPageMovie);
         QVERIFY(!v().myFlash->isPlaying());
     }
 };

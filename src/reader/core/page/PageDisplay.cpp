@@ -55,22 +55,22 @@ PageDisplay::~PageDisplay() = default;
 
 void PageDisplay::SetinitPageFonts()
 {
-    Fonts = makePageFonts(m_window.AppRec, m_window.Fonts);
+    Fonts = makePageFonts(m_window.state().AppRec, m_window.state().Fonts);
     applyPaneBackgrounds();
 }
 
 void PageDisplay::applyPaneBackgrounds()
 {
-    setPaneBackground(m_window.RichDsc, Fonts.DscBackColor);
-    setPaneBackground(m_window.RichBook, Fonts.DscBackColor);
-    setPaneBackground(m_window.RichSubDsc, Fonts.SubDscBackColor);
+    setPaneBackground(m_window.pageArea().RichDsc, Fonts.DscBackColor);
+    setPaneBackground(m_window.pageArea().RichBook, Fonts.DscBackColor);
+    setPaneBackground(m_window.pageArea().RichSubDsc, Fonts.SubDscBackColor);
     // Text typed nowhere but drawn by the documents' own colours; the pane's default
     // font matters only for an empty document's caret line.
-    for (QTextEdit *pane : {m_window.RichDsc, m_window.RichBook})
+    for (QTextEdit *pane : {m_window.pageArea().RichDsc, m_window.pageArea().RichBook})
         if (pane)
             pane->document()->setDefaultFont(Fonts.Dsc.font());
-    if (m_window.RichSubDsc)
-        m_window.RichSubDsc->document()->setDefaultFont(Fonts.SubDsc.font());
+    if (m_window.pageArea().RichSubDsc)
+        m_window.pageArea().RichSubDsc->document()->setDefaultFont(Fonts.SubDsc.font());
 }
 
 // ---- documents ----------------------------------------------------------------------------
@@ -83,7 +83,7 @@ void PageDisplay::loadDocument(QTextEdit *pane, const QString &rtf)
     options.baseDirection = Qt::RightToLeft;
     // Bytes of code page 1256 are read as Persian (yeh and kaf as the Persian letters)
     // when the language is Persian.
-    options.persianLetters = m_window.PersianLetters;
+    options.persianLetters = m_window.state().PersianLetters;
     const richtext::RtfReader::Result result = loadPaneRtf(pane, rtf, options);
     if (!result) {
         // Composed text is always RTF; only a document beyond the reader's size limit
@@ -105,44 +105,48 @@ QStringList PageDisplay::childrenOfCurrentNode()
 
 QString PageDisplay::shown(const QString &text) const
 {
-    return text::displayLetters(text::labelText(text), m_window.PersianLetters);
+    return text::displayLetters(text::labelText(text), m_window.state().PersianLetters);
 }
 
 void PageDisplay::SetTextRichDsc(const QString &title, const QString &text)
 {
     QString body = text;
-    if (m_window.chkYaddashtOn && m_window.chkYaddashtOn->isChecked() && m_insertNoteMarks)
+    if (m_window.userTabs().chkYaddashtOn && m_window.userTabs().chkYaddashtOn->isChecked() &&
+        m_insertNoteMarks)
         body = m_insertNoteMarks(body);
-    const PageComposer composer{Fonts, m_window.ZoomNumerator, m_window.ZoomDenominator,
-                                m_window.AppRec.LineSpace};
+    const PageComposer composer{Fonts, m_window.state().zoomNumerator(),
+                                m_window.state().zoomDenominator(),
+                                m_window.state().AppRec.LineSpace};
     m_dscDocument = composer.dscDocument(shown(title), body, childrenOfCurrentNode());
-    loadDocument(m_window.RichDsc, m_dscDocument);
+    loadDocument(m_window.pageArea().RichDsc, m_dscDocument);
 }
 
 void PageDisplay::SetTextRichSubDsc(const QString &text)
 {
-    const PageComposer composer{Fonts, m_window.ZoomNumerator, m_window.ZoomDenominator,
-                                m_window.AppRec.LineSpace};
+    const PageComposer composer{Fonts, m_window.state().zoomNumerator(),
+                                m_window.state().zoomDenominator(),
+                                m_window.state().AppRec.LineSpace};
     m_subDscDocument = composer.subDscDocument(text);
-    loadDocument(m_window.RichSubDsc, m_subDscDocument);
+    loadDocument(m_window.pageArea().RichSubDsc, m_subDscDocument);
 }
 
 void PageDisplay::SetTextRichBook(const QString &title, const QString &details)
 {
-    const PageComposer composer{Fonts, m_window.ZoomNumerator, m_window.ZoomDenominator,
-                                m_window.AppRec.LineSpace};
+    const PageComposer composer{Fonts, m_window.state().zoomNumerator(),
+                                m_window.state().zoomDenominator(),
+                                m_window.state().AppRec.LineSpace};
     // Details are the database's texts as they are; they show as the title does.
-    m_bookDocument =
-        composer.bookDocument(shown(title), text::displayLetters(details, m_window.PersianLetters));
-    loadDocument(m_window.RichBook, m_bookDocument);
+    m_bookDocument = composer.bookDocument(
+        shown(title), text::displayLetters(details, m_window.state().PersianLetters));
+    loadDocument(m_window.pageArea().RichBook, m_bookDocument);
 }
 
 // ---- Load_Dsc_And_SubDsc ------------------------------------------------------------------
 
 void PageDisplay::Load_Dsc_And_SubDsc(const QString &title, const QString &code, bool play)
 {
-    if (m_window.TreeHint)
-        m_window.TreeHint->hide();
+    if (m_window.sidePanel().TreeHint)
+        m_window.sidePanel().TreeHint->hide();
 
     if (code.trimmed().isEmpty()) {
         // A page of no node: its title alone. The children of whatever page was shown
@@ -165,7 +169,7 @@ void PageDisplay::Load_Dsc_And_SubDsc(const QString &title, const QString &code,
     const qint64 contentCode = content.toLongLong();
 
     try {
-        Advanced = readPageAdvanced(m_window.ADOConnection1, contentCode);
+        Advanced = readPageAdvanced(m_window.state().ADOConnection1, contentCode);
     } catch (const db::DbError &error) {
         ui::showError(&m_window, error.message());
         return;
@@ -195,9 +199,9 @@ void PageDisplay::Load_Dsc_And_SubDsc(const QString &title, const QString &code,
 void PageDisplay::applyPanelColor(std::int64_t stored)
 {
     const QColor color = text::decodeStoredColor(stored);
-    for (QWidget *w :
-         {m_window.PanelMediaPlayer, m_window.PanelPictureViewer, m_window.PanelLeftFree,
-          m_window.PanelLeft, m_window.PanelSubDsc, m_window.PanelBook}) {
+    for (QWidget *w : {m_window.pageArea().PanelMediaPlayer, m_window.pageArea().PanelPictureViewer,
+                       m_window.pageArea().PanelLeftFree, m_window.pageArea().PanelLeft,
+                       m_window.pageArea().PanelSubDsc, m_window.pageArea().PanelBook}) {
         if (!w)
             continue;
         QPalette p = w->palette();
@@ -211,22 +215,23 @@ void PageDisplay::applyPanelColor(std::int64_t stored)
 
 void PageDisplay::fullDisplayReset(qint64 nodeType)
 {
-    m_window.ZoomNumerator = m_window.ZoomDenominator = 1;
-    for (QWidget *w :
-         {m_window.PanelLeftFree, m_window.PanelmyWebBrowser, m_window.PanelPictureViewer,
-          m_window.PanelLeft, static_cast<QWidget *>(m_window.myRichEditFile),
-          m_window.PanelMediaPlayer, m_window.PanelBook})
+    m_window.state().setZoom(1, 1);
+    for (QWidget *w : {m_window.pageArea().PanelLeftFree, m_window.pageArea().PanelmyWebBrowser,
+                       m_window.pageArea().PanelPictureViewer, m_window.pageArea().PanelLeft,
+                       static_cast<QWidget *>(m_window.pageArea().myRichEditFile),
+                       m_window.pageArea().PanelMediaPlayer, m_window.pageArea().PanelBook})
         if (w)
             w->hide();
     if (m_viewers)
         m_viewers->hideViewers();
     if (m_media)
         m_media->closeFilePlayer();
-    if (m_window.PanelMain)
-        m_window.PanelMain->update();
-    if (m_window.Commands) {
+    if (m_window.pageArea().PanelMain)
+        m_window.pageArea().PanelMain->update();
+    if (m_window.state().Commands) {
         const qint32 type = qint32(quint32(quint64(nodeType) & 0xFFFFFFFFu));
-        m_window.Commands->setCommandAvailable(kCommandPrint, type == 1 || type == 2 || type == 4);
+        m_window.state().Commands->setCommandAvailable(kCommandPrint,
+                                                       type == 1 || type == 2 || type == 4);
     }
 }
 
@@ -259,8 +264,8 @@ void PageDisplay::ShowDsc_SubDsc(qint64 code, qint64 contentCode, controls::TLum
             complete = showFile(contentCode, play);
             break;
         case NodeKind::Heading:
-            if (m_window.PanelLeftFree)
-                m_window.PanelLeftFree->show();
+            if (m_window.pageArea().PanelLeftFree)
+                m_window.pageArea().PanelLeftFree->show();
             break;
         }
     } catch (const db::DbError &error) {
@@ -270,9 +275,9 @@ void PageDisplay::ShowDsc_SubDsc(qint64 code, qint64 contentCode, controls::TLum
     if (play && complete) {
         if (m_media)
             m_media->afterFullDisplay();
-        if (!SmallStretch && !BigStretch && m_window.Commands) {
-            m_window.Commands->setCommandAvailable(kCommandZoomIn, true);
-            m_window.Commands->setCommandAvailable(kCommandZoomOut, true);
+        if (!SmallStretch && !BigStretch && m_window.state().Commands) {
+            m_window.state().Commands->setCommandAvailable(kCommandZoomIn, true);
+            m_window.state().Commands->setCommandAvailable(kCommandZoomOut, true);
         }
     }
     Q_EMIT pageShown(play);
@@ -280,14 +285,15 @@ void PageDisplay::ShowDsc_SubDsc(qint64 code, qint64 contentCode, controls::TLum
 
 void PageDisplay::showBook(qint64 contentCode)
 {
-    if (m_window.PanelBook)
-        m_window.PanelBook->show();
-    const std::optional<BookDetails> book = readBookDetails(m_window.ADOConnection1, contentCode);
+    if (m_window.pageArea().PanelBook)
+        m_window.pageArea().PanelBook->show();
+    const std::optional<BookDetails> book =
+        readBookDetails(m_window.state().ADOConnection1, contentCode);
     if (!book) {
         // No details: the pane shows nothing rather than the previous book.
         m_bookDocument.clear();
-        if (m_window.RichBook)
-            m_window.RichBook->clear();
+        if (m_window.pageArea().RichBook)
+            m_window.pageArea().RichBook->clear();
         return;
     }
     SetTextRichBook(book->Nam, bookDetailsText(*book));
@@ -295,41 +301,43 @@ void PageDisplay::showBook(qint64 contentCode)
 
 void PageDisplay::showTextPage(qint64 contentCode, const QString &title)
 {
-    if (m_window.PanelLeft)
-        m_window.PanelLeft->show();
+    if (m_window.pageArea().PanelLeft)
+        m_window.pageArea().PanelLeft->show();
     // Without a row the page shows its title alone.
     const PageTexts texts =
-        readPageTexts(m_window.ADOConnection1, contentCode).value_or(PageTexts{});
+        readPageTexts(m_window.state().ADOConnection1, contentCode).value_or(PageTexts{});
     SetTextRichDsc(title, texts.Dsc);
     SetTextRichSubDsc(texts.SubDsc);
 
-    const bool visible =
-        subDscPaneVisible(m_window.AppRec.SubDscHide, m_window.AppRec.SubDscShow, texts.SubDsc);
-    if (m_window.PanelSubDsc)
-        m_window.PanelSubDsc->setVisible(visible);
+    const bool visible = subDscPaneVisible(m_window.state().AppRec.SubDscHide,
+                                           m_window.state().AppRec.SubDscShow, texts.SubDsc);
+    if (m_window.pageArea().PanelSubDsc)
+        m_window.pageArea().PanelSubDsc->setVisible(visible);
     // The splitter's handle goes with the pane; QSplitter hides it with a hidden pane.
-    if (m_window.Splitter2 && m_window.Splitter2->count() > 1)
-        m_window.Splitter2->handle(1)->setVisible(visible);
+    if (m_window.pageArea().Splitter2 && m_window.pageArea().Splitter2->count() > 1)
+        m_window.pageArea().Splitter2->handle(1)->setVisible(visible);
 }
 
 bool PageDisplay::showFile(qint64 contentCode, bool play)
 {
-    m_window.MediaPath.clear();
+    m_window.state().MediaPath.clear();
     CommandAfter.clear();
     CurrentFileType = 0;
-    if (const std::optional<PageFile> file = readPageFile(m_window.ADOConnection1, contentCode)) {
+    if (const std::optional<PageFile> file =
+            readPageFile(m_window.state().ADOConnection1, contentCode)) {
         CurrentFileType = file->FileType;
         if (CurrentFileType == qint64(FileKind::Program))
-            m_window.MediaPath = m_window.Files.ProgramExistsOnData(file->FilePath);
+            m_window.state().MediaPath = m_window.state().Files.ProgramExistsOnData(file->FilePath);
         else if (CurrentFileType == qint64(FileKind::Html) && files::isWebAddress(file->FilePath))
-            m_window.MediaPath = file->FilePath.trimmed(); // a page of the web, shown as such
+            m_window.state().MediaPath =
+                file->FilePath.trimmed(); // a page of the web, shown as such
         else
-            m_window.MediaPath = m_window.Files.FileExistsOnData(file->FilePath);
+            m_window.state().MediaPath = m_window.state().Files.FileExistsOnData(file->FilePath);
         CommandAfter = file->CommandAfter;
         if (!CommandAfter.isEmpty() && m_runCommandAfter)
             m_runCommandAfter(CommandAfter);
     }
-    const QString path = m_window.MediaPath;
+    const QString path = m_window.state().MediaPath;
     switch (static_cast<FileKind>(CurrentFileType)) {
     case FileKind::RichEdit:
         if (m_viewers)

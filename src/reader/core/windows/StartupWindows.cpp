@@ -95,17 +95,17 @@ void TFrmProgressLoad::showEvent(QShowEvent *event)
 void TFrmProgressLoad::FormShow()
 {
     Timer1->start();
-    if (!m_owner.ADOConnection1.isOpen()) {
+    if (!m_owner.state().ADOConnection1.isOpen()) {
         ShockwaveFlash1->hide();
         return;
     }
     try {
-        db::Statement row = m_owner.ADOConnection1.prepare(QStringLiteral(
+        db::Statement row = m_owner.state().ADOConnection1.prepare(QStringLiteral(
             "SELECT InterfaceCod,[Row],FilePath,stretch,AutoSize,AnchorTop,AnchorLeft,"
             "AnchorBottom,AnchorRight,[width],[Height],[Left],[Top],kind,Transparent,"
             "CommandIndex,CommandIndexState,BackOrForward,Hint FROM interface "
             "Where WaitSwfFlag=1 and kind=2 And InterfaceCod=?1"));
-        row.bind(1, m_owner.ActiveInterfaceCod);
+        row.bind(1, m_owner.state().ActiveInterfaceCod);
         if (!row.next())
             return;
         const int w = ui::clampExtent(row.integer(u"width"));
@@ -114,8 +114,10 @@ void TFrmProgressLoad::FormShow()
             resize(w, h);
             centreOnDesktop(this);
         }
-        m_owner.MediaPath = m_owner.Files.FileExistsOnData(row.rawText(u"FilePath"));
-        if (!m_owner.MediaPath.isEmpty() && ShockwaveFlash1->setMovie(m_owner.MediaPath))
+        m_owner.state().MediaPath =
+            m_owner.state().Files.FileExistsOnData(row.rawText(u"FilePath"));
+        if (!m_owner.state().MediaPath.isEmpty() &&
+            ShockwaveFlash1->setMovie(m_owner.state().MediaPath))
             ShockwaveFlash1->play();
         else
             ShockwaveFlash1->hide();
@@ -168,10 +170,10 @@ TfrmProgress::TfrmProgress(TfrmTree &owner)
 void TfrmProgress::FormCreate()
 {
     QPalette p = Panel1->palette();
-    p.setColor(QPalette::Window, m_owner.MainTree->palette().color(QPalette::Base));
+    p.setColor(QPalette::Window, m_owner.sidePanel().MainTree->palette().color(QPalette::Base));
     Panel1->setPalette(p);
     QPalette l = lblOnvan->palette();
-    l.setColor(QPalette::WindowText, m_owner.MainTree->palette().color(QPalette::Text));
+    l.setColor(QPalette::WindowText, m_owner.sidePanel().MainTree->palette().color(QPalette::Text));
     lblOnvan->setPalette(l);
 }
 
@@ -193,8 +195,12 @@ bool StartupWindows::showLogoMovie(const QString &movie)
 {
     if (!m_logo)
         m_logo = new TfrmLogo(m_owner);
-    const int w = m_owner.AppRec.LogoWidth > 0 ? ui::clampExtent(m_owner.AppRec.LogoWidth) : 400;
-    const int h = m_owner.AppRec.LogoHeight > 0 ? ui::clampExtent(m_owner.AppRec.LogoHeight) : 300;
+    const int w = m_owner.state().AppRec.LogoWidth > 0
+                      ? ui::clampExtent(m_owner.state().AppRec.LogoWidth)
+                      : 400;
+    const int h = m_owner.state().AppRec.LogoHeight > 0
+                      ? ui::clampExtent(m_owner.state().AppRec.LogoHeight)
+                      : 300;
     m_logo->resize(w, h);
     centreOnDesktop(m_logo);
     if (!m_logo->ShockwaveFlash1->setMovie(movie)) {
@@ -204,7 +210,7 @@ bool StartupWindows::showLogoMovie(const QString &movie)
     }
     // The movie failing later (a truncated file the player rejects) ends the logo too.
     connect(m_logo->ShockwaveFlash1, &flash::TShockwaveFlashEx::movieFailed, this,
-            [this] { m_owner.LogoPlaying = false; });
+            [this] { m_owner.logoMovieEnded(); });
     m_logo->show();
     m_logo->ShockwaveFlash1->play();
     return true;
@@ -264,14 +270,16 @@ void attachStartupWindows(TfrmTree &frmTree)
 {
     auto *windows = new StartupWindows(frmTree);
     windows->setObjectName(QStringLiteral("StartupWindows"));
-    frmTree.ShowLoadingWindow = [windows](TfrmTree &) { windows->showLoadingWindow(); };
-    frmTree.ShowLogoMovie = [windows](TfrmTree &, const QString &movie) {
+    StartupWindowHooks hooks;
+    hooks.ShowLoadingWindow = [windows](TfrmTree &) { windows->showLoadingWindow(); };
+    hooks.ShowLogoMovie = [windows](TfrmTree &, const QString &movie) {
         return windows->showLogoMovie(movie);
     };
-    frmTree.FreeLogoWindows = [windows](TfrmTree &) { windows->freeWindows(); };
-    frmTree.ShowImportProgress = [windows](TfrmTree &, qint64 done, qint64 total) {
+    hooks.FreeLogoWindows = [windows](TfrmTree &) { windows->freeWindows(); };
+    hooks.ShowImportProgress = [windows](TfrmTree &, qint64 done, qint64 total) {
         windows->showImportProgress(done, total);
     };
+    frmTree.setStartupWindows(std::move(hooks));
 }
 
 } // namespace vd::reader

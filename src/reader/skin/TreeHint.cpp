@@ -1,0 +1,90 @@
+#include "reader/skin/TreeHint.h"
+
+#include "controls/tree/TLumoTreeView.h"
+#include "reader/core/ReaderControls.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace vd::reader::skin {
+
+TreeHint::TreeHint(const SidePanelControls &side, QObject *parent) : QObject(parent), m_side(side)
+{
+    m_side.MainTree->viewport()->setMouseTracking(true);
+    m_side.MainTree->viewport()->installEventFilter(this);
+}
+
+void TreeHint::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_side.MainTree->viewport()->removeEventFilter(this);
+}
+
+void TreeHint::hideTreeHint()
+{
+    if (m_side.TreeHint)
+        m_side.TreeHint->hide();
+}
+
+void TreeHint::MainTreeMouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (x <= 1 || y <= 1)
+        hideTreeHint();
+    const QModelIndex index = m_side.MainTree->indexAt(QPoint(x, y));
+    if (!index.isValid())
+        return;
+    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
+    if (title == LastHintText.trimmed())
+        return;
+    LastHintText = title;
+    const QPoint global = m_side.MainTree->viewport()->mapToGlobal(QPoint(x, y));
+    ShowToolTip(title, global.x(), global.y());
+}
+
+void TreeHint::ShowToolTip(const QString &text, int, int)
+{
+    QLabel *hint = m_side.TreeHint;
+    if (!hint)
+        return;
+    hint->hide();
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return;
+    const int previousWidth = hint->width();
+    hint->setText(shown);
+    hint->setWordWrap(true);
+    const int margin = 2 * (hint->frameWidth() + 3);
+    const QRect measured = hint->fontMetrics().boundingRect(
+        QRect(0, 0, qMax(1, m_side.MainTree->window()->width() / 2), 100000),
+        Qt::TextWordWrap | Qt::AlignRight, shown);
+    hint->setContentsMargins(3, 3, 3, 3);
+    const QPoint cursor = QCursor::pos();
+    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
+                      measured.height() + margin);
+    hint->show();
+}
+
+void TreeHint::MainTreeMouseLeave()
+{
+    hideTreeHint();
+}
+
+bool TreeHint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_stopped && watched == m_side.MainTree->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint p = mouse->position().toPoint();
+            MainTreeMouseMove(mouse->modifiers(), p.x(), p.y());
+        } else if (event->type() == QEvent::Leave) {
+            MainTreeMouseLeave();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vd::reader::skin
