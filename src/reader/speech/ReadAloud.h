@@ -6,11 +6,11 @@
 #include "reader/speech/ReadAloudSetting.h"
 
 #include <QObject>
+#include <QSettings>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QSettings;
 class QTextEdit;
 class QWidget;
 

@@ -14,11 +14,29 @@ bool sameSelection(const QTextEdit::ExtraSelection &a, const QTextEdit::ExtraSel
 
 } // namespace
 
+ReadAloudPane::~ReadAloudPane()
+{
+    QObject::disconnect(m_watch);
+}
+
 void ReadAloudPane::attach(QTextEdit *pane)
 {
-    // The same pane may hold a new document by now: the old mark goes either way.
     clearMark();
+    QObject::disconnect(m_watch);
     m_pane = pane;
+    // A pane that is given another document (the page display makes one per page and
+    // deletes the old one right after) says so while the old one still exists: the mark
+    // has to go then. A text control keeps its extra selections across documents, and
+    // one left pointing into a deleted document brings the next change of selections
+    // down.
+    if (pane)
+        m_watch = QObject::connect(pane, &QTextEdit::textChanged, [this] { documentSet(); });
+}
+
+void ReadAloudPane::documentSet()
+{
+    if (m_marked && m_pane && m_pane->document() != m_markDocument)
+        clearMark();
 }
 
 QList<SpeechParagraph> ReadAloudPane::paragraphs() const
@@ -66,14 +84,39 @@ void ReadAloudPane::setMark(const QTextEdit::ExtraSelection *selection)
     if (!m_pane)
         return;
     QList<QTextEdit::ExtraSelection> selections = m_pane->extraSelections();
+    defuseOrphans(selections);
     if (m_marked)
         selections.removeIf([this](const auto &s) { return sameSelection(s, m_mark); });
     m_marked = selection != nullptr;
     if (selection) {
         m_mark = *selection;
+        m_markDocument = m_mark.cursor.document();
         selections.append(m_mark);
     }
     m_pane->setExtraSelections(selections);
+}
+
+void ReadAloudPane::defuseOrphans(QList<QTextEdit::ExtraSelection> &selections)
+{
+    // A selection whose document was deleted (the pane's first document goes before the
+    // pane says it has another) cannot be measured, and a text control measures every
+    // selection it drops. Handed back with a cursor of no document, which reports the
+    // same place as one whose document is gone, and with its format, it is taken for
+    // the one the control keeps and dropped unmeasured; then it goes for good.
+    QList<qsizetype> orphans;
+    for (qsizetype i = 0; i < selections.size(); ++i) {
+        if (selections[i].cursor.isNull()) {
+            selections[i].cursor = QTextCursor();
+            orphans.append(i);
+        }
+    }
+    if (orphans.isEmpty())
+        return;
+    m_pane->setExtraSelections(selections);
+    for (auto i = orphans.crbegin(); i != orphans.crend(); ++i)
+        selections.removeAt(*i);
+    if (!m_markDocument)
+        m_marked = false;
 }
 
 void ReadAloudPane::scrollIntoView(const QTextCursor &start, const QTextCursor &end)

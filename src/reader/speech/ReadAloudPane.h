@@ -14,6 +14,11 @@ namespace vd::reader::speech {
 class ReadAloudPane
 {
 public:
+    ReadAloudPane() = default;
+    ReadAloudPane(const ReadAloudPane &) = delete;
+    ReadAloudPane &operator=(const ReadAloudPane &) = delete;
+    ~ReadAloudPane();
+
     // The pane now on display, nullptr for none. A pane destroyed meanwhile is let go.
     void attach(QTextEdit *pane);
     QTextEdit *pane() const { return m_pane; }
@@ -32,11 +37,16 @@ public:
 
 private:
     void setMark(const QTextEdit::ExtraSelection *selection);
+    void documentSet();
+    void defuseOrphans(QList<QTextEdit::ExtraSelection> &selections);
     void scrollIntoView(const QTextCursor &start, const QTextCursor &end);
 
     QPointer<QTextEdit> m_pane;
-    // The mark as placed, to find it among extra selections others may have set.
+    QMetaObject::Connection m_watch;
+    // The mark as placed, to find it among extra selections others may have set, and the
+    // document it lies in.
     QTextEdit::ExtraSelection m_mark;
+    QPointer<QTextDocument> m_markDocument;
     bool m_marked = false;
 };
 

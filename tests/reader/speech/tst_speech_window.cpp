@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -145,6 +146,37 @@ private Q_SLOTS:
         edit->verticalScrollBar()->setValue(0);
         p.mark(p.paragraphs().at(1));
         QCOMPARE(edit->verticalScrollBar()->value(), 0);
+    }
+
+    void markGoesWhenThePaneGetsAnotherDocument()
+    {
+        // As the page display loads a page: a new document, then the old one deleted.
+        auto edit = pane(40);
+        ReadAloudPane p;
+        p.attach(edit.get());
+        p.mark(p.paragraphs().at(35));
+        QCOMPARE(marks(*edit).size(), 1);
+        QPointer<QTextDocument> old = edit->document();
+        auto *shorter = new QTextDocument(edit.get());
+        shorter->setPlainText(QStringLiteral("کوتاه."));
+        edit->setDocument(shorter);
+        delete old;
+        QCOMPARE(marks(*edit).size(), 0);
+        // Marking in the new document works as before.
+        p.attach(edit.get());
+        p.mark(p.paragraphs().at(0));
+        QCOMPARE(marks(*edit).first().cursor.selectedText(), QStringLiteral("کوتاه."));
+        // A document of the pane's own replaced by the next (the old one still there
+        // while the pane takes the new one), and nobody attaching in between.
+        auto *next = new QTextDocument(edit.get());
+        next->setPlainText(QStringLiteral("بعدی."));
+        edit->setDocument(next);
+        delete shorter;
+        QCOMPARE(marks(*edit).size(), 0);
+        p.mark(p.paragraphs().at(0));
+        QCOMPARE(marks(*edit).first().cursor.selectedText(), QStringLiteral("بعدی."));
+        p.clearMark();
+        QCOMPARE(marks(*edit).size(), 0);
     }
 
     void paneGoneIsLetGo()
