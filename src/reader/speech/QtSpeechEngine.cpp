@@ -260,11 +260,13 @@ QtSpeechEngine::~QtSpeechEngine()
 void QtSpeechEngine::onStarted(bool available, const QString &reason)
 {
     m_answerLimit.stop();
-    if (m_availability) // answered too late: already counted as unavailable
-        return;
+    // An answer after the limit still counts: a service that took long to start (one
+    // left behind by a crash makes the first connection wait) works from now on.
     m_availability = SpeechAvailability{available, reason};
     if (!available)
         setState(State::Error);
+    else if (m_state == State::Error)
+        setState(State::Ready);
     Q_EMIT availabilityKnown();
 }
 

@@ -30,7 +30,7 @@ QString speechServiceSilentReason();
 // The engine runs on a thread of its own: speech-dispatcher's client waits for its
 // service without a time limit, and a service that hangs (it does, after it lost its
 // sound output) must not freeze the reader. A service that does not answer within a few
-// seconds counts as unavailable.
+// seconds counts as unavailable until it does.
 //
 // Pause holds at once and resume reads the held piece again from its start: engines
 // differ in where they can hold a piece (speech-dispatcher only between sentences, and

@@ -12,9 +12,9 @@
 using namespace vd::reader::speech;
 
 namespace {
-constexpr int kAnswerLimitMs = 10000;
+constexpr int kAnswerLimitMs = 25000;
 constexpr int kBeginTimeoutMs = 15000;
-constexpr int kEndTimeoutMs = 20000;
+constexpr int kEndTimeoutMs = 10000;
 } // namespace
 
 class TestSpeechEngine : public QObject
