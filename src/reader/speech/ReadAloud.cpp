@@ -22,6 +22,8 @@ ReadAloud::ReadAloud(QObject *parent) : ReadAloud(platformParts(), parent) {}
 ReadAloud::ReadAloud(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("ReadAloud"));
+    if (!m_parts.makeEngine)
+        m_parts.makeEngine = platformParts().makeEngine;
     m_setting = m_parts.settings ? std::make_unique<ReadAloudSetting>(std::move(m_parts.settings))
                                  : std::make_unique<ReadAloudSetting>();
     connect(m_setting.get(), &ReadAloudSetting::changed, this, [this](bool on) {

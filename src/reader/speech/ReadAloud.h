@@ -26,7 +26,8 @@ class ReadAloud : public QObject
 {
     Q_OBJECT
 public:
-    // What it is made of; the defaults are the platform's voice and the user's settings.
+    // What it is made of; a part left empty is the platform's voice or the user's
+    // settings.
     struct Parts
     {
         std::function<std::unique_ptr<SpeechEngine>()> makeEngine;

@@ -19,7 +19,7 @@ ReadAloudSubsystem::ReadAloudSubsystem(TfrmTree &window, PageDisplay &display,
     : QObject(&window), m_window(window), m_display(display)
 {
     setObjectName(QStringLiteral("ReadAloudSubsystem"));
-    m_readAloud = parts.makeEngine ? new ReadAloud(std::move(parts), this) : new ReadAloud(this);
+    m_readAloud = new ReadAloud(std::move(parts), this);
     connect(&display, &PageDisplay::pageShown, this, &ReadAloudSubsystem::pageShown);
     connect(m_readAloud, &ReadAloud::pageFinished, this, &ReadAloudSubsystem::moveOn);
 
