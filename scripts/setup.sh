@@ -19,6 +19,7 @@ packages=(
   qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin
   speech-dispatcher speech-dispatcher-espeak-ng
   desktop-file-utils unrtf xvfb xauth poppler-utils
+  file lintian appstream man-db
 )
 
 missing=()

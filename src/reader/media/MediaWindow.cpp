@@ -1,5 +1,7 @@
 #include "reader/media/MediaWindow.h"
 
+#include "platform/ui/FirstFrame.h"
+
 #include "controls/clock/TLumoCTimer.h"
 #include "controls/image/TLumoImageEx.h"
 #include "platform/ui/MessageBox.h"
@@ -286,8 +288,12 @@ void MediaSubsystem::connectSkin(skin::SkinController &skin)
 
 void MediaSubsystem::startupStep(StartupStep step)
 {
+    // Starting the sound starts the media framework: the window is shown first.
     if (step == StartupStep::BackgroundNarration)
-        StartBackgroundNarration();
+        ui::runAfterFirstFrame(&m_window, this, [this] {
+            if (!m_window.state().ClosingFlag)
+                StartBackgroundNarration();
+        });
 }
 
 void MediaSubsystem::closeStep(CloseStep step)

@@ -14,6 +14,30 @@ namespace vd::reader::media {
 QtMediaDevice::QtMediaDevice(QObject *parent) : MediaDevice(parent)
 {
     keepPlaybackLocal();
+}
+
+QtMediaDevice::~QtMediaDevice()
+{
+    if (!m_player)
+        return;
+    // No signal may reach a half-destroyed owner while the pipeline winds down.
+    m_player->disconnect(this);
+    m_player->stop();
+}
+
+QMediaPlayer *QtMediaDevice::mediaPlayer()
+{
+    ensurePlayer();
+    return m_player;
+}
+
+// The player, its sound output and its picture are made when a file is first opened:
+// making them starts the media framework and asks the system for its audio devices,
+// which a reader start-up without narration must not wait for.
+void QtMediaDevice::ensurePlayer()
+{
+    if (m_player)
+        return;
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);
@@ -31,22 +55,25 @@ QtMediaDevice::QtMediaDevice(QObject *parent) : MediaDevice(parent)
         if (m_open)
             Q_EMIT positionChanged(position);
     });
-}
-
-QtMediaDevice::~QtMediaDevice()
-{
-    // No signal may reach a half-destroyed owner while the pipeline winds down.
-    m_player->disconnect(this);
-    m_player->stop();
+    if (m_window)
+        attachVideo(m_window);
 }
 
 void QtMediaDevice::setDisplay(QWidget *window)
 {
+    m_window = window;
     if (!window) {
-        m_player->setVideoOutput(nullptr);
+        if (m_player)
+            m_player->setVideoOutput(nullptr);
         delete m_video;
         return;
     }
+    if (m_player)
+        attachVideo(window);
+}
+
+void QtMediaDevice::attachVideo(QWidget *window)
+{
     if (!m_video) {
         m_video = new QVideoWidget(window);
         m_video->setObjectName(objectName() + QStringLiteral("Display"));
@@ -69,17 +96,19 @@ void QtMediaDevice::setDisplay(QWidget *window)
 
 void QtMediaDevice::detachDisplay()
 {
-    m_player->setVideoOutput(nullptr);
+    if (m_player)
+        m_player->setVideoOutput(nullptr);
 }
 
-QVideoWidget *QtMediaDevice::videoWidget() const
+QVideoWidget *QtMediaDevice::videoWidget()
 {
+    ensurePlayer();
     return m_video.data();
 }
 
 QWidget *QtMediaDevice::Display() const
 {
-    return m_video ? m_video->parentWidget() : nullptr;
+    return m_video ? m_video->parentWidget() : m_window.data();
 }
 
 bool QtMediaDevice::Open()
@@ -88,6 +117,7 @@ bool QtMediaDevice::Open()
     const QFileInfo file(FileName().trimmed());
     if (!file.isFile() || !file.isReadable())
         return false;
+    ensurePlayer();
     m_open = true;
     m_player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
     updateMode();
@@ -99,7 +129,7 @@ void QtMediaDevice::Close()
     const bool wasOpen = m_open;
     m_open = false;
     m_videoSize = QSize();
-    if (wasOpen || !m_player->source().isEmpty()) {
+    if (m_player && (wasOpen || !m_player->source().isEmpty())) {
         m_player->stop();
         m_player->setSource(QUrl());
     }
@@ -196,7 +226,9 @@ MediaFailure QtMediaDevice::failureOf(QMediaPlayer::Error error, const QString &
 
 void QtMediaDevice::updateMode()
 {
-    const MediaMode mode = modeOf(m_open, m_player->playbackState(), m_player->mediaStatus());
+    const MediaMode mode = m_player
+                               ? modeOf(m_open, m_player->playbackState(), m_player->mediaStatus())
+                               : MediaMode::NotReady;
     if (mode == m_mode)
         return;
     m_mode = mode;

@@ -26,8 +26,10 @@ public:
     // player. The picture widget is made a child of it.
     void setDisplay(QWidget *window);
     QWidget *Display() const;
-    QVideoWidget *videoWidget() const;
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // The picture widget and the Qt player underneath, made now if no file was opened
+    // yet.
+    QVideoWidget *videoWidget();
+    QMediaPlayer *mediaPlayer();
 
     bool Open() override;
     void Close() override;
@@ -52,6 +54,8 @@ public:
     static MediaFailure failureOf(QMediaPlayer::Error error, const QString &message);
 
 private:
+    void ensurePlayer();
+    void attachVideo(QWidget *window);
     void detachDisplay();
     void updateMode();
     void onStatus(QMediaPlayer::MediaStatus status);
@@ -60,6 +64,7 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
+    QPointer<QWidget> m_window;
     QPointer<QVideoWidget> m_video;
     QRect m_rect;
     QSize m_videoSize;

@@ -18,6 +18,7 @@
 #include <QAudioOutput>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 
 using namespace vd::reader;
 using namespace vd::reader::skin;
@@ -157,7 +158,8 @@ void TestMediaWindow::backgroundNarrationAtStartUp()
     // Stored references use backslashes and any letter case.
     Reader r(QStringLiteral("data\\TONE30S.WAV"));
     QVERIFY(r.ok);
-    QCOMPARE(r.media->MediaPlayerMatn().Mode(), MediaMode::Playing);
+    // It starts once the window's start-up has returned to the event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(r.media->MediaPlayerMatn().Mode(), MediaMode::Playing, kPlayTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(r.total(), QStringLiteral("00:00:30"), kPlayTimeout);
     // A page without its own narration leaves it playing.
     r.media->applyNarration(PageAdvanced{}, true);
@@ -166,6 +168,10 @@ void TestMediaWindow::backgroundNarrationAtStartUp()
     // A reference that resolves to nothing: the start-up goes on, nothing plays.
     Reader missing(QStringLiteral("Data\\none.wav"));
     QVERIFY(missing.ok);
+    // Posted after the start-up's own: when it runs, the narration has been tried.
+    bool tried = false;
+    QTimer::singleShot(0, [&tried] { tried = true; });
+    QTRY_VERIFY(tried);
     QCOMPARE(missing.media->MediaPlayerMatn().Mode(), MediaMode::NotReady);
     QVERIFY(missing.messages.isEmpty());
 }
@@ -253,11 +259,20 @@ void TestMediaWindow::closeStopsBothPlayers()
 {
     Reader r(QStringLiteral("Data\\tone30s.wav"));
     QVERIFY(r.ok);
-    QCOMPARE(r.media->MediaPlayerMatn().Mode(), MediaMode::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(r.media->MediaPlayerMatn().Mode(), MediaMode::Playing, kPlayTimeout);
     r.window->FormClose();
     QCOMPARE(r.media->MediaPlayerMatn().Mode(), MediaMode::NotReady);
     QCOMPARE(r.media->MediaPlayer1().Mode(), MediaMode::NotReady);
     QVERIFY(!r.playback().TimerTrackBar.isActive());
+
+    // Closed before the background sound had its turn: it never starts.
+    Reader early(QStringLiteral("Data\\tone30s.wav"));
+    QVERIFY(early.ok);
+    early.window->FormClose();
+    bool tried = false;
+    QTimer::singleShot(0, [&tried] { tried = true; });
+    QTRY_VERIFY(tried);
+    QCOMPARE(early.media->MediaPlayerMatn().Mode(), MediaMode::NotReady);
 }
 
 VD_TEST_MAIN(TestMediaWindow)

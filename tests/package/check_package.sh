@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build and checks it without installing it: what it
+# holds, its control fields, lintian (an error fails), the desktop entry and the AppStream
+# metadata.
+#
+#   check_package.sh BUILD_DIR SOURCE_DIR [OUT_DIR]
+#
+# The package is left in OUT_DIR (default: a temporary folder that is removed).
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+out="${3:-}"
+if [ -z "$out" ]; then
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+fi
+mkdir -p "$out"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+for tool in cpack dpkg-deb dpkg-parsechangelog lintian appstreamcli desktop-file-validate; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
+    cat "$out/cpack.log" >&2
+    echo "FAIL: cpack" >&2
+    exit 1
+}
+shopt -s nullglob
+debs=("$out"/*.deb)
+if [ "${#debs[@]}" -ne 1 ]; then
+    echo "FAIL: cpack made ${#debs[@]} packages instead of one" >&2
+    exit 1
+fi
+deb=${debs[0]}
+echo "package: $deb"
+
+# Control fields: the version is the project's with the package's first revision, and
+# it matches the changelog; the dependencies name the libraries found by
+# dpkg-shlibdeps and the packages no library brings.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = velladex ] || fail "package name $(field Package)"
+changelog_version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -S Version)
+[ "$(field Version)" = "$changelog_version" ] ||
+    fail "package version $(field Version), changelog $changelog_version"
+upstream=${changelog_version%-*}
+grep -q "<release version=\"$upstream\"" "$source/packaging/linux/org.velladex.VellaDex.metainfo.xml" ||
+    fail "the metadata has no release $upstream"
+depends=$(field Depends)
+for dep in libqt6core6 libqt6webenginecore6 libqt6multimedia6 libsqlite3-0 libmdb3 libgcab-1.0-0 \
+    libqt6webenginecore6-bin gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+    gstreamer1.0-plugins-bad gstreamer1.0-libav; do
+    grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+# Contents.
+root="$out/root"
+rm -rf "$root"
+dpkg-deb -x "$deb" "$root"
+listing=$(dpkg-deb -c "$deb")
+has() { [ -e "$root$1" ] || [ -L "$root$1" ] || fail "missing $1"; }
+commands=(velladex:VellaDexRead velladex-demo:velladex-demo velladex-setup:Setup
+    velladex-uninstall:UnInstall velladex-autorun:autorun vd_search:vd_search
+    vd_notes:vd_notes vd_print:vd_print)
+for entry in "${commands[@]}"; do
+    command=${entry%%:*} program=${entry#*:}
+    link="/usr/bin/$command"
+    has "$link"
+    [ "$(readlink "$root$link")" = "../lib/velladex/$program" ] ||
+        fail "$link points to $(readlink "$root$link")"
+    [ -x "$root/usr/lib/velladex/$program" ] || fail "/usr/lib/velladex/$program is not a program"
+    has "/usr/share/man/man1/$command.1.gz"
+done
+has /usr/lib/velladex/vd_access_import
+# Every file of the player as the build tree has it beside the reader.
+for f in "$build"/bin/ruffle/*.js "$build"/bin/ruffle/*.wasm; do
+    cmp -s "$f" "$root/usr/lib/velladex/ruffle/${f##*/}" || fail "player file ${f##*/} differs or is missing"
+done
+for f in VellaDex.vdb VellaDexUser.vdb Data/1.XML Data/2.XML Template/logo.swf; do
+    has "/usr/share/velladex/demo/$f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/org.velladex.VellaDex.png"
+    if [ -f "$icon" ]; then
+        file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$icon")"
+    else
+        fail "missing icon $size"
+    fi
+done
+has /usr/share/applications/org.velladex.VellaDex.desktop
+has /usr/share/metainfo/org.velladex.VellaDex.metainfo.xml
+has /usr/share/doc/velladex/copyright
+has /usr/share/doc/velladex/changelog.Debian.gz
+# Only the package's own places; no build or test leftovers.
+while read -r path; do
+    case "$path" in
+    ./usr/ | ./usr/bin/* | ./usr/lib/ | ./usr/lib/velladex/* | ./usr/share/ | \
+        ./usr/share/velladex/* | ./usr/share/doc/ | ./usr/share/doc/velladex/* | \
+        ./usr/share/man/* | ./usr/share/applications/* | ./usr/share/metainfo/* | \
+        ./usr/share/icons/*) ;;
+    *) fail "unexpected path $path" ;;
+    esac
+    case "$path" in
+    *tst_* | *bench_* | *.pdb | *.a | *-journal | *-wal) fail "build leftover $path" ;;
+    esac
+done < <(awk '{ print ($6 == "" ? "?" : $6) }' <<<"$listing")
+# Every user starts from the same empty user database.
+cmp -s "$build/package-demo/VellaDexUser.vdb" "$root/usr/share/velladex/demo/VellaDexUser.vdb" ||
+    fail "the demo's user database is not the one the build made"
+
+desktop-file-validate "$root/usr/share/applications/org.velladex.VellaDex.desktop" ||
+    fail "desktop-file-validate"
+appstreamcli validate --no-net --strict --explain \
+    "$root/usr/share/metainfo/org.velladex.VellaDex.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+# lintian: errors fail; warnings and the rest are shown. Running as root is what CI does.
+lintian_status=0
+lintian_output=$(lintian --fail-on error --tag-display-limit 0 --display-info "$deb" 2>&1) ||
+    lintian_status=$?
+grep -v 'running with root privileges is not recommended' <<<"$lintian_output" || true
+((lintian_status == 0)) || fail "lintian reports errors (status $lintian_status)"
+
+if ((failures)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "package checks passed"
