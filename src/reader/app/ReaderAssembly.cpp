@@ -19,6 +19,9 @@
 #if VELLADEX_WITH_MEDIA
 #include "reader/media/MediaWindow.h"
 #endif
+#if VELLADEX_WITH_INDEX
+#include "reader/index/IndexSubsystem.h"
+#endif
 
 #include <QLabel>
 
@@ -138,6 +141,9 @@ ReaderParts &assembleReader(TfrmTree &w)
     // The optional subsystems of this build.
 #if VELLADEX_WITH_MEDIA
     media::installMedia(w, *display, *parts->skin);
+#endif
+#if VELLADEX_WITH_INDEX
+    index::installIndex(w, *nav, *display, *parts->language);
 #endif
     return *parts;
 }

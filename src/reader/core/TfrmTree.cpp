@@ -254,7 +254,7 @@ void TfrmTree::createSidePanel()
           static_cast<QWidget *>(m_index.txtNamayeFullSrch)})
         topLayout->addWidget(w);
     topLayout->addLayout(buttons);
-    m_index.ListNamaye = named<QListWidget>(m_side.TabSheetIndex, "ListNamaye");
+    m_index.ListNamaye = named<QListView>(m_side.TabSheetIndex, "ListNamaye");
     m_index.ListNamaye->setUniformItemSizes(true);
     m_index.PanelIndexBottom = panel(m_side.TabSheetIndex, "PanelIndexBottom");
     auto *bottomLayout = new QHBoxLayout(m_index.PanelIndexBottom);
