@@ -31,6 +31,9 @@
 #if VELLADEX_WITH_NOTES
 #include "reader/notes/NotesSubsystem.h"
 #endif
+#if VELLADEX_WITH_SPEECH
+#include "reader/speech/ReadAloudSubsystem.h"
+#endif
 
 #include <QLabel>
 
@@ -173,6 +176,11 @@ ReaderParts &assembleReader(TfrmTree &w)
 #endif
 #if VELLADEX_WITH_NOTES
     installNotes(w, *display, *nav, *parts->language, *parts->skin);
+#endif
+#if VELLADEX_WITH_SPEECH
+    // After the players: reading aloud takes the playback commands first and hands on
+    // those it declines.
+    speech::installReadAloud(w, *display, commands);
 #endif
     return *parts;
 }

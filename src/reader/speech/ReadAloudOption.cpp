@@ -8,6 +8,12 @@
 
 namespace vd::reader::speech {
 
+namespace {
+// What the box does, for a screen reader.
+const QString kWhat = QStringLiteral(
+    "صفحه‌هایی که صدای ضبط‌شده ندارند با صدای رایانه خوانده می‌شوند");
+} // namespace
+
 ReadAloudOption::ReadAloudOption(ReadAloudSetting &setting,
                                  std::function<std::optional<SpeechAvailability>()> availability,
                                  QWidget *parent)
@@ -18,10 +24,12 @@ ReadAloudOption::ReadAloudOption(ReadAloudSetting &setting,
     chkReadAloud = new QCheckBox(QStringLiteral("خواندن متن صفحه با صدا"), this);
     chkReadAloud->setObjectName(QStringLiteral("chkReadAloud"));
     chkReadAloud->setChecked(setting.enabled());
+    chkReadAloud->setAccessibleDescription(kWhat);
     lblReadAloudReason = new QLabel(this);
     lblReadAloudReason->setObjectName(QStringLiteral("lblReadAloudReason"));
     lblReadAloudReason->setWordWrap(true);
     lblReadAloudReason->hide();
+    lblReadAloudReason->setAccessibleDescription(chkReadAloud->text());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chkReadAloud);
@@ -57,6 +65,8 @@ void ReadAloudOption::refreshAvailability()
     chkReadAloud->setChecked(a.available && m_setting.enabled());
     lblReadAloudReason->setText(a.reason);
     lblReadAloudReason->setVisible(!a.available && !a.reason.isEmpty());
+    // A screen reader on the box says why it cannot be ticked.
+    chkReadAloud->setAccessibleDescription(a.available || a.reason.isEmpty() ? kWhat : a.reason);
 }
 
 void ReadAloudOption::settingChanged(bool enabled)

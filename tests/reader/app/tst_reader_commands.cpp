@@ -51,6 +51,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace vd::reader;
 using namespace vd::reader::skin;
@@ -97,8 +98,9 @@ struct Expected
     int mode = 0;         // Narration: ... and after it
 };
 
-// Commands that the parts of this build do not own yet: the test owns their entries.
-constexpr CommandId kUnowned[] = {
+// Commands that the parts of this build do not own: the test owns their entries. A full
+// build owns them all.
+const std::vector<CommandId> kUnowned = {
 #if !VELLADEX_WITH_MEDIA
     CommandId::Play,         CommandId::Pause,     CommandId::Stop,
     CommandId::PlayMatn,     CommandId::PauseMatn,

@@ -98,6 +98,18 @@ const Buddy kBuddies[] = {
     {"frmTree", "lblDefault", "chkDefault"},
 };
 
+// Controls that read out a value of their own (a count): they keep it as their name and
+// are described by their group like every other control.
+struct ValueControl
+{
+    const char *window;
+    const char *control;
+};
+
+const ValueControl kValues[] = {
+    {"frmTree", "lblCountNamaye"},
+};
+
 QWidget *findWidget(QWidget &window, const char *name)
 {
     if (window.objectName() == QLatin1String(name))
@@ -178,6 +190,11 @@ void applyAccessibleTexts(QWidget &window, const char *windowName, const Languag
         setName(*w, name);
         named << w;
     }
+
+    for (const ValueControl &v : kValues)
+        if (std::strcmp(v.window, windowName) == 0)
+            if (QWidget *w = findWidget(window, v.control))
+                named << w;
 
     for (const Buddy &b : kBuddies) {
         if (std::strcmp(b.window, windowName) != 0)
