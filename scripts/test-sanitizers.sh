@@ -28,7 +28,7 @@ export QT_QPA_PLATFORM=offscreen
 # (as offscreen), and its allocation stacks are generic painting code that no suppression
 # can single out. The tests that show a video picture run without leak checking; every
 # other check stays on for them.
-no_leak_check='^(tst_media_playback|tst_media_pages)$'
+no_leak_check='^(tst_media_playback|tst_media_pages|tst_media_reader)$'
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1800 -E "$no_leak_check") ||
   status=1
