@@ -70,6 +70,10 @@ private Q_SLOTS:
         const int pages = pdfPages(pdf);
         QCOMPARE(pages, 4);
         QVERIFY(run.standardError.contains(QStringLiteral("%1 page(s)").arg(pages)));
+        // A4 portrait, nothing in the 10 mm margins, the number centred at the foot, and
+        // the right-to-left lines start at the right margin.
+        const QString fault = pageGeometryFault(pdfLayout(pdf), true);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
         // Every paragraph once, in order, and each page ends with its number.
         const QRegularExpression numbered(QStringLiteral("بند\\s*(\\d+)"));
@@ -105,6 +109,8 @@ private Q_SLOTS:
         const QString pdf = library.path(QStringLiteral("book.pdf"));
         QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("2"), pdf}).exitCode, 0);
         QCOMPARE(pdfPages(pdf), 1);
+        const QString fault = pageGeometryFault(pdfLayout(pdf), false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QString text = readable(pdfText(pdf));
         for (const char *detail :
              {"کتاب آزمون", "نویسنده‌ی نمونه", "تهران", "ناشر نمونه"})
