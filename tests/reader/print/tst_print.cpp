@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -286,6 +287,39 @@ private Q_SLOTS:
         QCOMPARE(previewPages, 1);
         QCOMPARE(caption, QStringLiteral("پيش نمايش چاپ"));
         QCOMPARE(expected->palette().color(QPalette::Base), cream);
+    }
+
+    // Timers go on behind the preview: a page that replaces the one on display (an
+    // automatic advance) is not what the preview's print button prints.
+    void previewPrintsThePageShownWhenPrintingBegan()
+    {
+        QWidget main;
+        auto *richDsc = new QTextEdit(&main);
+        richDsc->setPlainText(QStringLiteral("صفحه‌ی نخست"));
+        main.show();
+        print::TfrmPrn frmPrn(&main);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("kept.pdf"));
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, &main, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *widget = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
+            if (!widget || widget->pageCount() == 0)
+                return;
+            watch.stop();
+            richDsc->setPlainText(QStringLiteral("صفحه‌ی بعدی"));
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            widget->print();
+            dialog->accept();
+        });
+        watch.start();
+        frmPrn.FormPrepare(nullptr, nullptr, richDsc);
+        const QString text = readable(pdfText(pdf));
+        QVERIFY2(text.contains(readable(QStringLiteral("صفحه‌ی نخست"))),
+                 qPrintable(text));
+        QVERIFY(!text.contains(readable(QStringLiteral("بعدی"))));
     }
 
     void lineageLines_data()
