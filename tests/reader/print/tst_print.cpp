@@ -198,6 +198,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // A proof is never written over the library's own files.
+    void theLibrarysFilesAreNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("book database") << "VellaDex.vdb";
+        QTest::newRow("user database") << "VellaDexUser.vdb";
+        QTest::newRow("tree file") << "Data/1.XML";
+    }
+    void theLibrarysFilesAreNotWrittenOver()
+    {
+        QFETCH(QString, file);
+        PrintFixture library;
+        QFile original(library.path(file));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        const PrintFixture::Run run =
+            PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), library.path(file)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.standardError.contains(QStringLiteral("not written over")),
+                 qPrintable(run.standardError));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+    }
+
     void usageIsExitTwo()
     {
         QCOMPARE(PrintFixture::vdPrint({QStringLiteral("only-one")}).exitCode, 2);
