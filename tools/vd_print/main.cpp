@@ -13,6 +13,7 @@
 #include "reader/print/PagePrinter.h"
 #include "reader/print/PrintSource.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -96,6 +97,15 @@ int main(int argc, char **argv)
             if (!read)
                 return fail(QStringLiteral("the page cannot be read: %1").arg(read.message));
         }
+
+        // A proof written over one of the library's own files would destroy it.
+        const QString target = QFileInfo(args.at(2)).canonicalFilePath();
+        for (const QString &own :
+             {library.arguments.BookDbPath, library.arguments.UserDbPath,
+              treeXmlFilePath(library.arguments.AppDir, library.choice.DefaultLangCod)})
+            if (!target.isEmpty() && target == QFileInfo(own).canonicalFilePath())
+                return fail(QStringLiteral("%1 is a file of the library, not written over")
+                                .arg(args.at(2)));
 
         // Written beside the target and renamed, so a failed print leaves no half file.
         QSaveFile out(args.at(2));

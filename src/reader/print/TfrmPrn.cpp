@@ -2,8 +2,10 @@
 
 #include "reader/print/PagePrinter.h"
 
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace vd::reader::print {
@@ -14,6 +16,8 @@ TfrmPrn::TfrmPrn(QWidget *owner) : QWidget(owner, Qt::Window)
     setWindowTitle(previewCaption());
     setLayoutDirection(Qt::RightToLeft);
 }
+
+TfrmPrn::~TfrmPrn() = default;
 
 QString TfrmPrn::previewCaption()
 {
@@ -26,6 +30,7 @@ void TfrmPrn::FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEd
     if (!pane)
         return;
     RichDsc = pane;
+    m_printed.reset(pane->document()->clone());
 
     // White while printing, then the pane's own background again, whatever it was.
     const QPalette remembered = pane->palette();
@@ -45,6 +50,7 @@ void TfrmPrn::FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEd
     m_preview = &preview;
     preview.exec();
     m_preview = nullptr;
+    m_printed.reset();
 
     if (RichDsc == pane)
         pane->setPalette(remembered);
@@ -58,8 +64,14 @@ void TfrmPrn::closePreview()
 
 void TfrmPrn::QRRichText1Print(QPrinter *printer)
 {
-    if (RichDsc && printer)
-        printDocument(*RichDsc->document(), *printer);
+    if (!m_printed || !printer)
+        return;
+    // A long page takes a while (some hundred pages a second). The preview lays its pages
+    // out inside this call and is not made to be re-entered, so no events are processed
+    // meanwhile; the wait cursor says that the reader is busy.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    printDocument(*m_printed, *printer);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace vd::reader::print

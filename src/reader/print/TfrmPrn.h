@@ -4,8 +4,10 @@
 #include <QPrintPreviewDialog>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 class QPrinter;
+class QTextDocument;
 
 namespace vd::reader::print {
 
@@ -17,6 +19,7 @@ class TfrmPrn : public QWidget
     Q_OBJECT
 public:
     explicit TfrmPrn(QWidget *owner);
+    ~TfrmPrn() override;
 
     // Prints the page on display through the preview: the book details when the book
     // pane is visible, otherwise the description. The printed pane is white while the
@@ -38,6 +41,10 @@ private:
 
     QPointer<QTextEdit> RichDsc;
     QPointer<QPrintPreviewDialog> m_preview;
+    // The page as it was on display when the print began. Timers go on while the preview
+    // is open (an automatic advance to the next page, say); what the preview showed is what
+    // its print button prints.
+    std::unique_ptr<QTextDocument> m_printed;
 };
 
 } // namespace vd::reader::print

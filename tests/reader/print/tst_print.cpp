@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -70,6 +71,10 @@ private Q_SLOTS:
         const int pages = pdfPages(pdf);
         QCOMPARE(pages, 4);
         QVERIFY(run.standardError.contains(QStringLiteral("%1 page(s)").arg(pages)));
+        // A4 portrait, nothing in the 10 mm margins, the number centred at the foot, and
+        // the right-to-left lines start at the right margin.
+        const QString fault = pageGeometryFault(pdfLayout(pdf), true);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
         // Every paragraph once, in order, and each page ends with its number.
         const QRegularExpression numbered(QStringLiteral("بند\\s*(\\d+)"));
@@ -105,6 +110,8 @@ private Q_SLOTS:
         const QString pdf = library.path(QStringLiteral("book.pdf"));
         QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("2"), pdf}).exitCode, 0);
         QCOMPARE(pdfPages(pdf), 1);
+        const QString fault = pageGeometryFault(pdfLayout(pdf), false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QString text = readable(pdfText(pdf));
         for (const char *detail :
              {"کتاب آزمون", "نویسنده‌ی نمونه", "تهران", "ناشر نمونه"})
@@ -189,6 +196,31 @@ private Q_SLOTS:
         QVERIFY2(run.standardError.contains(reason, Qt::CaseInsensitive),
                  qPrintable(run.standardError));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // A proof is never written over the library's own files.
+    void theLibrarysFilesAreNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("book database") << "VellaDex.vdb";
+        QTest::newRow("user database") << "VellaDexUser.vdb";
+        QTest::newRow("tree file") << "Data/1.XML";
+    }
+    void theLibrarysFilesAreNotWrittenOver()
+    {
+        QFETCH(QString, file);
+        PrintFixture library;
+        QFile original(library.path(file));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        const PrintFixture::Run run =
+            PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), library.path(file)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.standardError.contains(QStringLiteral("not written over")),
+                 qPrintable(run.standardError));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
     }
 
     void usageIsExitTwo()
@@ -280,6 +312,39 @@ private Q_SLOTS:
         QCOMPARE(previewPages, 1);
         QCOMPARE(caption, QStringLiteral("پيش نمايش چاپ"));
         QCOMPARE(expected->palette().color(QPalette::Base), cream);
+    }
+
+    // Timers go on behind the preview: a page that replaces the one on display (an
+    // automatic advance) is not what the preview's print button prints.
+    void previewPrintsThePageShownWhenPrintingBegan()
+    {
+        QWidget main;
+        auto *richDsc = new QTextEdit(&main);
+        richDsc->setPlainText(QStringLiteral("صفحه‌ی نخست"));
+        main.show();
+        print::TfrmPrn frmPrn(&main);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("kept.pdf"));
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, &main, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *widget = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
+            if (!widget || widget->pageCount() == 0)
+                return;
+            watch.stop();
+            richDsc->setPlainText(QStringLiteral("صفحه‌ی بعدی"));
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            widget->print();
+            dialog->accept();
+        });
+        watch.start();
+        frmPrn.FormPrepare(nullptr, nullptr, richDsc);
+        const QString text = readable(pdfText(pdf));
+        QVERIFY2(text.contains(readable(QStringLiteral("صفحه‌ی نخست"))),
+                 qPrintable(text));
+        QVERIFY(!text.contains(readable(QStringLiteral("بعدی"))));
     }
 
     void lineageLines_data()

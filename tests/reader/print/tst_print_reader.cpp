@@ -20,11 +20,15 @@
 #include "reader/skin/SkinController.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -96,14 +100,13 @@ class TestPrintReader : public QObject
         m_parts->skin->FlashFSCommand(nullptr, QString::fromLatin1(command));
     }
 
-    // Prints what the open preview prints into a PDF file, as its print button does
-    // with "Print to File (PDF)".
+    // Prints the open preview into a PDF file on the preview's own printer (its page
+    // layout included), as its print dialog does with "Print to File (PDF)".
     static void printToPdf(QPrintPreviewDialog &dialog, const QString &pdf)
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        Q_EMIT dialog.paintRequested(&printer);
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        dialog.findChild<QPrintPreviewWidget *>()->print();
     }
 
 private Q_SLOTS:
@@ -180,6 +183,8 @@ private Q_SLOTS:
         QCOMPARE(expected->palette().color(QPalette::Base), own);
 
         QCOMPARE(pdfPages(pdf), 1);
+        const QString fault = pageGeometryFault(pdfLayout(pdf), false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QString text = pdfText(pdf);
         for (const QString &words : printed)
             QVERIFY2(readable(text).contains(readable(words)), qPrintable(words));
@@ -190,6 +195,60 @@ private Q_SLOTS:
             if (!line.trimmed().isEmpty())
                 lines << line.trimmed();
         QCOMPARE(lines.last(), QStringLiteral("1"));
+
+        // The publishers' tool prints this node as the window printed it.
+        const QString proof = out.filePath(QStringLiteral("proof.pdf"));
+        QProcess tool;
+        tool.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_print"), {m_library.path(), node, proof});
+        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QCOMPARE(pdfText(proof), text);
+    }
+
+    // The user's usual way to keep a page: the preview's print button, then "Print to
+    // File (PDF)" in the print dialog.
+    void printingToAPdfFileFromThePreview()
+    {
+        QVERIFY(go(kHome));
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("kept.pdf"));
+        QString fileEntry;
+        ModalWatch<QPrintDialog> printDialog(
+            [](QPrintDialog &dialog) { return dialog.isVisible(); },
+            [&](QPrintDialog &dialog) {
+                auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+                auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+                const int entry =
+                    printers ? printers->findText(QStringLiteral("PDF"), Qt::MatchContains) : -1;
+                if (entry < 0 || !file) {
+                    dialog.reject();
+                    return;
+                }
+                fileEntry = printers->itemText(entry);
+                printers->setCurrentIndex(entry);
+                file->setText(pdf);
+                dialog.accept();
+            });
+        bool previewAccepted = false;
+        ModalWatch<QPrintPreviewDialog> preview(previewReady, [&](QPrintPreviewDialog &dialog) {
+            connect(&dialog, &QDialog::accepted, this, [&] { previewAccepted = true; });
+            for (QAction *action : dialog.findChildren<QAction *>())
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Print")) {
+                    action->trigger();
+                    break;
+                }
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        word("VELLAPRN");
+        QVERIFY2(preview.seen, "the preview opened");
+        QVERIFY2(printDialog.seen, "its print button opened the print dialog");
+        QVERIFY2(!fileEntry.isEmpty(), "the print dialog offers printing to a PDF file");
+        QVERIFY(previewAccepted);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString fault = pageGeometryFault(pdfLayout(pdf), false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(readable(pdfText(pdf)).contains(readable(QStringLiteral("خاک خوب نرم"))));
     }
 
     // Where printing is unavailable (a picture is on display), neither the button nor
