@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -37,6 +38,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vd_search: %s\n%s", qPrintable(error),
                      qPrintable(vd::tools::searchCommandUsage()));
         return 2;
+    }
+    // A library that is not there at all is named as such, not as a missing database.
+    if (!QFileInfo::exists(command.library)) {
+        std::fprintf(stderr, "vd_search: no library folder or book database at %s\n",
+                     qPrintable(command.library));
+        return 1;
     }
     try {
         const SearchLibrary library = openSearchLibrary(command.library);
@@ -64,18 +71,35 @@ int main(int argc, char **argv)
 
         QString indexPath;
         if (!command.plain) {
-            indexPath = ensureSearchIndex(
-                library.bookPath, defaultIndexFolder(), [](qint64 done, qint64 total) {
-                    std::fprintf(stderr, "\rbuilding the search index %3d%%",
-                                 int(done * 100 / total));
-                    if (done == total)
-                        std::fprintf(stderr, "\n");
-                    return true;
-                });
+            // The index only makes the search faster: when it cannot be built (a cache
+            // folder that cannot be written, a full disk) the plain statements give the
+            // same rows.
+            try {
+                indexPath = ensureSearchIndex(
+                    library.bookPath, defaultIndexFolder(), [](qint64 done, qint64 total) {
+                        std::fprintf(stderr, "\rbuilding the search index %3d%%",
+                                     int(done * 100 / total));
+                        if (done == total)
+                            std::fprintf(stderr, "\n");
+                        return true;
+                    });
+            } catch (const vd::db::DbError &error) {
+                std::fprintf(stderr, "\nvd_search: searching without the search index: %s\n",
+                             qPrintable(error.message()));
+                indexPath.clear();
+            }
         }
         const SearchPlan plan = buildSearch(engine, options, SearchScope{}, !indexPath.isEmpty());
-        const vd::db::Database db = openSearchConnection(library.bookPath, indexPath);
-        const ResultRows rows = runPlan(db, plan);
+        bool indexFailed = false;
+        const ResultRows rows = [&] {
+            const vd::db::Database db = openSearchConnection(library.bookPath, indexPath);
+            return runPlan(db, plan, &indexFailed);
+        }();
+        if (indexFailed) {
+            // An index that fails a search is never trusted again: the next run builds it.
+            QFile::remove(indexPath);
+            std::fprintf(stderr, "vd_search: the search index failed; searched without it\n");
+        }
         QByteArray out;
         for (const ResultRow &row : rows)
             out += vd::tools::resultLine(row).toUtf8() + '\n';

@@ -204,6 +204,12 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
     return true;
 }
 
+// SQLite's progress handler: a set flag interrupts the statement running.
+int interruptWhenCancelled(void *flag)
+{
+    return static_cast<const std::atomic_bool *>(flag)->load() ? 1 : 0;
+}
+
 QString readMeta(const db::Database &index, const QString &key)
 {
     db::Statement s = index.prepare(QStringLiteral("SELECT Value FROM Meta WHERE Key = ?1"));
@@ -275,8 +281,10 @@ IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bo
 }
 
 bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
-                      const BuildProgress &progress)
+                      const BuildProgress &progress, const std::atomic_bool *cancel)
 {
+    if (cancel && cancel->load())
+        return false;
     const QString key = bookKeyOf(bookPath);
     if (key.isEmpty())
         throw db::DbError(QStringLiteral("book database not found: %1").arg(bookPath));
@@ -297,9 +305,12 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
     } cleanup{temporary};
 
     bool complete = false;
-    {
+    try {
         db::Database book = db::Database::openImmutable(bookPath);
         db::Database index = db::Database::open(temporary, db::Database::Mode::Create);
+        if (cancel)
+            sqlite3_progress_handler(index.handle(), 1000, interruptWhenCancelled,
+                                     const_cast<std::atomic_bool *>(cancel));
         // The file is renamed into place only when complete: a crash leaves a part file,
         // never a broken index, so the journal buys nothing here.
         index.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
@@ -328,8 +339,13 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
             tx.commit();
             complete = counter.finish();
         }
+    } catch (const db::DbError &) {
+        // A statement the flag interrupted: the build was cancelled, nothing failed.
+        if (cancel && cancel->load())
+            return false;
+        throw;
     }
-    if (!complete)
+    if (!complete || (cancel && cancel->load()))
         return false;
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary.toStdWString()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace vd::db {
@@ -33,9 +34,12 @@ using BuildProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Builds the index of the book database into `indexPath`: into a temporary file next to
 // it, renamed over the old one only when complete, so a cancelled or failed build leaves
-// no half index behind. Returns false when cancelled. Throws vd::db::DbError.
+// no half index behind. Returns false when cancelled, by the progress callback or by
+// `cancel`, which is also looked at while SQLite merges and indexes the tables (steps
+// that report no progress of their own), so a build stops soon in any phase. Throws
+// vd::db::DbError.
 bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
-                      const BuildProgress &progress = {});
+                      const BuildProgress &progress = {}, const std::atomic_bool *cancel = nullptr);
 
 // Returns the path of a ready index of the book, building it first when it is missing,
 // stale or damaged; empty when a build was cancelled. Throws vd::db::DbError.

@@ -74,14 +74,17 @@ void SearchIndexService::startWork(bool forceBuild)
                 return;
             }
             int lastPercent = -1;
-            const bool built = buildSearchIndex(bookPath, path, [&](qint64 done, qint64 total) {
-                const int percent = int(done * 100 / qMax<qint64>(total, 1));
-                if (percent != lastPercent) {
-                    lastPercent = percent;
-                    post([percent](SearchIndexService &s) { Q_EMIT s.progress(percent); });
-                }
-                return !cancel->load();
-            });
+            const bool built = buildSearchIndex(
+                bookPath, path,
+                [&](qint64 done, qint64 total) {
+                    const int percent = int(done * 100 / qMax<qint64>(total, 1));
+                    if (percent != lastPercent) {
+                        lastPercent = percent;
+                        post([percent](SearchIndexService &s) { Q_EMIT s.progress(percent); });
+                    }
+                    return !cancel->load();
+                },
+                cancel.get());
             if (built)
                 post([path](SearchIndexService &s) {
                     s.m_ready = path;

@@ -3,6 +3,7 @@
 // service and the worker that runs searches and replaces a running one.
 
 #include "SearchFixture.h"
+#include "SearchLibrary.h"
 #include "reader/search/SearchExecution.h"
 #include "reader/search/SearchIndex.h"
 #include "reader/search/SearchIndexService.h"
@@ -78,6 +79,43 @@ private Q_SLOTS:
         QVERIFY(!buildSearchIndex(fixture.bookPath(), path, [](qint64, qint64) { return false; }));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // The flag stops a build in any phase, also while the progress callback says go on
+    // (the reader's close sets it while SQLite merges the tables, which reports nothing).
+    void flagStopsTheBuild()
+    {
+        QTemporaryDir library;
+        vd::tools::SearchLibraryParams params;
+        params.books = 6;
+        params.pagesPerBook = 100;
+        vd::tools::writeSearchLibrary(library.path(), params);
+        const QString book = library.filePath(QStringLiteral("VellaDex.vdb"));
+        QTemporaryDir cache;
+        const QString path = indexPathFor(cache.path(), book);
+
+        std::atomic_bool cancel{true};
+        QVERIFY(!buildSearchIndex(book, path, {}, &cancel));
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList());
+
+        cancel = false;
+        int reports = 0;
+        QVERIFY(!buildSearchIndex(
+            book, path,
+            [&](qint64, qint64) {
+                ++reports;
+                cancel = true;
+                return true;
+            },
+            &cancel));
+        QCOMPARE(reports, 1);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList());
+
+        // Left alone, the same build completes.
+        cancel = false;
+        QVERIFY(buildSearchIndex(book, path, {}, &cancel));
+        QCOMPARE(checkSearchIndex(path, bookKeyOf(book), true), IndexState::Ready);
     }
 
     void failingIndexFallsBackToPlain()

@@ -20,11 +20,11 @@ class VdSearchTest : public QObject
         QString errors;
     };
 
-    Run run(const QStringList &arguments)
+    Run run(const QStringList &arguments, const QString &cache = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.isEmpty() ? m_cache.path() : cache);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_search"), arguments);
         [&] { QVERIFY(process.waitForFinished(120000)); }();
@@ -120,6 +120,68 @@ private Q_SLOTS:
         QCOMPARE(r.status, status);
         QVERIFY(r.lines.isEmpty());
         QVERIFY(!r.errors.isEmpty());
+    }
+
+    void missingLibraryIsNamed()
+    {
+        const QString missing = m_fixture.dir.path() + QStringLiteral("/none");
+        const Run r = run({missing, QStringLiteral("x")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.errors.contains(QStringLiteral("no library")) && r.errors.contains(missing),
+                 qPrintable(r.errors));
+    }
+
+    // The index only makes a search fast: a cache folder that cannot hold it leaves the
+    // plain statements, with the same rows and a word on stderr.
+    void unusableCacheSearchesPlain()
+    {
+        QTemporaryDir other;
+        const QString notAFolder = other.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
+                                    QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
+                                    QStringLiteral("--lang"),  QStringLiteral("99")};
+        Run cacheless = run(arguments, notAFolder);
+        QCOMPARE(cacheless.status, 0);
+        QVERIFY2(cacheless.errors.contains(QLatin1String("without the search index")),
+                 qPrintable(cacheless.errors));
+        Run plain = run(arguments + QStringList{QStringLiteral("--plain")});
+        QVERIFY(!plain.lines.isEmpty());
+        QCOMPARE(cacheless.lines, plain.lines);
+    }
+
+    // An index that passes the look at its tables but fails the search: the rows come
+    // from the plain statement, and the index is not used again but built anew.
+    void failingIndexIsNotTrustedAgain()
+    {
+        QTemporaryDir cache;
+        const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
+                                    QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
+                                    QStringLiteral("--lang"),  QStringLiteral("99")};
+        const Run first = run(arguments, cache.path());
+        QCOMPARE(first.status, 0);
+        const QDir folder(cache.path() + QStringLiteral("/VellaDex/search"));
+        const QStringList files = folder.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString index = folder.filePath(files.first());
+        // The page-title table's stored terms go: the table is there, its searches fail.
+        vd::db::Database::open(index, vd::db::Database::Mode::ReadWrite)
+            .execute(QStringLiteral("DROP TABLE PageName_data"));
+
+        const Run failing = run(arguments, cache.path());
+        QCOMPARE(failing.status, 0);
+        QVERIFY2(failing.errors.contains(QLatin1String("search index failed")),
+                 qPrintable(failing.errors));
+        QCOMPARE(failing.lines, first.lines);
+        QVERIFY(!QFile::exists(index));
+
+        const Run again = run(arguments, cache.path());
+        QCOMPARE(again.status, 0);
+        QVERIFY(!again.errors.contains(QLatin1String("failed")));
+        QVERIFY(again.errors.contains(QLatin1String("building the search index")));
+        QCOMPARE(again.lines, first.lines);
     }
 
     void wrongPasswordIsRefused()
