@@ -59,8 +59,11 @@ void startReaderAndCloseIt(const vd::shell::DesktopEntry &entry)
     QVERIFY2(shown, log.right(4000).constData()); // it did not end before its window came up
     ::kill(pid_t(reader.processId()), SIGTERM);
     QVERIFY(reader.waitForFinished(60000));
-    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(reader.exitCode(), 0);
+    log += reader.readAllStandardError();
+    // What the reader said after its window came up tells why it did not end cleanly.
+    QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
+             qPrintable(QStringLiteral("exit %1:\n").arg(reader.exitCode()) +
+                        QString::fromUtf8(log.right(16000))));
 #endif
 }
 
