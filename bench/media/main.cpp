@@ -73,6 +73,7 @@ void BM_PageChangeToNarrationHeard(benchmark::State &state)
     Rig r;
     const QString files[2] = {fixture("narration.wav"), fixture("tone30s.wav")};
     int page = 0;
+    double worst = 0;
     for (auto _ : state) {
         const QString &file = files[page++ % 2];
         QElapsedTimer clock;
@@ -83,8 +84,12 @@ void BM_PageChangeToNarrationHeard(benchmark::State &state)
             state.SkipWithError("the narration did not play");
             return;
         }
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const qint64 took = clock.nsecsElapsed();
+        state.SetIterationTime(double(took) / 1e9);
+        worst = std::max(worst, double(took) / 1e6);
     }
+    // The goal holds for every page change, not only on average.
+    state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_PageChangeToNarrationHeard)
     ->UseManualTime()
@@ -95,7 +100,7 @@ BENCHMARK(BM_PageChangeToNarrationHeard)
 // of narration being heard; the open itself is counted in.
 void BM_StallWhileAnHourOpens(benchmark::State &state)
 {
-    double worst = 0;
+    double worst = 0, worstClose = 0;
     for (auto _ : state) {
         Rig r;
         QElapsedTimer gap;
@@ -116,9 +121,15 @@ void BM_StallWhileAnHourOpens(benchmark::State &state)
         longest = std::max(longest, gap.nsecsElapsed());
         state.SetIterationTime(double(longest) / 1e9);
         worst = std::max(worst, double(longest) / 1e6);
+        // Letting the hour go again (the next page, the window's close) is one call
+        // that the window waits for: reported beside the goal, not in it.
+        QElapsedTimer closing;
+        closing.start();
         r.playback.ClosePlayers();
+        worstClose = std::max(worstClose, double(closing.nsecsElapsed()) / 1e6);
     }
     state.counters["worst_ms"] = worst;
+    state.counters["close_worst_ms"] = worstClose;
 }
 BENCHMARK(BM_StallWhileAnHourOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

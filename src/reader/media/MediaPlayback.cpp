@@ -26,9 +26,12 @@ NodeGroup groupOf(qint64 nodeType)
     }
 }
 
+// Where the commands ask for a paused or stopped player. A file still loading counts as
+// stopped: the device the commands were written for had opened a file by the time it
+// returned, and Qt's player accepts play while it loads.
 bool pausedOrStopped(const MediaDevice &p)
 {
-    return p.isPaused() || p.isStopped();
+    return p.isPaused() || p.isStopped() || p.Mode() == MediaMode::Open;
 }
 
 void setWaveVolume(int volume)
@@ -134,6 +137,17 @@ bool MediaPlayback::OpenFile(MediaDevice &player, const QString &path)
     player.setTimeFormat(TimeFormat::Milliseconds);
     if (ActivePlayer)
         ActivePlayer->Close();
+    // What the track followed is gone: do now what its next tick would find (clock and
+    // thumb back to the start), without the steps meant for a media that ended. A file
+    // opened without playback (a page whose narration waits for the reader) is then
+    // neither started by the repeat step nor skipped by moving on; playback starts the
+    // track again.
+    if (TimerTrackBar.isActive()) {
+        TimerTrackBar.stop();
+        m_clock.Stop();
+        m_clock.Reset();
+        thumbToStart();
+    }
     ActivePlayer = &player;
     const bool opened = player.Open();
     player.setTimeFormat(TimeFormat::Milliseconds);
@@ -273,7 +287,7 @@ void MediaPlayback::ImgPlayClick()
     switch (groupOf(m_page.currentNodeType())) {
     case NodeGroup::Text: {
         MediaDevice &n = MediaPlayerMatn;
-        if (!n.isPaused() && !n.isStopped() && !n.isPlaying()) {
+        if (!pausedOrStopped(n) && !n.isPlaying()) {
             // No narration: the text scrolls by itself instead.
             m_page.scrollDescriptionLine();
             TimerAutoMove.start();

@@ -218,7 +218,7 @@ MediaFailure QtMediaDevice::failureOf(QMediaPlayer::Error error, const QString &
     }
     // GStreamer reports a missing decoder or demuxer as a resource error in its own
     // words; these are the words it uses.
-    for (const char *word : {"codec", "decoder", "plugin", "demux"})
+    for (const char *word : {"codec", "decoder", "plugin", "plug-in", "demux"})
         if (message.contains(QLatin1String(word), Qt::CaseInsensitive))
             return MediaFailure::NoDecoder;
     return MediaFailure::Unplayable;

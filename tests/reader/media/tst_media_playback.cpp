@@ -12,6 +12,7 @@
 
 #include <QAudioOutput>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -86,6 +87,9 @@ private slots:
     void formatsPlay_data();
     void formatsPlay();
     void totalTimeWhenTheLengthArrives();
+    void answersThatArriveLater();
+    void failureKinds_data();
+    void failureKinds();
     void nothingOpenShowsZeroTotal();
 
     void narrationPlaysToItsEndAndMovesOn();
@@ -109,6 +113,8 @@ private slots:
     void fileNodeStopAndPlay();
     void otherNodesDoNothing();
     void narrationCommands();
+    void playWhileTheFileLoads();
+    void aWaitingNarrationIsLeftWaiting();
 
     void thumbFollowsThePosition();
     void noLengthKeepsThumbsAtTheStart();
@@ -219,6 +225,80 @@ void TestMediaPlayback::totalTimeWhenTheLengthArrives()
     QTRY_COMPARE_WITH_TIMEOUT(r.clock.total, QStringLiteral("00:00:30"), kPlayTimeout);
 }
 
+// The steps that read an answer of the player run when it arrives: the total time when
+// the length does (for the player the clock follows), the thumb at the first position
+// after playback starts (the poll moves it from then on).
+void TestMediaPlayback::answersThatArriveLater()
+{
+    ScriptedRig r;
+    r.clock.total = QStringLiteral("unchanged");
+    QVERIFY(r.playback.OpenFile(r.matn, QStringLiteral("page.wav")));
+    QCOMPARE(r.clock.total, QStringLiteral("unchanged"));
+    Q_EMIT r.player1.lengthChanged(5000);
+    QCOMPARE(r.clock.total, QStringLiteral("unchanged"));
+    r.matn.length = 3725000;
+    Q_EMIT r.matn.lengthChanged(3725000);
+    QCOMPARE(r.clock.total, QStringLiteral("01:02:05"));
+
+    r.matn.length = 100000;
+    r.playback.StartPlayback(r.matn);
+    r.matn.position = 50000;
+    Q_EMIT r.matn.positionChanged(50000);
+    QCOMPARE(r.position.thumb.topLeft(), QPoint(110, 300));
+    // Later positions wait for the poll.
+    r.matn.position = 75000;
+    Q_EMIT r.matn.positionChanged(75000);
+    QCOMPARE(r.position.thumb.topLeft(), QPoint(110, 300));
+    r.playback.TimerTrackBarTimer();
+    QCOMPARE(r.position.thumb.topLeft(), QPoint(160, 300));
+}
+
+void TestMediaPlayback::failureKinds_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("failure");
+    using P = QMediaPlayer;
+    const int noDecoder = int(MediaFailure::NoDecoder), notFound = int(MediaFailure::NotFound),
+              unplayable = int(MediaFailure::Unplayable);
+    QTest::newRow("a format Qt cannot play")
+        << int(P::FormatError) << "Cannot play stream of type: <unknown>" << noDecoder;
+    QTest::newRow("a missing plug-in")
+        << int(P::ResourceError) << "Your GStreamer installation is missing a plug-in."
+        << noDecoder;
+    QTest::newRow("no decoder") << int(P::ResourceError)
+                                << "No decoder available for type 'audio/x-wma'." << noDecoder;
+    QTest::newRow("not allowed") << int(P::AccessDeniedError) << "Permission denied" << notFound;
+    QTest::newRow("damaged") << int(P::ResourceError) << "Could not read from resource."
+                             << unplayable;
+    QTest::newRow("undecodable") << int(P::ResourceError) << "Could not decode stream."
+                                 << unplayable;
+    QTest::newRow("the network") << int(P::NetworkError) << "" << unplayable;
+}
+
+// Each kind of failure gets its own words in the error box, none of them the platform's.
+void TestMediaPlayback::failureKinds()
+{
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QFETCH(int, failure);
+    const MediaFailure kind = QtMediaDevice::failureOf(QMediaPlayer::Error(error), message);
+    QCOMPARE(int(kind), failure);
+    // The file by its name, not the folder it was found in.
+    const QString text =
+        mediaFailureMessage(kind, QStringLiteral(" /media/cdrom/films/Safar.wma "));
+    QVERIFY2(text.contains(QStringLiteral("«Safar.wma»")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("cdrom")), qPrintable(text));
+    for (const char *word : {"GStreamer", "gst", "codec", "plug", "demux", "stream", "error"})
+        QVERIFY2(!text.contains(QLatin1String(word), Qt::CaseInsensitive), qPrintable(text));
+    // The three kinds read differently.
+    QSet<QString> texts;
+    for (MediaFailure f :
+         {MediaFailure::NotFound, MediaFailure::NoDecoder, MediaFailure::Unplayable})
+        texts.insert(mediaFailureMessage(f, QStringLiteral("a.wav")));
+    QCOMPARE(texts.size(), 3);
+}
+
 void TestMediaPlayback::nothingOpenShowsZeroTotal()
 {
     RealRig r;
@@ -272,11 +352,13 @@ void TestMediaPlayback::repeatStartsAgainFromZero()
     r.playback.OpenPageNarration(fixture("tone2s.wav"), true, 1);
     QCOMPARE(r.matn.Tag, 1);
     QSignalSpy ends(&r.matn, &MediaDevice::endOfMedia);
-    QVERIFY(ends.wait(kPlayTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(r.clock.timer.Elapsed() >= 1, kPlayTimeout);
     const int resets = r.clock.resets;
+    QVERIFY(ends.wait(kPlayTimeout));
     // Playing again from the start, with the clock from 0.
     QTRY_COMPARE_WITH_TIMEOUT(r.matn.Mode(), MediaMode::Playing, kPlayTimeout);
-    QVERIFY(r.clock.resets >= resets);
+    QVERIFY(r.clock.resets > resets);
+    QVERIFY(r.clock.timer.Elapsed() <= 1);
     QVERIFY(r.clock.running());
     QVERIFY(r.playback.TimerTrackBar.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(r.matn.Position() > 0 && r.matn.Position() < 1500, kPlayTimeout);
@@ -681,6 +763,61 @@ void TestMediaPlayback::narrationCommands()
     QCOMPARE(r.matn.mode, MediaMode::Paused);
     r.playback.ImgPauseMatnClick();
     QCOMPARE(r.matn.mode, MediaMode::Paused);
+}
+
+// A file the player is still loading takes play as a stopped one would: it plays, and
+// the text does not start scrolling instead.
+void TestMediaPlayback::playWhileTheFileLoads()
+{
+    ScriptedRig r;
+    r.matn.mode = MediaMode::Open;
+    r.playback.ImgPlayClick();
+    QCOMPARE(r.matn.plays, 1);
+    QCOMPARE(r.page.scrolls, 0);
+    QVERIFY(!r.playback.TimerAutoMove.isActive());
+    QVERIFY(r.clock.running());
+    QVERIFY(r.playback.TimerTrackBar.isActive());
+
+    ScriptedRig f;
+    f.page.nodeType = 5;
+    f.player1.mode = MediaMode::Open;
+    f.playback.ImgPlayClick();
+    QCOMPARE(f.player1.plays, 1);
+    QCOMPARE(f.matn.plays, 0);
+    QVERIFY(f.playback.TimerTrackBar.isActive());
+}
+
+// The next page's narration waits for the reader (no automatic play) while the track
+// still follows the previous one: it is not started by the repeat step nor moved past by
+// the move on the end of the media, and the clock and thumb go back to the start.
+void TestMediaPlayback::aWaitingNarrationIsLeftWaiting()
+{
+    ScriptedRig r;
+    r.page.moveMedia = true;
+    r.playback.OpenPageNarration(QStringLiteral("day1.wav"), true, 0);
+    r.matn.length = 100000;
+    r.matn.position = 50000;
+    r.playback.TimerTrackBarTimer();
+    QCOMPARE(r.position.thumb.left(), 110);
+    QVERIFY(r.playback.TimerTrackBar.isActive() && r.clock.running());
+    r.playback.ResetRepeat();
+    r.playback.OpenPageNarration(QStringLiteral("rain.wav"), false, 1);
+    QCOMPARE(r.matn.mode, MediaMode::Stopped);
+    QCOMPARE(r.matn.Tag, 1);
+    QVERIFY(!r.playback.TimerTrackBar.isActive());
+    QVERIFY(!r.clock.running());
+    QCOMPARE(r.clock.timer.Elapsed(), 0);
+    QCOMPARE(r.position.thumb.topLeft(), r.position.h.start());
+    QCOMPARE(r.matn.plays, 1);
+    QCOMPARE(r.page.nextPages, 0);
+    // The reader starts it; now it is followed, and repeats at its end.
+    r.playback.ImgPlayClick();
+    QCOMPARE(r.matn.mode, MediaMode::Playing);
+    QVERIFY(r.playback.TimerTrackBar.isActive());
+    r.matn.mode = MediaMode::Stopped;
+    r.playback.TimerTrackBarTimer();
+    QCOMPARE(r.matn.mode, MediaMode::Playing);
+    QCOMPARE(r.page.nextPages, 1);
 }
 
 // ---- tracks -----------------------------------------------------------------------------

@@ -43,6 +43,7 @@ const QString kHome = QStringLiteral("0000000013");
 const QString kDayOne = QStringLiteral("0000000021"); // narrated; moves on when it ends
 const QString kDayTwo = QStringLiteral("0000000022"); // narrated
 const QString kFilm = QStringLiteral("0000000025");   // a film fitted to its panel
+const QString kRain = QStringLiteral("0000000031");   // narrated, repeating, not played at once
 
 constexpr int kPlayTimeout = 30000;
 
@@ -161,6 +162,25 @@ private Q_SLOTS:
         QTRY_COMPARE(total(), media::totalTimeText(matn().Length()));
         // "روز دوم" does not move on by itself.
         QVERIFY(!page().AutoMoveMedia);
+    }
+
+    // "باران آمد" opens its repeating narration and waits for the reader, though the
+    // welcome was playing and followed by the track when the page came up.
+    void waitingNarrationWaits()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QVERIFY(m_media->playback().TimerTrackBar.isActive());
+        QVERIFY(go(kRain));
+        QCOMPARE(fileName(matn()), QStringLiteral("rain.wav"));
+        QCOMPARE(matn().Tag, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Stopped, kPlayTimeout);
+        // Nothing follows it until it is played, so nothing starts it either.
+        QVERIFY(!m_media->playback().TimerTrackBar.isActive());
+        QVERIFY(!skin().TimerMedia->Running());
+        skin().FlashFSCommand(nullptr, QStringLiteral("VELLAPLAY"));
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QVERIFY(m_media->playback().TimerTrackBar.isActive());
+        QVERIFY(skin().TimerMedia->Running());
     }
 
     // A zoom shows the page again without touching its narration.
