@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdio>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -60,10 +61,18 @@ void startReaderAndCloseIt(const vd::shell::DesktopEntry &entry)
     ::kill(pid_t(reader.processId()), SIGTERM);
     QVERIFY(reader.waitForFinished(60000));
     log += reader.readAllStandardError();
-    // What the reader said after its window came up tells why it did not end cleanly.
-    QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
-             qPrintable(QStringLiteral("exit %1:\n").arg(reader.exitCode()) +
-                        QString::fromUtf8(log.right(16000))));
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        // What the reader said after its window came up tells why it did not end cleanly;
+        // the painting log that found the window is left out.
+        QByteArrayList said;
+        for (const QByteArray &line : log.split('\n'))
+            if (!line.startsWith("qt.widgets.painting"))
+                said << line;
+        std::fprintf(stderr, "--- the reader's messages ---\n%s\n---\n",
+                     said.join('\n').constData());
+    }
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
 #endif
 }
 
