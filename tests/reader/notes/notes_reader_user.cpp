@@ -12,8 +12,8 @@
 //   "B edit N SERIAL DIGEST"
 //   "B delete K SERIAL"
 // and once the reader has confirmed it (its message came; a delete tells nothing, so: the
-// row left the tab) "C SERIAL". Any other box is printed as "X title: text". "R" once the
-// reader is up.
+// row left the tab) "C SERIAL". A write the reader did not confirm prints "X" and what it
+// showed instead. "R" once the reader is up.
 
 #include "RecordDigest.h"
 
