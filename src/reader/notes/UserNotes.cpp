@@ -260,15 +260,29 @@ bool UserNotes::openAndEditNote(const UserRecord &record)
 {
     if (!openRecord(UserRecordKind::Yaddasht, record))
         return false;
-    QString text = record.Text;
-    if (!m_editor.edit(text))
-        return false;
+    // The note as it is stored now: a list keeps the text it was opened with, and editing
+    // that one after a change would quietly undo the change.
+    std::optional<UserRecord> stored;
     try {
-        m_repository.updateNote(record.SerialNo, text.trimmed());
+        stored = m_repository.find(UserRecordKind::Yaddasht, record.SerialNo);
     } catch (const NotesError &e) {
         error(e);
         return false;
     }
+    if (!stored) // deleted since the list was opened: nothing to change
+        return false;
+    QString text = stored->Text.trimmed();
+    if (!m_editor.edit(text))
+        return false;
+    bool changed = false;
+    try {
+        changed = m_repository.updateNote(record.SerialNo, text.trimmed());
+    } catch (const NotesError &e) {
+        error(e);
+        return false;
+    }
+    if (!changed)
+        return false;
     information(noteChangedMessage());
     return true;
 }

@@ -76,8 +76,8 @@ public:
     // Shows the record's page and selects its passage (excerpts and notes); false when
     // the page has no node.
     bool openRecord(UserRecordKind kind, const UserRecord &record);
-    // Opens a note's page, selects the passage and edits the note; true when the note
-    // was changed.
+    // Opens a note's page, selects the passage and edits the note as it is stored now
+    // (not as the list that names it last read it); true when the note was changed.
     bool openAndEditNote(const UserRecord &record);
     // Selects a passage of the page's own text in the page pane.
     void selectPassage(qint64 startPos, qint64 length);

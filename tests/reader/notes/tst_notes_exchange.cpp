@@ -153,6 +153,24 @@ private Q_SLOTS:
         QCOMPARE(repo.all(UserRecordKind::Yaddasht).size(), size_t(added ? 2 : 1));
     }
 
+    // A file that names one record twice (the code once short, once in its ten digits)
+    // adds it once: what the import added is present for the rest of the file.
+    void sameRecordTwiceInTheFile()
+    {
+        NotesLibrary lib;
+        const auto user = lib.openUser();
+        const QJsonObject favourite{{"Cod", "12"}, {"Name", "Page twelve"}, {"LangCod", 1}};
+        QJsonObject again = favourite;
+        again.insert(QStringLiteral("Cod"), QStringLiteral("0000000012"));
+        const QJsonObject doc{{"format", "velladex-notes"},
+                              {"version", 1},
+                              {"favorites", QJsonArray{favourite, again}}};
+        const ImportResult r = importRecords(user, parseDocument(QJsonDocument(doc).toJson()), {});
+        QCOMPARE(r.added, 1);
+        QCOMPARE(r.alreadyPresent, 1);
+        QCOMPARE(NotesRepository(user).all(UserRecordKind::Favorite).size(), size_t(1));
+    }
+
     // A file that fails part way adds nothing.
     void importIsOneTransaction()
     {

@@ -4,6 +4,7 @@
 // stored and applied; the user database refusing a write; and the real program started on
 // a library with notes.
 
+#include "DemoLibrary.h"
 #include "NotesFixture.h"
 #include "VdTest.h"
 
@@ -54,30 +55,6 @@ namespace {
 const QString kWatering = QStringLiteral("0000000014");
 const QString kFlowers = QStringLiteral("0000000015");
 const QString kBook = QStringLiteral("0000000020");
-
-// A copy of the demo library, without its logo.
-struct DemoLibrary
-{
-    QTemporaryDir dir;
-    bool ok = false;
-    DemoLibrary()
-    {
-        const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
-        QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = dir.path() + '/' + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            if (!QFile::copy(file, target))
-                return;
-        }
-        auto book =
-            vd::db::Database::open(dir.path() + "/VellaDex.vdb", vd::db::Database::Mode::ReadWrite);
-        book.execute("UPDATE App SET LogoFile=''");
-        ok = true;
-    }
-    QString userPath() const { return dir.path() + "/VellaDexUser.vdb"; }
-};
 
 // The reader started on a library, as main.cpp starts it, with every box it shows noted.
 struct Reader

@@ -205,8 +205,53 @@ private Q_SLOTS:
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("old text"));
         tabs.myPageControlChange(UserRecordTabs::kYaddashtTab); // open already: no reload
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("old text"));
+        // Opened again from the old row, the editor starts with the stored text, so a
+        // second change does not undo the first.
+        QString offered;
+        answerNextDialog([&](QDialog *) {
+            offered = d.editor.memo()->toPlainText();
+            d.editor.memo()->setPlainText(offered + QStringLiteral(" and more"));
+            d.editor.cmdOkClick();
+        });
+        tabs.GridYaddashtCellClick();
+        QCOMPARE(offered, QStringLiteral("new text"));
+        QCOMPARE(d.notes.repository().all(UserRecordKind::Yaddasht)[0].Text,
+                 QStringLiteral("new text and more"));
         tabs.languageChanged(UserRecordTabs::kYaddashtTab);
-        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("new text"));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("new text and more"));
+    }
+
+    // A note deleted since its list was read: the page opens, no editor, no message.
+    void editOfANoteGoneMeanwhile()
+    {
+        Desk d;
+        const qint64 serial = d.notes.repository().addYaddasht(
+            QStringLiteral("12"), 2, QStringLiteral("Page twelve"), QStringLiteral("text"),
+            QStringLiteral("beta"), d.page.bodyStart() + 6, 4, 1);
+        const std::vector<UserRecord> listed =
+            d.notes.repository().list(UserRecordKind::Yaddasht, 1);
+        QVERIFY(d.notes.repository().remove(UserRecordKind::Yaddasht, serial));
+        // Should the editor open, it is told "cancel" at once and seen.
+        struct ShowWatch : QObject
+        {
+            bool shown = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show) {
+                    shown = true;
+                    QTimer::singleShot(0, static_cast<QDialog *>(watched), &QDialog::reject);
+                }
+                return false;
+            }
+        } watch;
+        d.editor.installEventFilter(&watch);
+        Boxes boxes;
+        QVERIFY(!d.notes.openAndEditNote(listed.at(0)));
+        d.editor.removeEventFilter(&watch);
+        QCOMPARE(d.page.cod, QStringLiteral("0000000012"));
+        QVERIFY(!watch.shown);
+        QVERIFY(boxes.seen.empty());
+        QVERIFY(d.notes.repository().all(UserRecordKind::Yaddasht).empty());
     }
 
     void deleteAsksNoQuestion()
