@@ -4,6 +4,8 @@
 #include "reader/print/Lineage.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace vd::reader::print {
@@ -17,6 +19,11 @@ TfrmShajare::TfrmShajare(QWidget *owner) : QDialog(owner)
     MemoShajare->setObjectName(QStringLiteral("MemoShajare"));
     MemoShajare->setReadOnly(true);
     MemoShajare->setFrameShape(QFrame::NoFrame);
+    // The chain reads from the right as the window does, whatever a title's own letters.
+    QTextOption option = MemoShajare->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    MemoShajare->document()->setDefaultTextOption(option);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MemoShajare);

@@ -19,7 +19,9 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace vd;
@@ -383,6 +385,33 @@ private Q_SLOTS:
         QCOMPARE(frmShajare.memo()->toPlainText(), QStringLiteral("* ریشه\n* * فصل\n* * * بخش"));
         QCOMPARE(frmShajare.memo()->font().pointSize(), 17);
         QCOMPARE(frmShajare.memo()->palette().color(QPalette::Base), QColor(200, 220, 240));
+    }
+
+    // Every line of the chain ends at the memo's right edge, a Latin title's too.
+    void lineageLinesStartAtTheRight()
+    {
+        controls::TLumoTreeView tree;
+        tree.setNodes(chain(
+            {QStringLiteral("Sample Library"), QStringLiteral("فصل"), QStringLiteral("بخش")}));
+        tree.Select(tree.Items().nodeAt(2));
+        print::TfrmShajare frmShajare(nullptr);
+        frmShajare.fill(tree, QFont(QStringLiteral("Noto Naskh Arabic"), 12));
+        frmShajare.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frmShajare));
+        QPlainTextEdit *memo = frmShajare.memo();
+        const qreal width = memo->viewport()->width();
+        int lines = 0;
+        for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next(), ++lines) {
+            QVERIFY(b.layout() && b.layout()->lineCount() > 0);
+            const QRectF text = b.layout()->lineAt(0).naturalTextRect();
+            QVERIFY2(text.right() > width - 12 && text.left() > width / 3,
+                     qPrintable(QStringLiteral("%1: %2..%3 of %4")
+                                    .arg(b.text())
+                                    .arg(text.left())
+                                    .arg(text.right())
+                                    .arg(width)));
+        }
+        QCOMPARE(lines, 3);
     }
 
     void lineageDeeperThanItsListKeepsTheNearestTitles()
