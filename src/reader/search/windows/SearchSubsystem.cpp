@@ -152,6 +152,10 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
     m_indexProgress->setRange(0, 100);
     m_indexProgress->setFormat(QStringLiteral("آماده سازی جستجوی سريع %p%"));
     m_indexProgress->setTextVisible(true);
+    // Screen readers say what is being prepared, not only the percentage.
+    m_indexProgress->setAccessibleName(QStringLiteral("آماده سازی جستجوی سريع"));
+    m_indexProgress->setAccessibleDescription(QStringLiteral(
+        "تا پایان آماده سازی، جستجو کندتر انجام می‌شود"));
     m_indexProgress->hide();
     if (auto *box = qobject_cast<QBoxLayout *>(window.sidePanel().TabSheetSearch->layout()))
         box->insertWidget(1, m_indexProgress);
