@@ -50,6 +50,10 @@ function(vd_qtest name)
     # Instrumented code runs a few times slower.
     math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
   endif()
+  # The sound back end never tries the JACK and OpenAL outputs in tests: JACK's client
+  # library keeps a shared lock in /dev/shm, and a reader that a test kills with SIGKILL
+  # while holding it leaves every later player on the machine waiting for it for ever.
+  # Without a sound device the players fall back to GStreamer's null output either way.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLADEX_MESSAGES=stderr;LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELLADEX_MESSAGES=stderr;LC_ALL=C.UTF-8;GST_PLUGIN_FEATURE_RANK=jackaudiosink:NONE,jackaudiosrc:NONE,openalsink:NONE,openalsrc:NONE")
 endfunction()
