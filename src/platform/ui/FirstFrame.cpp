@@ -1,10 +1,15 @@
 #include "platform/ui/FirstFrame.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <chrono>
 
 namespace vd::ui {
 
@@ -37,7 +42,101 @@ private:
     std::function<void()> m_work;
 };
 
+// Reports a window's first frame to a file (see reportFirstFrame).
+class FirstFrameReport : public QObject
+{
+public:
+    FirstFrameReport(QWidget *window, QString file, std::function<void()> done)
+        : QObject(window), m_window(window), m_file(std::move(file)), m_done(std::move(done))
+    {
+        // The native window exists once the widget is shown: its Show event comes after
+        // the window is created and before it is mapped.
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+        else
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            if (QWindow *handle = m_window->windowHandle())
+                handle->installEventFilter(this);
+        } else if (watched != m_window && event->type() == QEvent::Expose) {
+            auto *handle = static_cast<QWindow *>(watched);
+            if (handle->isExposed()) {
+                handle->removeEventFilter(this);
+                // The window paints while it handles this event; the clock is read as soon
+                // as the event loop is back, ahead of any work queued for later.
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+            }
+        }
+        return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_exposedAt = std::chrono::steady_clock::now().time_since_epoch();
+        m_waited.start();
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (webViews() == 0 && m_waited.elapsed() < 10000)
+                return;
+            poll->stop();
+            write();
+        });
+        poll->start();
+        return true;
+    }
+
+private:
+    qsizetype webViews() const
+    {
+        qsizetype n = 0;
+        for (const QWidget *w : m_window->findChildren<QWidget *>())
+            n += w->inherits("QWebEngineView") ? 1 : 0;
+        return n;
+    }
+
+    void write()
+    {
+        QSaveFile out(m_file);
+        if (out.open(QIODevice::WriteOnly)) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_exposedAt);
+            out.write(QStringLiteral("exposed %1\nsize %2 %3\nwebviews %4\nwidgets %5\n")
+                          .arg(qint64(ns.count()))
+                          .arg(m_window->width())
+                          .arg(m_window->height())
+                          .arg(webViews())
+                          .arg(m_window->findChildren<QWidget *>().size())
+                          .toLatin1());
+            if (!out.commit())
+                qWarning("cannot write the first-frame report to %s", qPrintable(m_file));
+        }
+        if (m_done)
+            m_done();
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QString m_file;
+    std::function<void()> m_done;
+    std::chrono::steady_clock::duration m_exposedAt{};
+    QElapsedTimer m_waited;
+};
+
 } // namespace
+
+void reportFirstFrame(QWidget *window, const QString &file, std::function<void()> done)
+{
+    if (window && !file.isEmpty())
+        new FirstFrameReport(window->window(), file, std::move(done));
+}
 
 void runAfterFirstFrame(QWidget *window, QObject *context, std::function<void()> work)
 {
