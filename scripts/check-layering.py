@@ -8,6 +8,10 @@ layer it may not depend on. The layers, lowest first:
   programs   reader, setup, uninstall, autorun; the layers below and their own folder,
              never another program's folder
 
+Within the layers, a logic library (a target named vd_..._logic or vd_..._model) links
+Qt Core and Gui only: nothing it links, directly or through another of our libraries,
+may bring in widgets.
+
 tools/, tests/, bench/ and fuzz/ may include anything. docs/architecture.md explains the
 rules; this script is what enforces them.
 
@@ -103,10 +107,61 @@ def check(root):
     return failures, known
 
 
+LIBRARY = re.compile(r"vd_library\(\s*(vd_[a-z0-9_]+)(.*?)\)", re.S)
+WIDGET_MODULES = {"Qt6::Widgets", "Qt6::WebEngineWidgets", "Qt6::MultimediaWidgets",
+                  "Qt6::PrintSupport", "Qt6::Quick"}
+LOGIC = re.compile(r"_(logic|model)$")
+
+
+def check_logic_libraries(root):
+    """Logic libraries whose links bring in widgets, directly or through our libraries."""
+    links = {}
+    where = {}
+    for folder, _dirs, files in os.walk(os.path.join(root, "src")):
+        if "CMakeLists.txt" not in files:
+            continue
+        path = os.path.join(folder, "CMakeLists.txt")
+        with open(path, encoding="utf-8", errors="replace") as handle:
+            text = "\n".join(line.split("#", 1)[0] for line in handle)
+        for match in LIBRARY.finditer(text):
+            body = match.group(2)
+            libs = body.split("LIBS", 1)[1].split() if "LIBS" in body else []
+            links[match.group(1)] = libs
+            where[match.group(1)] = os.path.relpath(path, root).replace(os.sep, "/")
+
+    memo = {}
+
+    def widget_path(target, seen=()):
+        """The chain of links from `target` to a widget module, or None."""
+        if target in memo:
+            return memo[target]
+        memo[target] = None
+        for lib in links.get(target, []):
+            if lib in WIDGET_MODULES:
+                memo[target] = [lib]
+                break
+            if lib in links and lib not in seen:
+                chain = widget_path(lib, seen + (target,))
+                if chain:
+                    memo[target] = [lib] + chain
+                    break
+        return memo[target]
+
+    failures = []
+    for target in sorted(links):
+        if LOGIC.search(target):
+            chain = widget_path(target)
+            if chain:
+                failures.append(f"{where[target]}: logic library {target} brings in widgets: "
+                                + " -> ".join([target] + chain))
+    return failures
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(
         os.path.dirname(os.path.abspath(__file__)))
     failures, known = check(root)
+    failures += check_logic_libraries(root)
     for message in known:
         print(f"known exception: {message}")
     for message in failures:

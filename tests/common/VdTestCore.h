@@ -6,6 +6,7 @@
 // paints, a QGuiApplication (VD_TEST_GUI_MAIN); VdTest.h gives the widgets' main.
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #ifndef Q_OS_WIN
@@ -19,6 +20,11 @@ inline void prepareEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VELLADEX_MESSAGES"))
         qputenv("VELLADEX_MESSAGES", "stderr");
+    // What the programs keep in the user's cache (search indexes, Access mirrors) goes to
+    // a folder of this test run, removed at its end, never to the user's own cache.
+    static QTemporaryDir cache;
+    if (cache.isValid())
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
 #ifndef Q_OS_WIN
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

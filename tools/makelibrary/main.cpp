@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/text/CodePage.h"
 #include "reader/core/DataFiles.h"
 #include "reader/search/SearchIndex.h"
@@ -22,6 +23,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 #include <QTextStream>
 
 #include <algorithm>
@@ -182,6 +184,70 @@ QVariant valueOf(const QJsonValue &v, const QString &sourceDir)
         throw Failure{QStringLiteral("arrays are not column values")};
     }
     return {};
+}
+
+// The plain words of a stored page field: a whole RTF document, or the fragment of one
+// the page texts are (paragraphs marked with \par).
+QStringList fieldWords(const QString &stored)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    const QString rtf = stored.startsWith(QLatin1String("{\\rtf"))
+                            ? stored
+                            : QStringLiteral("{\\rtf1 ") + stored + QLatin1Char('}');
+    QTextDocument document;
+    if (!vd::richtext::RtfReader::read(rtf, &document))
+        return stored.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return document.toPlainText().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// A word as an index term: without the punctuation around it.
+QString termOf(const QString &word)
+{
+    qsizetype first = 0, last = word.size();
+    auto isMark = [](QChar c) { return c.isPunct() || c.isSymbol(); };
+    while (first < last && isMark(word[first]))
+        ++first;
+    while (last > first && isMark(word[last - 1]))
+        --last;
+    return word.mid(first, last - first);
+}
+
+// The index-term table the authoring tool makes: one row per word of every page's title
+// (kind 1), text (2) and footnote text (3), with up to three words either side as its
+// context.
+void writeIndexTerms(const vd::db::Database &book)
+{
+    constexpr int kContext = 3;
+    vd::db::Statement pages =
+        book.prepare(QStringLiteral("SELECT Cod,LevelId,Name,Dsc,SubDsc FROM BookTree"));
+    vd::db::Statement insert = book.prepare(
+        QStringLiteral("INSERT INTO Shakhes (Cod,LevelId,Name,NameBefore,NameAfter,Kind) "
+                       "VALUES (?1,?2,?3,?4,?5,?6)"));
+    while (pages.next()) {
+        const QString cod = pages.text(u"Cod");
+        const qint64 level = pages.integer(u"LevelId");
+        const QString fields[3] = {pages.text(u"Name"), pages.text(u"Dsc"), pages.text(u"SubDsc")};
+        for (int kind = 1; kind <= 3; ++kind) {
+            const QStringList words =
+                kind == 1 ? fields[0].simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                          : fieldWords(fields[kind - 1]);
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                const QString term = termOf(words[i]);
+                if (term.isEmpty())
+                    continue;
+                const qsizetype from = std::max<qsizetype>(0, i - kContext);
+                insert.reset();
+                insert.bind(1, cod);
+                insert.bind(2, level);
+                insert.bind(3, term);
+                insert.bind(4, words.mid(from, i - from).join(QLatin1Char(' ')));
+                insert.bind(5, words.mid(i + 1, kContext).join(QLatin1Char(' ')));
+                insert.bind(6, kind);
+                insert.exec();
+            }
+        }
+    }
 }
 
 void insertRows(const vd::db::Database &db, const QString &table, const QJsonArray &rows,
@@ -410,6 +476,8 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
                 throw Failure{QStringLiteral("%1: %2").arg(name, e.message())};
             }
         }
+        if (config.value(QStringLiteral("indexTerms")).toBool())
+            writeIndexTerms(book);
         bookTx.commit();
         userTx.commit();
         vd::reader::search::createBookSearchIndexes(book);

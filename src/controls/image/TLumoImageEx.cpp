@@ -1,16 +1,137 @@
 #include "controls/image/TLumoImageEx.h"
 
+#include <QAccessibleWidget>
 #include <QBitmap>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QImageReader>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace vd::controls {
+
+namespace {
+
+// What a screen reader sees of an image: its role, its name (its own, else its hint),
+// and for a button the press action and its key.
+class AccessibleImage : public QAccessibleWidget
+{
+public:
+    explicit AccessibleImage(TLumoImageEx *image)
+        : QAccessibleWidget(image, image->accessibleRole())
+    {}
+
+    TLumoImageEx *image() const { return static_cast<TLumoImageEx *>(widget()); }
+
+    QAccessible::Role role() const override { return image()->accessibleRole(); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (!image()->accessibleName().isEmpty())
+                return image()->accessibleName();
+            return image()->toolTip().trimmed();
+        case QAccessible::Accelerator:
+            return image()->shortcutText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        // A picture with nothing to say is decoration: not read out.
+        if (role() == QAccessible::Graphic && text(QAccessible::Name).isEmpty())
+            s.invisible = true;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (role() == QAccessible::Button)
+            return {pressAction()};
+        return QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (role() == QAccessible::Button && name == pressAction())
+            image()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction() && !image()->shortcutText().isEmpty())
+            return {image()->shortcutText()};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+};
+
+QAccessibleInterface *imageAccessibility(const QString &, QObject *object)
+{
+    if (auto *image = qobject_cast<TLumoImageEx *>(object))
+        return new AccessibleImage(image);
+    return nullptr;
+}
+
+} // namespace
 
 TLumoImageEx::TLumoImageEx(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    static const bool accessible = [] {
+        QAccessible::installFactory(imageAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
+
+void TLumoImageEx::setShortcutText(const QString &key)
+{
+    m_shortcutText = key;
+}
+
+QString TLumoImageEx::shownHint() const
+{
+    const QString hint = toolTip();
+    if (m_shortcutText.isEmpty())
+        return hint;
+    // The key reads left to right inside a right-to-left hint.
+    const QString key = QChar(0x2066) + m_shortcutText + QChar(0x2069);
+    return hint.trimmed().isEmpty() ? key : QStringLiteral("%1 (%2)").arg(hint, key);
+}
+
+void TLumoImageEx::setAccessibleRole(QAccessible::Role role)
+{
+    m_role = role;
+}
+
+QAccessible::Role TLumoImageEx::accessibleRole() const
+{
+    if (m_role != QAccessible::NoRole)
+        return m_role;
+    static const QMetaMethod clicked = QMetaMethod::fromSignal(&TLumoImageEx::OnClick);
+    return isSignalConnected(clicked) ? QAccessible::Button : QAccessible::Graphic;
+}
+
+void TLumoImageEx::click()
+{
+    if (isEnabled())
+        Q_EMIT OnClick();
+}
+
+bool TLumoImageEx::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !m_shortcutText.isEmpty()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), shownHint(), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TLumoImageEx::setPicture(const QPixmap &picture)
@@ -55,7 +176,7 @@ void TLumoImageEx::setAutoSize(bool on)
 {
     m_autoSize = on;
     if (on && !m_picture.isNull())
-        resize(m_picture.size());
+        resize(m_picture.deviceIndependentSize().toSize());
 }
 
 void TLumoImageEx::setTransparent(bool on)
@@ -67,14 +188,14 @@ void TLumoImageEx::setTransparent(bool on)
 
 QSize TLumoImageEx::sizeHint() const
 {
-    return m_picture.isNull() ? QSize(16, 16) : m_picture.size();
+    return m_picture.isNull() ? QSize(16, 16) : m_picture.deviceIndependentSize().toSize();
 }
 
 void TLumoImageEx::pictureChanged()
 {
     m_maskedValid = false;
     if (m_autoSize && !m_picture.isNull())
-        resize(m_picture.size());
+        resize(m_picture.deviceIndependentSize().toSize());
     updateGeometry();
     update();
 }
@@ -93,6 +214,20 @@ const QPixmap &TLumoImageEx::shown() const
     return m_masked;
 }
 
+const QPixmap &TLumoImageEx::scaledFor(const QPixmap &picture, QSize target, qreal dpr) const
+{
+    const QSize pixels = (QSizeF(target) * dpr).toSize();
+    if (m_scaledFrom != picture.cacheKey() || m_scaledDpr != dpr || m_scaled.size() != pixels) {
+        m_scaled = picture.size() == pixels
+                       ? picture
+                       : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(dpr);
+        m_scaledFrom = picture.cacheKey();
+        m_scaledDpr = dpr;
+    }
+    return m_scaled;
+}
+
 void TLumoImageEx::paintEvent(QPaintEvent *)
 {
     const QPixmap &picture = shown();
@@ -100,7 +235,7 @@ void TLumoImageEx::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QRect target(QPoint(0, 0), picture.size());
+    QRect target(QPoint(0, 0), picture.deviceIndependentSize().toSize());
     if (m_stretch) {
         target = rect();
         if (m_proportional) {
@@ -112,7 +247,12 @@ void TLumoImageEx::paintEvent(QPaintEvent *)
     } else if (m_center) {
         target.moveCenter(rect().center());
     }
-    painter.drawPixmap(target, picture);
+    // On a dense screen (or a stretched picture) the picture is scaled smoothly to the
+    // screen's pixels once and then drawn pixel for pixel, not blown up at every paint.
+    if (target.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    painter.drawPixmap(target.topLeft(), scaledFor(picture, target.size(), dpr));
 }
 
 void TLumoImageEx::enterEvent(QEnterEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPixmap>
 #include <QWidget>
 
@@ -40,6 +41,22 @@ public:
 
     QSize sizeHint() const override;
 
+    // The key that runs what the image does, shown after its hint ("Back (Alt+Left)");
+    // the hint itself (toolTip()) stays what the data says.
+    void setShortcutText(const QString &key);
+    const QString &shortcutText() const { return m_shortcutText; }
+    // The hint as the pointer shows it: the hint and the key.
+    QString shownHint() const;
+
+    // What a screen reader takes the image for: a picture (the default) or a button.
+    // A picture without a name is decoration and is hidden from screen readers; a button
+    // is pressed through them as by a click. An image whose click is connected counts as
+    // a button unless told otherwise.
+    void setAccessibleRole(QAccessible::Role role);
+    QAccessible::Role accessibleRole() const;
+    // A click, as a left press and release over the image; nothing while disabled.
+    void click();
+
 Q_SIGNALS:
     void OnMouseEnter();
     void OnMouseLeave();
@@ -50,6 +67,7 @@ Q_SIGNALS:
     void OnMouseMove(Qt::KeyboardModifiers shift, QPoint position);
 
 protected:
+    bool event(QEvent *event) override;
     virtual void MouseEnter() { Q_EMIT OnMouseEnter(); }
     virtual void MouseLeave() { Q_EMIT OnMouseLeave(); }
 
@@ -64,10 +82,17 @@ protected:
 private:
     void pictureChanged();
     const QPixmap &shown() const;
+    // The picture for `target` at the screen's pixel density, scaled smoothly once.
+    const QPixmap &scaledFor(const QPixmap &picture, QSize target, qreal dpr) const;
 
     QPixmap m_picture;
     mutable QPixmap m_masked; // the picture with its transparent colour removed
     mutable bool m_maskedValid = false;
+    mutable QPixmap m_scaled; // the shown picture at the size and density it was drawn
+    mutable qint64 m_scaledFrom = 0;
+    mutable qreal m_scaledDpr = 0;
+    QString m_shortcutText;
+    QAccessible::Role m_role = QAccessible::NoRole;
     bool m_stretch = false;
     bool m_proportional = false;
     bool m_center = false;

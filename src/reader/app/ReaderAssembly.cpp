@@ -19,6 +19,18 @@
 #if VELLADEX_WITH_MEDIA
 #include "reader/media/MediaWindow.h"
 #endif
+#if VELLADEX_WITH_INDEX
+#include "reader/index/IndexSubsystem.h"
+#endif
+#if VELLADEX_WITH_SEARCH
+#include "reader/search/windows/SearchSubsystem.h"
+#endif
+#if VELLADEX_WITH_PRINT
+#include "reader/print/PrintWindow.h"
+#endif
+#if VELLADEX_WITH_NOTES
+#include "reader/notes/NotesSubsystem.h"
+#endif
 
 #include <QLabel>
 
@@ -53,6 +65,10 @@ void ReaderParts::startupStep(StartupStep step)
     case StartupStep::ContentTree:
         navigator->XML2Tree(treeXmlFilePath(state.AppDir, state.DefaultLangCod));
         decideLetters();
+        break;
+    case StartupStep::HomePage:
+        // Every subsystem has placed its controls (and the title is set): name them all.
+        language->nameControls(QStringLiteral("frmTree"));
         break;
     default:
         break;
@@ -137,7 +153,26 @@ ReaderParts &assembleReader(TfrmTree &w)
 
     // The optional subsystems of this build.
 #if VELLADEX_WITH_MEDIA
-    media::installMedia(w, *display, *parts->skin);
+    media::MediaSubsystem &playback = media::installMedia(w, *display, *parts->skin);
+    // Space plays; while something plays or is paused it pauses or resumes instead.
+    commands.setKeyClaim(CommandId::Pause, [&playback] {
+        for (media::QtMediaDevice *p : {&playback.MediaPlayer1(), &playback.MediaPlayerMatn()})
+            if (p->isPlaying() || p->isPaused())
+                return true;
+        return false;
+    });
+#endif
+#if VELLADEX_WITH_INDEX
+    index::installIndex(w, *nav, *display, *parts->language);
+#endif
+#if VELLADEX_WITH_SEARCH
+    search::installSearch(w, *parts->language, *display, *nav, *parts->skin);
+#endif
+#if VELLADEX_WITH_PRINT
+    print::installPrint(w, commands, *parts->language);
+#endif
+#if VELLADEX_WITH_NOTES
+    installNotes(w, *display, *nav, *parts->language, *parts->skin);
 #endif
     return *parts;
 }

@@ -39,7 +39,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -72,6 +71,9 @@ QTextEdit *richPane(QWidget *parent, const char *name)
     edit->setLayoutDirection(Qt::RightToLeft);
     edit->setFrameShape(QFrame::NoFrame);
     edit->setUndoRedoEnabled(false);
+    // A caret and a selection from the keyboard, as with the mouse: the text can be read
+    // line by line and an excerpt chosen without a mouse.
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return edit;
 }
 
@@ -208,6 +210,17 @@ void TfrmTree::createControls()
     m_clock.VolumeControl1->setObjectName(QStringLiteral("VolumeControl1"));
     controls::configureVolumeControl1(m_clock.VolumeControl1);
 
+    // Tab goes from the side panel's tabs to what the open tab holds (the tree first),
+    // then to the page's panes: text, footnote, book details, attached text.
+    setTabOrder(m_side.myPageControl->tabBar(), m_side.MainTree);
+    // The arrows that scroll the tabs are for the mouse; the keys move between tabs.
+    for (QWidget *arrow : m_side.myPageControl->tabBar()->findChildren<QWidget *>())
+        arrow->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(m_util.cmdCancel, m_page.RichDsc);
+    setTabOrder(m_page.RichDsc, m_page.RichSubDsc);
+    setTabOrder(m_page.RichSubDsc, m_page.RichBook);
+    setTabOrder(m_page.RichBook, m_page.myRichEditFile);
+
     resize(1024, 700);
     layoutDefault();
 }
@@ -254,7 +267,7 @@ void TfrmTree::createSidePanel()
           static_cast<QWidget *>(m_index.txtNamayeFullSrch)})
         topLayout->addWidget(w);
     topLayout->addLayout(buttons);
-    m_index.ListNamaye = named<QListWidget>(m_side.TabSheetIndex, "ListNamaye");
+    m_index.ListNamaye = named<QListView>(m_side.TabSheetIndex, "ListNamaye");
     m_index.ListNamaye->setUniformItemSizes(true);
     m_index.PanelIndexBottom = panel(m_side.TabSheetIndex, "PanelIndexBottom");
     auto *bottomLayout = new QHBoxLayout(m_index.PanelIndexBottom);
@@ -275,6 +288,10 @@ void TfrmTree::createSidePanel()
     m_side.myPageControl->addTab(m_side.TabSheetFish, QString());
     m_side.myPageControl->addTab(m_side.TabSheetYaddasht, QString());
     m_side.myPageControl->addTab(m_side.TabSheetUtil, QStringLiteral("امکانات"));
+    // The user's lists and the reading preferences show when the notes are part of the
+    // reader: they show their tabs.
+    for (int tab = 3; tab <= 6; ++tab)
+        m_side.myPageControl->setTabVisible(tab, false);
 }
 
 void TfrmTree::createSearchTab()
@@ -728,12 +745,6 @@ void TfrmTree::FormPrepare()
     checkTermination();
     if (m_startupWindows.FreeLogoWindows)
         m_startupWindows.FreeLogoWindows(*this);
-
-    // Tabs of the user's lists.
-    QTabBar *bar = m_side.myPageControl->tabBar();
-    bar->setTabVisible(3, m_state.AppRec.ShowFavorite == 1);
-    bar->setTabVisible(4, m_state.AppRec.ShowFish == 1);
-    bar->setTabVisible(5, m_state.AppRec.ShowYaddasht == 1);
 
     // The background narration.
     runStartupStep(StartupStep::BackgroundNarration);

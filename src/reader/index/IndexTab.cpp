@@ -55,6 +55,12 @@ bool IndexTab::load(const DataFileResolver &files, int language, bool atStartup)
     }
 }
 
+void IndexTab::clear()
+{
+    m_index.clearIndex();
+    updateCount();
+}
+
 void IndexTab::updateCount()
 {
     if (m_controls.lblCountNamaye)

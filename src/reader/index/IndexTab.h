@@ -47,6 +47,8 @@ public:
     // thrown on (the start-up ends the program with its box); when the tab loads it, the
     // box is shown and the tab goes on with an empty list. True when it loaded.
     bool load(const DataFileResolver &files, int language, bool atStartup);
+    // Empties the list (the next load reads the files again).
+    void clear();
 
     void ListNamayeClick();
     void txtNamayeSearchChange();

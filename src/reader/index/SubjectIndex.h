@@ -49,6 +49,12 @@ public:
     // not retry on every visit).
     void FillNamayeArrayFromDatabase(const DataFileResolver &files, int language, bool persian);
     bool IndexLoaded = false;
+    // Empties the list and clears IndexLoaded, so that the next load reads the files.
+    void clearIndex()
+    {
+        IndexLoaded = false;
+        m_model.setList({});
+    }
     // What lblCountNamaye shows.
     QString countText() const { return QString::number(list().entryCount()); }
 

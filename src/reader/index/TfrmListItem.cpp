@@ -42,10 +42,12 @@ TfrmListItem::TfrmListItem(QWidget *owner)
     connect(ListItem, &QListWidget::itemDoubleClicked, cmdOk, &QPushButton::click);
 }
 
-void TfrmListItem::setLook(const QColor &listColor, const QFont &listFont, const QColor &backColor)
+void TfrmListItem::setLook(const QColor &listColor, const QColor &textColor, const QFont &listFont,
+                           const QColor &backColor)
 {
     QPalette list = ListItem->palette();
     list.setColor(QPalette::Base, listColor);
+    list.setColor(QPalette::Text, textColor);
     ListItem->setPalette(list);
     ListItem->setFont(listFont);
     QPalette back = palette();
@@ -56,6 +58,8 @@ void TfrmListItem::setLook(const QColor &listColor, const QFont &listFont, const
 
 int TfrmListItem::choosePage(const QStringList &captions)
 {
+    if (m_prepare)
+        m_prepare();
     ListItem->clear();
     ListItem->addItems(captions);
     ListItem->setCurrentRow(-1);

@@ -3,6 +3,7 @@
 #include "reader/index/SubjectIndex.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -18,8 +19,11 @@ class TfrmListItem : public QDialog, public IndexPageChooser
 public:
     explicit TfrmListItem(QWidget *owner);
 
-    // The content tree's colour and font, and the search background colour.
-    void setLook(const QColor &listColor, const QFont &listFont, const QColor &backColor);
+    // The content tree's colours and font, and the search background colour.
+    void setLook(const QColor &listColor, const QColor &textColor, const QFont &listFont,
+                 const QColor &backColor);
+    // Runs before every showing: the window takes its texts and look then.
+    void setFormPrepare(std::function<void()> prepare) { m_prepare = std::move(prepare); }
 
     // Shows the captions modally; the position of the chosen one, or -1 for Cancel,
     // closing the window or OK without a selection.
@@ -32,6 +36,7 @@ private:
     QLabel *Label1 = nullptr;
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdCancel = nullptr;
+    std::function<void()> m_prepare;
 };
 
 } // namespace vd::reader::index

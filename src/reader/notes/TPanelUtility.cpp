@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,40 +47,41 @@ QIcon swatch(const QColor &color)
 
 } // namespace
 
-TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
+TColorBox::TColorBox(QComboBox *box) : QObject(box), m_box(box)
 {
+    m_box->clear();
     for (const NamedColor &c : kStandardColors)
-        addItem(swatch(QColor(c.rgb)), QLatin1String(c.name), QColor(c.rgb));
-    m_customIndex = count();
-    addItem(swatch(QColor()), QStringLiteral("Custom..."), QColor());
-    connect(this, &QComboBox::activated, this, &TColorBox::activatedAt);
+        m_box->addItem(swatch(QColor(c.rgb)), QLatin1String(c.name), QColor(c.rgb));
+    m_customIndex = m_box->count();
+    m_box->addItem(swatch(QColor()), QStringLiteral("Custom..."), QColor());
+    connect(m_box, &QComboBox::activated, this, &TColorBox::activatedAt);
 }
 
 QColor TColorBox::selected() const
 {
-    return currentData().value<QColor>();
+    return m_box->currentData().value<QColor>();
 }
 
 void TColorBox::select(const QColor &color)
 {
     for (int i = 0; i < m_customIndex; ++i)
-        if (itemData(i).value<QColor>() == color) {
-            setCurrentIndex(i);
+        if (m_box->itemData(i).value<QColor>() == color) {
+            m_box->setCurrentIndex(i);
             return;
         }
-    setItemData(m_customIndex, color);
-    setItemIcon(m_customIndex, swatch(color));
-    setCurrentIndex(m_customIndex);
+    m_box->setItemData(m_customIndex, color);
+    m_box->setItemIcon(m_customIndex, swatch(color));
+    m_box->setCurrentIndex(m_customIndex);
 }
 
 void TColorBox::activatedAt(int index)
 {
     if (index != m_customIndex)
         return;
-    const QColor current = itemData(m_customIndex).value<QColor>();
+    const QColor current = m_box->itemData(m_customIndex).value<QColor>();
     const QColor chosen =
         m_chooseCustom ? m_chooseCustom(current)
-                       : QColorDialog::getColor(current.isValid() ? current : Qt::white, this);
+                       : QColorDialog::getColor(current.isValid() ? current : Qt::white, m_box);
     if (chosen.isValid())
         select(chosen);
 }
@@ -99,58 +101,86 @@ template <typename T> T *named(QWidget *parent, const char *name, const QString 
 
 } // namespace
 
-TPanelUtility::TPanelUtility(const db::Database &user, const FontTable &fontTable, PageFonts &fonts,
-                             PreferenceDefaults defaults, QWidget *parent)
-    : QWidget(parent), m_user(user), m_fonts(fonts), m_preferences(fontTable, std::move(defaults))
+UtilityTabWidgets createUtilityControls(QWidget *parent)
 {
-    setObjectName(QStringLiteral("PanelUtility"));
-    setLayoutDirection(Qt::RightToLeft);
-    lblDscFont = named<QLabel>(this, "lblDscFont", QStringLiteral("قلم شرح"));
-    cboDscFont = named<QComboBox>(this, "cboDscFont");
-    txtDscFontSize = named<QLineEdit>(this, "txtDscFontSize");
-    lblDscTitleFont = named<QLabel>(this, "lblDscTitleFont", QStringLiteral("قلم عنوان شرح"));
-    cboDscTitleFont = named<QComboBox>(this, "cboDscTitleFont");
-    txtDscTitleFontSize = named<QLineEdit>(this, "txtDscTitleFontSize");
-    lblSubDscFont = named<QLabel>(this, "lblSubDscFont", QStringLiteral("قلم زيرنويس"));
-    cboSubDscFont = named<QComboBox>(this, "cboSubDscFont");
-    txtSubDscFontSize = named<QLineEdit>(this, "txtSubDscFontSize");
-    lblDscBack = named<QLabel>(this, "lblDscBack", QStringLiteral("زمينه شرح"));
-    cboDscColor = named<TColorBox>(this, "cboDscColor");
-    lblSubDscBack = named<QLabel>(this, "lblSubDscBack", QStringLiteral("زمينه زيرنويس"));
-    cboSubDscColor = named<TColorBox>(this, "cboSubDscColor");
-    chkDefault = named<QCheckBox>(this, "chkDefault");
-    lblDefault = named<QLabel>(this, "lblDefault", QStringLiteral("پيش فرض"));
-    cmdOk = named<QPushButton>(this, "cmdOk", QStringLiteral("تائيد"));
-    cmdCancel = named<QPushButton>(this, "cmdCancel", QStringLiteral("انصراف"));
-
-    // The lists name the fonts of the book's font table, in its order, so a position is
-    // a row of the table.
-    for (QComboBox *list : {cboDscFont, cboDscTitleFont, cboSubDscFont})
-        list->addItems(fontTable.untrimmedNames);
-    for (QLineEdit *e : {txtDscFontSize, txtDscTitleFontSize, txtSubDscFontSize})
+    UtilityTabWidgets c;
+    c.PanelUtility = named<QWidget>(parent, "PanelUtility");
+    c.PanelUtility->setLayoutDirection(Qt::RightToLeft);
+    QWidget *panel = c.PanelUtility;
+    c.lblDscFont = named<QLabel>(panel, "lblDscFont", QStringLiteral("قلم شرح"));
+    c.cboDscFont = named<QComboBox>(panel, "cboDscFont");
+    c.txtDscFontSize = named<QLineEdit>(panel, "txtDscFontSize");
+    c.lblDscTitleFont = named<QLabel>(panel, "lblDscTitleFont", QStringLiteral("قلم عنوان شرح"));
+    c.cboDscTitleFont = named<QComboBox>(panel, "cboDscTitleFont");
+    c.txtDscTitleFontSize = named<QLineEdit>(panel, "txtDscTitleFontSize");
+    c.lblSubDscFont = named<QLabel>(panel, "lblSubDscFont", QStringLiteral("قلم زيرنويس"));
+    c.cboSubDscFont = named<QComboBox>(panel, "cboSubDscFont");
+    c.txtSubDscFontSize = named<QLineEdit>(panel, "txtSubDscFontSize");
+    c.lblDscBack = named<QLabel>(panel, "lblDscBack", QStringLiteral("زمينه شرح"));
+    c.cboDscColor = named<QComboBox>(panel, "cboDscColor");
+    c.lblSubDscBack = named<QLabel>(panel, "lblSubDscBack", QStringLiteral("زمينه زيرنويس"));
+    c.cboSubDscColor = named<QComboBox>(panel, "cboSubDscColor");
+    c.chkDefault = named<QCheckBox>(panel, "chkDefault");
+    c.lblDefault = named<QLabel>(panel, "lblDefault", QStringLiteral("پيش فرض"));
+    c.cmdOk = named<QPushButton>(panel, "cmdOk", QStringLiteral("تائيد"));
+    c.cmdCancel = named<QPushButton>(panel, "cmdCancel", QStringLiteral("انصراف"));
+    for (QLineEdit *e : {c.txtDscFontSize, c.txtDscTitleFontSize, c.txtSubDscFontSize})
         e->setMaximumWidth(48);
-    // Until a choice is stored the boxes show the backgrounds in use, so a first "تائيد"
-    // does not paint the page black.
-    cboDscColor->select(m_preferences.defaults().dscBack);
-    cboSubDscColor->select(m_preferences.defaults().subDscBack);
 
-    auto *grid = new QVBoxLayout(this);
-    const auto row = [grid](QWidget *a, QWidget *b, QWidget *c = nullptr) {
+    auto *grid = new QVBoxLayout(panel);
+    const auto row = [grid](QWidget *a, QWidget *b, QWidget *third = nullptr) {
         auto *line = new QHBoxLayout;
         line->addWidget(a);
         line->addWidget(b, 1);
-        if (c)
-            line->addWidget(c);
+        if (third)
+            line->addWidget(third);
         grid->addLayout(line);
     };
-    row(lblDscFont, cboDscFont, txtDscFontSize);
-    row(lblDscTitleFont, cboDscTitleFont, txtDscTitleFontSize);
-    row(lblSubDscFont, cboSubDscFont, txtSubDscFontSize);
-    row(lblDscBack, cboDscColor);
-    row(lblSubDscBack, cboSubDscColor);
-    row(chkDefault, lblDefault);
-    row(cmdOk, cmdCancel);
+    row(c.lblDscFont, c.cboDscFont, c.txtDscFontSize);
+    row(c.lblDscTitleFont, c.cboDscTitleFont, c.txtDscTitleFontSize);
+    row(c.lblSubDscFont, c.cboSubDscFont, c.txtSubDscFontSize);
+    row(c.lblDscBack, c.cboDscColor);
+    row(c.lblSubDscBack, c.cboSubDscColor);
+    row(c.chkDefault, c.lblDefault);
+    row(c.cmdOk, c.cmdCancel);
     grid->addStretch(1);
+    return c;
+}
+
+TPanelUtility::TPanelUtility(const UtilityTabWidgets &c, const db::Database &user,
+                             const FontTable &fontTable, PageFonts &fonts,
+                             PreferenceDefaults defaults, QObject *parent)
+    : QObject(parent), lblDscFont(c.lblDscFont), lblDscTitleFont(c.lblDscTitleFont),
+      lblSubDscFont(c.lblSubDscFont), lblDscBack(c.lblDscBack), lblSubDscBack(c.lblSubDscBack),
+      lblDefault(c.lblDefault), cboDscFont(c.cboDscFont), cboDscTitleFont(c.cboDscTitleFont),
+      cboSubDscFont(c.cboSubDscFont), cboDscColor(c.cboDscColor), cboSubDscColor(c.cboSubDscColor),
+      txtDscFontSize(c.txtDscFontSize), txtDscTitleFontSize(c.txtDscTitleFontSize),
+      txtSubDscFontSize(c.txtSubDscFontSize), chkDefault(c.chkDefault), cmdOk(c.cmdOk),
+      cmdCancel(c.cmdCancel), PanelUtility(c.PanelUtility), m_user(user), m_fontTable(fontTable),
+      m_fonts(fonts), m_preferences(fontTable, std::move(defaults))
+{
+    setObjectName(QStringLiteral("TPanelUtility"));
+    // The captions until the language's texts come (the language loader replaces them).
+    const auto caption = [](auto *control, const char *text) {
+        if (control->text().isEmpty())
+            control->setText(QString::fromUtf8(text));
+    };
+    caption(lblDscFont, "قلم شرح");
+    caption(lblDscTitleFont, "قلم عنوان شرح");
+    caption(lblSubDscFont, "قلم زيرنويس");
+    caption(lblDscBack, "زمينه شرح");
+    caption(lblSubDscBack, "زمينه زيرنويس");
+    caption(lblDefault, "پيش فرض");
+    caption(cmdOk, "تائيد");
+    caption(cmdCancel, "انصراف");
+
+    fillFontLists();
+    DscColorBox = new TColorBox(cboDscColor);
+    SubDscColorBox = new TColorBox(cboSubDscColor);
+    // Until a choice is stored the boxes show the backgrounds in use, so a first "تائيد"
+    // does not paint the page black.
+    DscColorBox->select(m_preferences.defaults().dscBack);
+    SubDscColorBox->select(m_preferences.defaults().subDscBack);
 
     lblDefault->installEventFilter(this);
     connect(chkDefault, &QCheckBox::toggled, this, &TPanelUtility::chkDefaultClick);
@@ -162,6 +192,29 @@ TPanelUtility::TPanelUtility(const db::Database &user, const FontTable &fontTabl
     chkDefaultClick();
 }
 
+void TPanelUtility::fillFontLists()
+{
+    // The lists name the fonts of the book's font table, in its order, so a position is
+    // a row of the table.
+    for (QComboBox *list : {cboDscFont, cboDscTitleFont, cboSubDscFont})
+        if (list->count() == 0)
+            list->addItems(m_fontTable.untrimmedNames);
+}
+
+void TPanelUtility::setDefaults(const PreferenceDefaults &defaults)
+{
+    m_preferences.setDefaults(defaults);
+    if (!m_storedLoaded) {
+        DscColorBox->select(defaults.dscBack);
+        SubDscColorBox->select(defaults.subDscBack);
+    }
+}
+
+QWidget *TPanelUtility::messageParent() const
+{
+    return PanelUtility ? PanelUtility->window() : cmdOk->window();
+}
+
 bool TPanelUtility::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblDefault && event->type() == QEvent::MouseButtonRelease &&
@@ -169,7 +222,7 @@ bool TPanelUtility::eventFilter(QObject *watched, QEvent *event)
         lblDefaultClick();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
 PreferenceValues TPanelUtility::values() const
@@ -181,8 +234,8 @@ PreferenceValues TPanelUtility::values() const
     v.dscSize = txtDscFontSize->text();
     v.dscTitleSize = txtDscTitleFontSize->text();
     v.subDscSize = txtSubDscFontSize->text();
-    v.dscColor = cboDscColor->selected();
-    v.subDscColor = cboSubDscColor->selected();
+    v.dscColor = DscColorBox->selected();
+    v.subDscColor = SubDscColorBox->selected();
     v.useDefaults = chkDefault->isChecked();
     return v;
 }
@@ -198,8 +251,8 @@ void TPanelUtility::setValues(const PreferenceValues &v)
     txtDscFontSize->setText(v.dscSize);
     txtDscTitleFontSize->setText(v.dscTitleSize);
     txtSubDscFontSize->setText(v.subDscSize);
-    cboDscColor->select(v.dscColor);
-    cboSubDscColor->select(v.subDscColor);
+    DscColorBox->select(v.dscColor);
+    SubDscColorBox->select(v.subDscColor);
     chkDefault->setChecked(v.useDefaults); // enables or disables through chkDefaultClick
     chkDefaultClick();
 }
@@ -210,17 +263,18 @@ void TPanelUtility::LoadUserColorFont()
     try {
         stored = m_preferences.load(m_user);
     } catch (const NotesError &e) {
-        ui::showError(window(), e.message());
+        ui::showError(messageParent(), e.message());
         return;
     }
     if (!stored)
         return;
+    m_storedLoaded = true;
     setValues(*stored);
     try {
         m_preferences.apply(*stored, m_fonts);
     } catch (const PreferenceError &e) {
         // A stored size that is not a number: what came before it is in use.
-        ui::showError(window(), e.message());
+        ui::showError(messageParent(), e.message());
     }
     Q_EMIT fontsApplied();
 }
@@ -231,10 +285,10 @@ bool TPanelUtility::SaveUserColorFont()
     try {
         m_preferences.save(m_user, values(), m_fonts);
     } catch (const PreferenceError &e) {
-        ui::showError(window(), e.message());
+        ui::showError(messageParent(), e.message());
         ok = false;
     } catch (const NotesError &e) {
-        ui::showError(window(), e.message());
+        ui::showError(messageParent(), e.message());
         ok = false;
     }
     Q_EMIT fontsApplied();

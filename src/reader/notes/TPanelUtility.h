@@ -1,9 +1,10 @@
 #pragma once
 
+#include "reader/core/ReaderControls.h"
 #include "reader/notes/ReadingPreferences.h"
 
-#include <QComboBox>
-#include <QWidget>
+#include <QColor>
+#include <QObject>
 #include <functional>
 
 class QCheckBox;
@@ -14,12 +15,14 @@ class QPushButton;
 namespace vd::reader {
 
 // A colour box: the sixteen standard colours by name, then a custom colour (chosen in
-// the colour dialog, or the stored one when it is none of the sixteen).
-class TColorBox : public QComboBox
+// the colour dialog, or the stored one when it is none of the sixteen). It fills and
+// drives a drop-down list of the window (a child of it).
+class TColorBox : public QObject
 {
     Q_OBJECT
 public:
-    explicit TColorBox(QWidget *parent = nullptr);
+    explicit TColorBox(QComboBox *box);
+    QComboBox *box() const { return m_box; }
     QColor selected() const;
     void select(const QColor &color);
     // Replaces the colour dialog (tests).
@@ -30,24 +33,35 @@ public:
 
 private:
     void activatedAt(int index);
+    QComboBox *m_box;
     int m_customIndex = -1;
     std::function<QColor(const QColor &)> m_chooseCustom;
 };
 
-// The utilities tab's panel (PanelUtility): fonts, sizes and backgrounds of the page
-// display, or the defaults of the book and the skin. The choice goes to the user
-// database's Setting row through "تائيد" and comes back through "انصراف".
-class TPanelUtility : public QWidget
+// The utilities tab's controls (PanelUtility and what it holds, under their names),
+// built on a panel of their own: for a window that has no utilities tab (tests, tools).
+UtilityTabWidgets createUtilityControls(QWidget *parent);
+
+// The utilities tab (PanelUtility): fonts, sizes and backgrounds of the page display, or
+// the defaults of the book and the skin. The choice goes to the user database's Setting
+// row through "تائيد" and comes back through "انصراف". It works on the tab's controls
+// as the window made them; lists left empty are filled with the font table.
+class TPanelUtility : public QObject
 {
     Q_OBJECT
 public:
-    // `fonts` is the page display's: applying changes it and emits fontsApplied.
-    TPanelUtility(const db::Database &user, const FontTable &fontTable, PageFonts &fonts,
-                  PreferenceDefaults defaults, QWidget *parent = nullptr);
+    // `fonts` is the page display's: applying changes it and emits fontsApplied. The
+    // database, the font table and the fonts must outlive the panel; they may be opened
+    // and filled later, before the first load.
+    TPanelUtility(const UtilityTabWidgets &controls, const db::Database &user,
+                  const FontTable &fontTable, PageFonts &fonts, PreferenceDefaults defaults,
+                  QObject *parent = nullptr);
 
     ReadingPreferences &preferences() { return m_preferences; }
     // The skin changed: new default backgrounds.
-    void setDefaults(const PreferenceDefaults &defaults) { m_preferences.setDefaults(defaults); }
+    void setDefaults(const PreferenceDefaults &defaults);
+    // The font lists, when they are empty, get the names of the font table.
+    void fillFontLists();
 
     // What the controls hold now.
     PreferenceValues values() const;
@@ -75,8 +89,10 @@ public:
 
     QLabel *lblDscFont = nullptr, *lblDscTitleFont = nullptr, *lblSubDscFont = nullptr,
            *lblDscBack = nullptr, *lblSubDscBack = nullptr, *lblDefault = nullptr;
-    QComboBox *cboDscFont = nullptr, *cboDscTitleFont = nullptr, *cboSubDscFont = nullptr;
-    TColorBox *cboDscColor = nullptr, *cboSubDscColor = nullptr;
+    QComboBox *cboDscFont = nullptr, *cboDscTitleFont = nullptr, *cboSubDscFont = nullptr,
+              *cboDscColor = nullptr, *cboSubDscColor = nullptr;
+    // The colours of cboDscColor and cboSubDscColor.
+    TColorBox *DscColorBox = nullptr, *SubDscColorBox = nullptr;
     QLineEdit *txtDscFontSize = nullptr, *txtDscTitleFontSize = nullptr,
               *txtSubDscFontSize = nullptr;
     QCheckBox *chkDefault = nullptr;
@@ -92,9 +108,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *messageParent() const;
+
+    QWidget *PanelUtility = nullptr;
     const db::Database &m_user;
+    const FontTable &m_fontTable;
     PageFonts &m_fonts;
     ReadingPreferences m_preferences;
+    bool m_storedLoaded = false;
 };
 
 } // namespace vd::reader

@@ -18,27 +18,68 @@ QString noteChangedMessage()
     return QStringLiteral("يادداشت گذاري اصلاح شد");
 }
 
-UserNotes::UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor,
-                     QObject *parent)
-    : QObject(parent), m_repository(user), m_page(page), m_editor(editor)
+namespace {
+
+UserNotes::Menu ownMenu(QWidget *window)
 {
-    PopupMenuUser = new QMenu(page.window());
-    PopupMenuUser->setObjectName(QStringLiteral("PopupMenuUser"));
-    PopupMenuUser->setLayoutDirection(Qt::RightToLeft);
-    const auto action = [this](const char *name, const QString &text) {
-        QAction *a = PopupMenuUser->addAction(text);
+    UserNotes::Menu m;
+    m.PopupMenuUser = new QMenu(window);
+    m.PopupMenuUser->setObjectName(QStringLiteral("PopupMenuUser"));
+    const auto action = [&m](const char *name) {
+        auto *a = new QAction(m.PopupMenuUser);
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    cmdInsFish = action("cmdInsFish", QStringLiteral("فيش برداري متن انتخاب شده"));
-    cmdInsFavorite = action("cmdInsFavorite", QStringLiteral("اضافه کردن به صفحات مورد علاقه"));
-    cmdInsYaddasht = action("cmdInsYaddasht", QStringLiteral("يادداشت گذاري روي متن"));
+    m.cmdInsFish = action("cmdInsFish");
+    m.cmdInsFavorite = action("cmdInsFavorite");
+    m.cmdInsYaddasht = action("cmdInsYaddasht");
+    m.chkYaddashtOn = action("chkYaddashtOn");
+    m.cmdshajare = action("cmdshajare");
+    return m;
+}
+
+} // namespace
+
+UserNotes::UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor,
+                     QObject *parent)
+    : UserNotes(user, page, editor, ownMenu(page.window()), parent)
+{}
+
+UserNotes::UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor,
+                     const Menu &menu, QObject *parent)
+    : QObject(parent), m_repository(user), m_page(page), m_editor(editor)
+{
+    PopupMenuUser = menu.PopupMenuUser;
+    cmdInsFish = menu.cmdInsFish;
+    cmdInsFavorite = menu.cmdInsFavorite;
+    cmdInsYaddasht = menu.cmdInsYaddasht;
+    chkYaddashtOn = menu.chkYaddashtOn;
+    cmdshajare = menu.cmdshajare;
+    PopupMenuUser->setLayoutDirection(Qt::RightToLeft);
+    // The menu's order: the three additions, the markers, the lineage; items others put
+    // in the menu follow.
+    QList<QAction *> others;
+    for (QAction *a : PopupMenuUser->actions()) {
+        PopupMenuUser->removeAction(a);
+        if (!a->isSeparator() && a != cmdInsFish && a != cmdInsFavorite && a != cmdInsYaddasht &&
+            a != chkYaddashtOn && a != cmdshajare)
+            others << a;
+    }
+    const auto add = [this](QAction *a, const char *caption) {
+        if (a->text().isEmpty())
+            a->setText(QString::fromUtf8(caption));
+        PopupMenuUser->addAction(a);
+    };
+    add(cmdInsFish, "فيش برداري متن انتخاب شده");
+    add(cmdInsFavorite, "اضافه کردن به صفحات مورد علاقه");
+    add(cmdInsYaddasht, "يادداشت گذاري روي متن");
     PopupMenuUser->addSeparator();
-    chkYaddashtOn = action("chkYaddashtOn", QStringLiteral("مشخص كردن محلهاي يادداشت گذاري شده"));
+    add(chkYaddashtOn, "مشخص كردن محلهاي يادداشت گذاري شده");
     chkYaddashtOn->setCheckable(true);
     chkYaddashtOn->setChecked(true);
     PopupMenuUser->addSeparator();
-    cmdshajare = action("cmdshajare", QStringLiteral("شجره نامه"));
+    add(cmdshajare, "شجره نامه");
+    PopupMenuUser->addActions(others);
 
     connect(cmdInsFish, &QAction::triggered, this, &UserNotes::cmdInsFishClick);
     connect(cmdInsFavorite, &QAction::triggered, this, &UserNotes::cmdInsFavoriteClick);

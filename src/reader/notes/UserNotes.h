@@ -24,7 +24,20 @@ class UserNotes : public QObject
 {
     Q_OBJECT
 public:
+    // The page's context menu as a window made it: its items are arranged in their order
+    // (with the separators), given their captions where they have none, and the marker
+    // item is made a check item, checked.
+    struct Menu
+    {
+        QMenu *PopupMenuUser = nullptr;
+        QAction *cmdInsFish = nullptr, *cmdInsFavorite = nullptr, *cmdInsYaddasht = nullptr,
+                *chkYaddashtOn = nullptr, *cmdshajare = nullptr;
+    };
+
+    // Without a menu, the notes make their own on the page's window.
     UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor,
+              QObject *parent = nullptr);
+    UserNotes(const db::Database &user, NotesPage &page, TfrmWordEditor &editor, const Menu &menu,
               QObject *parent = nullptr);
     ~UserNotes() override;
 

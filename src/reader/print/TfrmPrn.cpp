@@ -42,10 +42,18 @@ void TfrmPrn::FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEd
     preview.setWindowTitle(previewCaption());
     preview.setLayoutDirection(Qt::RightToLeft);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &TfrmPrn::QRRichText1Print);
+    m_preview = &preview;
     preview.exec();
+    m_preview = nullptr;
 
     if (RichDsc == pane)
         pane->setPalette(remembered);
+}
+
+void TfrmPrn::closePreview()
+{
+    if (m_preview)
+        m_preview->reject();
 }
 
 void TfrmPrn::QRRichText1Print(QPrinter *printer)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QTextEdit>
 #include <QWidget>
 
-#include <QTextEdit>
 class QPrinter;
 
 namespace vd::reader::print {
@@ -25,12 +26,18 @@ public:
     // The pane printed last (the window keeps pointing at it between prints).
     QTextEdit *printedPane() const { return RichDsc; }
 
+    // The preview while FormPrepare waits on it; null otherwise.
+    QPrintPreviewDialog *preview() const { return m_preview; }
+    // Ends an open preview as its close button would; FormPrepare then returns.
+    void closePreview();
+
     static QString previewCaption();
 
 private:
     void QRRichText1Print(QPrinter *printer);
 
     QPointer<QTextEdit> RichDsc;
+    QPointer<QPrintPreviewDialog> m_preview;
 };
 
 } // namespace vd::reader::print

@@ -1,6 +1,6 @@
 #include "reader/search/ResultModels.h"
 
-#include <QFont>
+#include "platform/text/PersianLetters.h"
 
 namespace vd::reader::search {
 
@@ -42,12 +42,28 @@ bool TitledRowsBase::setHeaderData(int section, Qt::Orientation orientation, con
     return true;
 }
 
+void TitledRowsBase::setPersianLetters(bool persian)
+{
+    if (persian == m_persianLetters)
+        return;
+    beginResetModel();
+    m_persianLetters = persian;
+    endResetModel();
+}
+
+QString TitledRowsBase::shown(const QString &text) const
+{
+    return text::displayLetters(text, m_persianLetters);
+}
+
 // The design titles, until the interface language gives its own.
 ResultRowsModel::ResultRowsModel(QObject *parent)
     : TitledRowsModel({QStringLiteral("نام کتاب يا ماخذ"), QStringLiteral("عنوان صفحه"),
                        QStringLiteral("چکيده"), QStringLiteral("تعداد")},
                       parent)
-{}
+{
+    m_bold.setBold(true);
+}
 
 QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
 {
@@ -57,11 +73,11 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case BookName:
-            return row->BookName;
+            return shown(row->BookName);
         case TitleName:
-            return row->TitleName;
+            return shown(row->TitleName);
         case ShortDsc:
-            return row->ShortDsc;
+            return shown(row->ShortDsc);
         case CountSrch:
             return row->CountSrch;
         default:
@@ -71,13 +87,18 @@ QVariant ResultRowsModel::data(const QModelIndex &index, int role) const
     if (index.column() == CountSrch) {
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
-        if (role == Qt::FontRole) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
+        if (role == Qt::FontRole)
+            return m_bold;
     }
     return {};
+}
+
+void ResultRowsModel::setFont(const QFont &font)
+{
+    m_bold = font;
+    m_bold.setBold(true);
+    if (!rows().empty())
+        Q_EMIT dataChanged(index(0, CountSrch), index(rowCount() - 1, CountSrch), {Qt::FontRole});
 }
 
 OccurrenceRowsModel::OccurrenceRowsModel(QObject *parent)
@@ -91,7 +112,7 @@ QVariant OccurrenceRowsModel::data(const QModelIndex &index, int role) const
         return {};
     switch (index.column()) {
     case ShortDsc:
-        return row->ShortDsc;
+        return shown(row->ShortDsc);
     case Kind:
         return row->kind;
     default:

@@ -3,6 +3,7 @@
 #include "reader/search/SearchTypes.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QStringList>
 
 namespace vd::reader::search {
@@ -22,10 +23,17 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role = Qt::EditRole) override;
 
+    // Texts of the rows shown with the Persian yeh and kaf (the language in use shows
+    // them so); what the rows hold stays as stored.
+    void setPersianLetters(bool persian);
+    bool persianLetters() const { return m_persianLetters; }
+
 protected:
     TitledRowsBase(QStringList designTitles, QObject *parent);
+    QString shown(const QString &text) const;
 
 private:
+    bool m_persianLetters = false;
     QStringList m_designTitles;
     QStringList m_titles;
 };
@@ -69,6 +77,11 @@ public:
 
     explicit ResultRowsModel(QObject *parent = nullptr);
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The grid's font: the count column shows it in bold.
+    void setFont(const QFont &font);
+
+private:
+    QFont m_bold;
 };
 
 // The occurrences of the word in one page as their grid shows them: context and place.

@@ -1,6 +1,9 @@
 #include "reader/skin/CommandRegistry.h"
 
 #include "controls/image/TLumoImageEx.h"
+#include "reader/skin/CommandKeys.h"
+
+#include <QWidget>
 
 namespace vd::reader::skin {
 
@@ -22,6 +25,9 @@ CommandRegistry::CommandRegistry()
     for (int c = 0; c < kCommandCount; ++c)
         m_available[std::size_t(c)] = toolbarCommand(c)->availableAtStart;
 }
+
+// The keys run this registry's handlers: they go with it.
+CommandRegistry::~CommandRegistry() = default;
 
 void CommandRegistry::setHandler(CommandId id, Handler handler)
 {
@@ -54,6 +60,30 @@ const CommandRegistry::Handler &CommandRegistry::wordHandler(CommandId id) const
         return kNoHandler;
     const Entry &e = m_entries[std::size_t(id)];
     return e.wordHandler ? e.wordHandler : e.handler;
+}
+
+void CommandRegistry::setKeyClaim(CommandId id, std::function<bool()> claims)
+{
+    if (inEntries(id))
+        m_entries[std::size_t(id)].keyClaim = std::move(claims);
+}
+
+bool CommandRegistry::hasKeyClaim(CommandId id) const
+{
+    return inEntries(id) && bool(m_entries[std::size_t(id)].keyClaim);
+}
+
+bool CommandRegistry::claimsKey(CommandId id) const
+{
+    return hasKeyClaim(id) && m_entries[std::size_t(id)].keyClaim();
+}
+
+CommandKeys &CommandRegistry::installKeys(QWidget &window,
+                                          std::function<void(CommandId, QObject *)> run)
+{
+    if (!m_keys)
+        m_keys = std::make_unique<CommandKeys>(window, *this, std::move(run));
+    return *m_keys;
 }
 
 TLumoImageEx *CommandRegistry::look(int command, int state) const

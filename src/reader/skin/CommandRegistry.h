@@ -11,14 +11,18 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QObject;
+class QWidget;
 
 namespace vd::controls {
 class TLumoImageEx;
 }
 
 namespace vd::reader::skin {
+
+class CommandKeys;
 
 static_assert(kCommandCount == CommandAvailability::kCommandCount);
 
@@ -32,6 +36,9 @@ public:
     using LookSlots = std::array<Looks, kCommandCount>;
 
     CommandRegistry();
+    ~CommandRegistry() override;
+    CommandRegistry(const CommandRegistry &) = delete;
+    CommandRegistry &operator=(const CommandRegistry &) = delete;
 
     // The part that owns a command sets its handler; a command without one does nothing.
     void setHandler(CommandId id, Handler handler);
@@ -41,6 +48,17 @@ public:
     void setWordHandler(CommandId id, Handler handler);
     const Handler &handler(CommandId id) const;
     const Handler &wordHandler(CommandId id) const;
+
+    // A key that two commands share goes to the one that asks for it at the moment (the
+    // pause command while something plays); a command that never asks takes it otherwise.
+    void setKeyClaim(CommandId id, std::function<bool()> claims);
+    bool hasKeyClaim(CommandId id) const;
+    bool claimsKey(CommandId id) const;
+
+    // Puts every command's keys on the window; a key runs `run` with the command, as its
+    // button would, while the command is available. Once per window; returns the keys.
+    CommandKeys &installKeys(QWidget &window, std::function<void(CommandId, QObject *)> run);
+    CommandKeys *keys() const { return m_keys.get(); }
 
     // The template's looks of each toolbar button, states 0 .. 4 (4 the visible button).
     LookSlots &looks() { return m_looks; }
@@ -68,10 +86,12 @@ private:
     {
         Handler handler;
         Handler wordHandler;
+        std::function<bool()> keyClaim;
     };
     std::array<Entry, kCommandIdCount> m_entries;
     std::array<bool, kCommandCount> m_available{};
     LookSlots m_looks{};
+    std::unique_ptr<CommandKeys> m_keys;
 };
 
 } // namespace vd::reader::skin

@@ -65,43 +65,67 @@ struct CommandInfo
     bool hoverObeysAvailability;
     // Whether the command is available before anything asked otherwise.
     bool availableAtStart;
+    // The keys that run it, in Qt's portable key text; alternatives are separated by
+    // "; ". The desktop's convention where one exists. Null for a command without a key.
+    // A key given to two commands is shared: the command that asks for it at the moment
+    // takes it (Space plays, and pauses while something plays).
+    const char *keys;
+    // What the command does, in Persian: the name a screen reader says for a button
+    // whose template gives it no hint, and the description of every button.
+    const char *title;
 };
 
 // Rows with a word come in the order the dispatcher tests the words.
 inline constexpr CommandInfo kCommandTable[] = {
-    {CommandId::Back, "BACK", "ImgBackClick", false, true},
-    {CommandId::Template, "TEMPLATE", "ImgTemplateClick", false, true},
-    {CommandId::InterfaceNo, "INTERFACENO", nullptr, false, true},
-    {CommandId::Forward, "FORWARD", "ImgForwardClick", false, true},
-    {CommandId::ZoomIn, "ZOOMIN", "ImgZoomInClick", true, true},
-    {CommandId::ZoomOut, "ZOOMOUT", "ImgZoomOutClick", true, true},
-    {CommandId::Next, "NEXT", "ImgNextClick", false, true},
-    {CommandId::Previous, "PREVIOUS", "ImgPreviousClick", false, true},
-    {CommandId::Exit, "EXIT", "ImgExitClick", false, true},
-    {CommandId::Minimize, "MINIMIZE", "ImgMinimizeClick", true, true},
-    {CommandId::Play, "PLAY", "ImgPlayClick", true, true},
+    {CommandId::Back, "BACK", "ImgBackClick", false, true, "Alt+Left; Back", "بازگشت"},
+    {CommandId::Template, "TEMPLATE", "ImgTemplateClick", false, true, "Ctrl+Shift+T", "قالب بعدی"},
+    {CommandId::InterfaceNo, "INTERFACENO", nullptr, false, true, nullptr,
+     "قالب شماره‌دار"},
+    {CommandId::Forward, "FORWARD", "ImgForwardClick", false, true, "Alt+Right; Forward", "جلو"},
+    {CommandId::ZoomIn, "ZOOMIN", "ImgZoomInClick", true, true, "Ctrl++; Ctrl+=; Zoom In",
+     "بزرگ‌نمایی"},
+    {CommandId::ZoomOut, "ZOOMOUT", "ImgZoomOutClick", true, true, "Ctrl+-; Zoom Out",
+     "کوچک‌نمایی"},
+    {CommandId::Next, "NEXT", "ImgNextClick", false, true, "Ctrl+PgDown", "صفحه بعد"},
+    {CommandId::Previous, "PREVIOUS", "ImgPreviousClick", false, true, "Ctrl+PgUp", "صفحه قبل"},
+    {CommandId::Exit, "EXIT", "ImgExitClick", false, true, "Ctrl+Q", "خروج"},
+    {CommandId::Minimize, "MINIMIZE", "ImgMinimizeClick", true, true, "Ctrl+M", "کوچک کردن پنجره"},
+    {CommandId::Play, "PLAY", "ImgPlayClick", true, true,
+     "Space; Media Play; Toggle Media Play/Pause", "پخش"},
     // The search results window has nothing to show until a search ran.
-    {CommandId::SrchResult, "SRCHRESULT", "ImgSrchResultClick", true, false},
-    {CommandId::Home, "HOME", "ImgHomeClick", false, true},
-    {CommandId::ChangeLang, "CHANGELANG", "ImgChangeLangClick", false, true},
-    {CommandId::FullScreen, "FULLSCREEN", "ImgFullScreenClick", false, true},
-    {CommandId::InsFavorite, "INSFAVORITE", "ImgInsFavoriteClick", false, true},
-    {CommandId::InsFish, "INSFISH", "ImgInsFishClick", false, true},
-    {CommandId::InsYaddasht, "INSYADDASHT", "ImgInsYaddashtClick", false, true},
-    {CommandId::Prn, "PRN", "ImgPrnClick", true, true},
-    {CommandId::Pause, "PAUSE", "ImgPauseClick", false, true},
-    {CommandId::Stop, "STOP", "ImgStopClick", false, true},
-    {CommandId::PlayMatn, "PLAYMATN", "ImgPlayMatnClick", false, true},
-    {CommandId::PauseMatn, "PAUSEMATN", "ImgPauseMatnClick", false, true},
-    {CommandId::GoURL, "GOURL", "ImgGoURLClick", false, true},
-    {CommandId::HideTree, "HIDETREE", "ImgHideTreeClick", false, true},
-    {CommandId::About, "ABOUT", nullptr, false, true},
-    {CommandId::AboutCD, "ABOUTCD", nullptr, false, true},
-    {CommandId::Mute, "MUTE", nullptr, false, true},
+    {CommandId::SrchResult, "SRCHRESULT", "ImgSrchResultClick", true, false, "Ctrl+Shift+F",
+     "نتیجه جستجو"},
+    {CommandId::Home, "HOME", "ImgHomeClick", false, true, "Alt+Home; Home Page", "صفحه اول"},
+    {CommandId::ChangeLang, "CHANGELANG", "ImgChangeLangClick", false, true, "Ctrl+Shift+L",
+     "زبان بعدی"},
+    {CommandId::FullScreen, "FULLSCREEN", "ImgFullScreenClick", false, true, "F11", "تمام صفحه"},
+    {CommandId::InsFavorite, "INSFAVORITE", "ImgInsFavoriteClick", false, true, "Ctrl+D",
+     "افزودن به علاقه‌مندی‌ها"},
+    {CommandId::InsFish, "INSFISH", "ImgInsFishClick", false, true, "Ctrl+E", "افزودن برگزیده"},
+    {CommandId::InsYaddasht, "INSYADDASHT", "ImgInsYaddashtClick", false, true, "Ctrl+N",
+     "افزودن یادداشت"},
+    {CommandId::Prn, "PRN", "ImgPrnClick", true, true, "Ctrl+P; Print", "چاپ"},
+    {CommandId::Pause, "PAUSE", "ImgPauseClick", false, true,
+     "Space; Media Pause; Toggle Media Play/Pause", "مکث"},
+    {CommandId::Stop, "STOP", "ImgStopClick", false, true, "Ctrl+.; Media Stop", "توقف"},
+    {CommandId::PlayMatn, "PLAYMATN", "ImgPlayMatnClick", false, true, "Ctrl+Shift+Space",
+     "خواندن متن"},
+    {CommandId::PauseMatn, "PAUSEMATN", "ImgPauseMatnClick", false, true, "Ctrl+Alt+Space",
+     "مکث خواندن متن"},
+    {CommandId::GoURL, "GOURL", "ImgGoURLClick", false, true, "Ctrl+Shift+U",
+     "رفتن به وب‌گاه"},
+    {CommandId::HideTree, "HIDETREE", "ImgHideTreeClick", false, true, "F9",
+     "نمایش یا پنهان کردن فهرست"},
+    {CommandId::About, "ABOUT", nullptr, false, true, "F1", "درباره"},
+    {CommandId::AboutCD, "ABOUTCD", nullptr, false, true, "Shift+F1", "درباره لوح فشرده"},
+    {CommandId::Mute, "MUTE", nullptr, false, true, "Ctrl+Shift+M; Volume Mute", "بی‌صدا"},
     // The list windows of favourites, excerpts and notes have a button and no word.
-    {CommandId::ShowFavorite, nullptr, "ImgShowFavoriteClick", false, true},
-    {CommandId::ShowFish, nullptr, "ImgShowFishClick", false, true},
-    {CommandId::ShowYaddasht, nullptr, "ImgShowYaddashtClick", false, true},
+    {CommandId::ShowFavorite, nullptr, "ImgShowFavoriteClick", false, true, "Ctrl+Shift+D",
+     "علاقه‌مندی‌ها"},
+    {CommandId::ShowFish, nullptr, "ImgShowFishClick", false, true, "Ctrl+Shift+E",
+     "برگزیده‌ها"},
+    {CommandId::ShowYaddasht, nullptr, "ImgShowYaddashtClick", false, true, "Ctrl+Shift+N",
+     "یادداشت‌ها"},
 };
 
 constexpr bool isToolbarCommand(CommandId id)
@@ -143,6 +167,10 @@ constexpr bool tableIsWhole()
         for (const CommandInfo &b : kCommandTable)
             if (&a != &b && a.word && b.word && std::string_view(a.word) == b.word)
                 return false;
+    // Every command has a title, and every toolbar command can be run from the keyboard.
+    for (const CommandInfo &info : kCommandTable)
+        if (!info.title || (isToolbarCommand(info.id) && !info.keys))
+            return false;
     return std::size(kCommandTable) == std::size_t(kCommandIdCount);
 }
 constexpr int wordCount()

@@ -17,8 +17,10 @@
 #include "platform/web/MoviePlayer.h"
 #include "reader/core/RunAndWait.h"
 #include "reader/core/TfrmTree.h"
+#include "reader/skin/CommandKeys.h"
 #include "reader/skin/CommandWords.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -231,6 +233,11 @@ SkinController::SkinController(TfrmTree &frmTree)
             &TreeHint::hideTreeHint);
 
     registerOwnCommands();
+    // Every command from the keyboard too, through the same handlers as the buttons.
+    m_commands.installKeys(
+        m_w, [this](CommandId id, QObject *sender) { runCommand(m_commands.handler(id), sender); });
+    installFindKey();
+    nameOwnControls();
     m_w.state().Commands = this;
     connect(&m_w.state(), &ReaderState::languageChanged, this,
             [this] { m_languageChanged = true; });
@@ -451,12 +458,21 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
         QLabel *strip = m_w.sidePanel().imgMyPageControl;
         const int height = screenHeight(m_w);
         const int width = r->AutoSize == 1 ? p.stripPicture.width() : r->Width;
-        QPixmap shown = p.stripPicture;
+        // Made at the screen's pixel density, smoothly: a label draws its picture pixel
+        // for pixel and would otherwise blow it up blocky on a dense screen.
+        const qreal dpr = m_w.devicePixelRatioF();
+        const QSize own = (QSizeF(p.stripPicture.size()) * dpr).toSize();
+        QPixmap dense =
+            own == p.stripPicture.size()
+                ? p.stripPicture
+                : p.stripPicture.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap shown = dense;
         if (r->tiled())
-            shown = tiled(p.stripPicture, QSize(width, height));
+            shown = tiled(dense, (QSizeF(width, height) * dpr).toSize());
         else if (r->Stretch == 1)
-            shown = p.stripPicture.scaled(width, height, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation);
+            shown = p.stripPicture.scaled((QSizeF(width, height) * dpr).toSize(),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
         strip->setPixmap(shown);
         strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         strip->setFixedWidth(qMax(0, width));
@@ -534,6 +550,8 @@ TShockwaveFlashEx *SkinController::newFlash(const QString &name, QWidget *parent
 {
     auto *f = new TShockwaveFlashEx(parent);
     f->setObjectName(name);
+    f->setAccessibleName(QStringLiteral("پویانمایی قالب"));
+    f->setAccessibleDescription(f->accessibleName());
     f->hide();
     f->setEnabled(false);
     f->setGeometry(row.Left, row.Top, row.Width, row.Height);
@@ -612,6 +630,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
             case ImageRole::CommandButton:
                 CommandImages[std::size_t(pi.command)][LookButton] = img;
                 connectButton(pi.command, img);
+                describeButton(pi.command, img, row.Hint);
                 img->show();
                 break;
             case ImageRole::CommandLook:
@@ -628,6 +647,8 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 t.DeltaW = row.DeltaTrackW;
                 t.DeltaH = row.DeltaTrackH;
                 connectTrack(img, pi.role);
+                img->setAccessibleName(trackName(position ? Track::Position : Track::Volume));
+                img->setAccessibleDescription(img->accessibleName());
                 img->move(t.StartLeft, t.StartTop);
                 if (position)
                     Q_EMIT positionThumbPlaced();
@@ -642,6 +663,9 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                     pi.role == ImageRole::PositionBar ? positionTrack() : volumeTrack();
                 t.Bar = img;
                 connectTrack(img, pi.role);
+                img->setAccessibleName(
+                    trackName(pi.role == ImageRole::PositionBar ? Track::Position : Track::Volume));
+                img->setAccessibleDescription(img->accessibleName());
                 t.BarLeft = row.Left;
                 t.BarTop = row.Top;
                 img->setEnabled(false);
@@ -653,6 +677,47 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 break;
             }
         }
+    }
+}
+
+void SkinController::describeButton(int command, TLumoImageEx *button, const QString &hint)
+{
+    // A screen reader says the template's hint, which names what the button does in the
+    // library's language; a button without one, and the address button (whose hint is
+    // the address it opens), are named by the command itself. The description says what
+    // it does and its key.
+    const CommandInfo *info = toolbarCommand(command);
+    if (!info)
+        return;
+    const QString title = QString::fromUtf8(info->title);
+    const QString key = CommandKeys::keyText(info->id);
+    const QString shownHint = hint.trimmed();
+    const bool hintNames = !shownHint.isEmpty() && info->id != CommandId::GoURL;
+    button->setAccessibleName(hintNames ? text::labelText(shownHint) : title);
+    QString description = key.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, key);
+    if (info->id == CommandId::GoURL && !shownHint.isEmpty())
+        description += QLatin1Char(' ') + text::labelText(shownHint);
+    button->setAccessibleDescription(description);
+    button->setAccessibleRole(QAccessible::Button);
+    button->setShortcutText(key);
+}
+
+QString SkinController::trackName(Track track)
+{
+    return track == Track::Position ? QStringLiteral("موقعیت پخش") : QStringLiteral("میزان صدا");
+}
+
+void SkinController::nameOwnControls()
+{
+    // The controls the template places and that no language item names.
+    const std::pair<QWidget *, QString> names[] = {
+        {TimerMedia, QStringLiteral("زمان پخش")},
+        {TimerMediaKol, QStringLiteral("زمان کل")},
+        {m_w.sidePanel().imgMyPageControl, QStringLiteral("حاشیه فهرست")},
+    };
+    for (const auto &[w, name] : names) {
+        w->setAccessibleName(name);
+        w->setAccessibleDescription(name);
     }
 }
 

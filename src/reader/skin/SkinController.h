@@ -145,6 +145,8 @@ public:
     bool FormKeyPress(QChar key);
     void ImgHideTreeClick();
     void ImgGoURLClick(QObject *sender);
+    // Ctrl+F: the search tab comes up with the focus in its text box.
+    void FocusSearchText();
     void About(bool fromCd);
     void Mute();
 
@@ -218,6 +220,10 @@ private:
     TShockwaveFlashEx *newFlash(const QString &name, QWidget *parent, const TemplateRow &row,
                                 const QString &movie);
     void connectButton(int command, TLumoImageEx *button);
+    void describeButton(int command, TLumoImageEx *button, const QString &hint);
+    static QString trackName(Track track);
+    void nameOwnControls();
+    void installFindKey();
     void connectTrack(TLumoImageEx *image, ImageRole role);
     // The position and the volume track keep the same set of fields; these bind one set.
     struct TrackFields

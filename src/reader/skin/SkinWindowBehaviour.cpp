@@ -13,12 +13,15 @@
 #include "reader/core/TfrmTree.h"
 #include "reader/skin/CommandWords.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -140,6 +143,34 @@ void SkinController::ImgGoURLClick(QObject *sender)
     if (address.isEmpty())
         return;
     m_desktop.openAddress(address);
+}
+
+void SkinController::installFindKey()
+{
+    auto *find = new QAction(this);
+    find->setObjectName(QStringLiteral("actFindText"));
+    find->setShortcuts(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, &SkinController::FocusSearchText);
+    m_w.addAction(find);
+}
+
+void SkinController::FocusSearchText()
+{
+    QTabWidget *tabs = m_w.sidePanel().myPageControl;
+    QLineEdit *edit = m_w.searchTab().txtSearch;
+    const int at = tabs->indexOf(m_w.sidePanel().TabSheetSearch);
+    // A reader built without the search has no search tab to go to.
+    if (at < 0 || !tabs->isTabEnabled(at) || !edit)
+        return;
+    // The text box must be where the user can see it.
+    if (PanelMaximised)
+        FormKeyPress(QChar(27));
+    if (m_w.sidePanel().PanelmyPageControl->isHidden())
+        ImgHideTreeClick();
+    tabs->setCurrentIndex(at);
+    edit->setFocus(Qt::ShortcutFocusReason);
+    edit->selectAll();
 }
 
 void SkinController::About(bool fromCd)

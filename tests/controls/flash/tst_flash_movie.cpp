@@ -6,13 +6,17 @@
 #include "controls/flash/MovieVolume.h"
 #include "controls/flash/TShockwaveFlashEx.h"
 #include "platform/web/MoviePlayer.h"
+#include "platform/web/WebEnvironment.h"
 #include "swfwriter/SwfWriter.h"
 
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWheelEvent>
 
 using vd::flash::TShockwaveFlashEx;
 using namespace vd::swf;
@@ -41,6 +45,19 @@ bool near(QColor a, QColor b)
 
 // The colour the control's parent paints behind it.
 const QColor kBehind(0x20, 0xb0, 0x40);
+
+// Witnesses kept by the player page for the tests: the wheel events it has dispatched (the
+// marker that settle() sends after other input) and its animation frames, which are the
+// clock the player itself runs its movie frames on. Put in place again by every script,
+// since the control may make a new page.
+const char kProbe[] = R"(if (!window.vdProbe) {
+  window.vdProbe = {wheels: 0, frames: 0, time: 0};
+  addEventListener('wheel', e => { if (e.deltaX || e.deltaY) ++vdProbe.wheels; },
+                   {capture: true, passive: true});
+  const tick = t => { ++vdProbe.frames; vdProbe.time = t; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+}
+)";
 
 } // namespace
 
@@ -77,14 +94,19 @@ private:
     bool show(const QString &path);
     QWidget *input() const;
     QVariant js(const QString &script);
-    QStringList commands(int waitMs);
+    QVariant probe(const QString &expression);
+    bool settle();
+    bool playerFrames(int frames, qreal frameRate);
+    QStringList commands();
     int redWidth();
-    void step(const QString &s);
+    bool step(const QString &s);
 
     QTemporaryDir m_dir;
     QWidget *m_host = nullptr; // the window behind the control, painted kBehind
     TShockwaveFlashEx *m_flash = nullptr;
     QSignalSpy *m_commands = nullptr;
+    QPoint m_pointer;                       // where the last mouse event of step() was
+    Qt::MouseButtons m_held = Qt::NoButton; // the buttons step() holds down
     QString m_button, m_frames, m_square, m_stretch;
 };
 
@@ -127,10 +149,60 @@ QVariant TestFlashMovie::js(const QString &script)
     return out;
 }
 
-// FSCommands received within waitMs, as "command:args".
-QStringList TestFlashMovie::commands(int waitMs)
+// The page's probe (installed if need be), then the expression's value.
+QVariant TestFlashMovie::probe(const QString &expression)
 {
-    QTest::qWait(waitMs);
+    return js(QLatin1String(kProbe) + expression);
+}
+
+// Waits until the page has handled all input sent to the control so far and the player
+// has run two frames of its own since. A wheel event goes to the engine behind that input:
+// the engine hands a page its input events in order, so once the page has dispatched the
+// wheel it has dispatched (and the player handled) everything before it. Every command the
+// page sent meanwhile travels ahead of the answer to the last script, so it has been
+// received too. The wheel goes straight to the engine's widget, past the control's filter
+// and an open pop-up menu (which drops wheel events); a wheel means nothing to the test
+// movies. A disabled widget takes no wheel either: call this with the control enabled.
+bool TestFlashMovie::settle()
+{
+    QWidget *w = input();
+    if (!w)
+        return false;
+    const int wheels = probe(QStringLiteral("vdProbe.wheels")).toInt();
+    const QPoint at = m_pointer.isNull() ? QPoint(20, 30) : m_pointer;
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), m_held, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    static_cast<QObject *>(w)->event(&wheel);
+    if (!QTest::qWaitFor([&] { return probe(QStringLiteral("vdProbe.wheels")).toInt() > wheels; },
+                         30000))
+        return false;
+    const int frame = probe(QStringLiteral("vdProbe.frames")).toInt();
+    return QTest::qWaitFor(
+        [&] { return probe(QStringLiteral("vdProbe.frames")).toInt() >= frame + 2; }, 30000);
+}
+
+// Waits until the player's clock has moved on by `frames` frames of a movie at frameRate:
+// as many animation frames of the page, spanning as much time, from now. The player runs
+// its movie on these frames, so a playing movie would have shown that many frames, and any
+// command it sent meanwhile has been received (see settle()).
+bool TestFlashMovie::playerFrames(int frames, qreal frameRate)
+{
+    const QVariantMap start =
+        probe(QStringLiteral("({frames: vdProbe.frames, time: vdProbe.time})")).toMap();
+    const int until = start.value("frames").toInt() + frames;
+    const double after = start.value("time").toDouble() + frames * 1000.0 / frameRate;
+    return QTest::qWaitFor(
+        [&] {
+            const QVariantMap now =
+                probe(QStringLiteral("({frames: vdProbe.frames, time: vdProbe.time})")).toMap();
+            return now.value("frames").toInt() >= until && now.value("time").toDouble() >= after;
+        },
+        kDrawTimeout);
+}
+
+// The FSCommands received so far (and not taken before), as "command:args".
+QStringList TestFlashMovie::commands()
+{
     QStringList out;
     for (const QList<QVariant> &c : std::as_const(*m_commands))
         out << c.at(1).toString() + u':' + c.at(2).toString();
@@ -230,38 +302,53 @@ void TestFlashMovie::commandReachesTheEvent()
     QCOMPARE(first.at(0).value<QObject *>(), m_flash);
     QCOMPARE(first.at(1).toString(), command);
     QCOMPARE(first.at(2).toString(), args);
-    // The movie stops on its last frame: the command comes once.
-    QCOMPARE(commands(300).size(), 1);
+    // The movie stops on its last frame: the command comes once. Had it gone on, three
+    // times its length later it would have sent the command twice more.
+    QVERIFY(playerFrames(3 * 4, 30));
+    QCOMPARE(commands().size(), 1);
 }
 
-void TestFlashMovie::step(const QString &s)
+// One step of mouse input. The player handles input on its own frames: with the control
+// enabled, the step returns once the page has handled it and the player has run two frames
+// since. A disabled control passes nothing on to wait for.
+bool TestFlashMovie::step(const QString &s)
 {
     QWidget *w = input();
+    if (!w)
+        return false;
     const QPoint at(20, 30), outside(350, 30);
     if (s == u"move") {
         // Two moves: a move to where the pointer already is would not be delivered.
         QTest::mouseMove(w, at + QPoint(1, 1));
         QTest::mouseMove(w, at);
-    } else if (s == u"ldown")
+        m_pointer = at;
+    } else if (s == u"ldown") {
         QTest::mousePress(w, Qt::LeftButton, {}, at);
-    else if (s == u"lup")
+        m_held |= Qt::LeftButton;
+    } else if (s == u"lup") {
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-    else if (s == u"rdown")
+        m_held &= ~Qt::LeftButton;
+    } else if (s == u"rdown") {
         QTest::mousePress(w, Qt::RightButton, {}, at);
-    else if (s == u"rup")
+        m_held |= Qt::RightButton;
+    } else if (s == u"rup") {
         QTest::mouseRelease(w, Qt::RightButton, {}, at);
-    else if (s == u"leave") {
+        m_held &= ~Qt::RightButton;
+    } else if (s == u"leave") {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(w, &leave);
     } else if (s == u"dragout") {
         QMouseEvent e(QEvent::MouseMove, outside, w->mapToGlobal(outside), Qt::NoButton,
                       Qt::LeftButton, {});
         QCoreApplication::sendEvent(w, &e);
-    } else if (s == u"lupout")
+    } else if (s == u"lupout") {
         QTest::mouseRelease(w, Qt::LeftButton, {}, outside);
-    else if (s == u"rupout")
+        m_held &= ~Qt::LeftButton;
+    } else if (s == u"rupout") {
         QTest::mouseRelease(w, Qt::RightButton, {}, outside);
-    QTest::qWait(30); // the player handles input on its own frames
+        m_held &= ~Qt::RightButton;
+    }
+    return !m_flash->isEnabled() || settle();
 }
 
 void TestFlashMovie::mouseSequences_data()
@@ -314,10 +401,11 @@ void TestFlashMovie::mouseSequences()
     QSignalSpy move(m_flash, &TShockwaveFlashEx::OnMouseMove);
     m_commands->clear();
 
+    // Each step waits until the page has handled it: the commands it caused are all in.
     for (const QString &s : steps.split(u' '))
-        step(s);
+        QVERIFY2(step(s), qPrintable(s));
     QStringList saw;
-    for (const QString &c : commands(700))
+    for (const QString &c : commands())
         saw << c.section(u':', 0, 0);
 
     QCOMPARE(down.size(), downs);
@@ -344,20 +432,21 @@ void TestFlashMovie::mouseSequences()
     m_flash->setPopupMenu(nullptr);
     m_flash->setLockMouseClick(false);
     // A release the movie never saw would leave its button held for the next case.
-    step("lupout");
-    step("rupout");
-    step("leave");
+    QVERIFY(step("lupout"));
+    QVERIFY(step("rupout"));
+    QVERIFY(step("leave"));
 }
 
 void TestFlashMovie::disabledControlTakesNoInput()
 {
     QVERIFY(show(m_button));
     // Enabled, the movie gets clicks and keys.
-    step("move");
-    step("ldown");
-    step("lup");
-    QTest::keyClick(input(), Qt::Key_A, {}, 30);
-    QStringList saw = commands(700);
+    QVERIFY(step("move"));
+    QVERIFY(step("ldown"));
+    QVERIFY(step("lup"));
+    QTest::keyClick(input(), Qt::Key_A);
+    QVERIFY(settle());
+    QStringList saw = commands();
     QVERIFY2(saw.contains("press:") && saw.contains("release:"), qPrintable(saw.join(',')));
     const bool keysReachMovie = saw.contains("key:");
 
@@ -365,15 +454,18 @@ void TestFlashMovie::disabledControlTakesNoInput()
     QSignalSpy down(m_flash, &TShockwaveFlashEx::OnMouseDown);
     QSignalSpy click(m_flash, &TShockwaveFlashEx::OnClick);
     QSignalSpy move(m_flash, &TShockwaveFlashEx::OnMouseMove);
-    step("move");
-    step("ldown");
-    step("lup");
+    QVERIFY(step("move"));
+    QVERIFY(step("ldown"));
+    QVERIFY(step("lup"));
     QTest::keyClick(input(), Qt::Key_A);
-    QCOMPARE(commands(700), QStringList());
+    // Enabled again, the marker of settle() reaches the page behind whatever of the input
+    // above got through: the movie has handled all of it by then.
+    m_flash->setEnabled(true);
+    QVERIFY(settle());
+    QCOMPARE(commands(), QStringList());
     QCOMPARE(down.size(), 0);
     QCOMPARE(click.size(), 0);
     QCOMPARE(move.size(), 0);
-    m_flash->setEnabled(true);
     if (!keysReachMovie)
         QWARN("the player took no key press in this environment; only mouse input was checked");
 }
@@ -384,17 +476,18 @@ void TestFlashMovie::movieMenuStaysClosedWithMenuOff()
     // it); with Menu off it never does.
     QVERIFY(show(m_button));
     m_flash->setMenu(true);
-    step("move");
-    step("rdown");
-    step("rup");
+    QVERIFY(step("move"));
+    QVERIFY(step("rdown"));
+    QVERIFY(step("rup"));
     QTRY_VERIFY_WITH_TIMEOUT(js("vdPlayer.state().menuOpen").toBool(), 5000);
 
     QVERIFY(show(m_button));
     m_flash->setMenu(false);
-    step("move");
-    step("rdown");
-    step("rup");
-    QTest::qWait(500);
+    QVERIFY(step("move"));
+    QVERIFY(step("rdown"));
+    QVERIFY(step("rup"));
+    // The page has handled the right click and the player has run two frames since: with
+    // Menu on its menu was open by then.
     QVERIFY(!js("vdPlayer.state().menuOpen").toBool());
     m_flash->setMenu(true);
 }
@@ -426,15 +519,20 @@ void TestFlashMovie::loopOnAndOff()
     m_flash->setLoop(true);
     QVERIFY(show(m_frames));
     QTRY_VERIFY_WITH_TIMEOUT(m_commands->size() >= 4, kDrawTimeout);
-    QStringList seen = commands(0);
+    QStringList seen = commands();
     QCOMPARE(seen.mid(0, 4), (QStringList{"frame:1", "frame:2", "frame:3", "frame:1"}));
 
     m_flash->setLoop(false); // reloads the movie, to play once
-    commands(0);
+    commands();
     QSignalSpy opened(m_flash, &TShockwaveFlashEx::movieOpened);
     QVERIFY(opened.wait(kLoadTimeout));
-    QTest::qWait(1500); // 36 frames' time
-    seen = commands(0);
+    // Played to its last frame, then as long again as four plays: a movie that looped
+    // would have shown its frames again meanwhile.
+    seen.clear();
+    QTRY_VERIFY2_WITH_TIMEOUT((seen += commands()).contains("frame:3"), qPrintable(seen.join(',')),
+                              kDrawTimeout);
+    QVERIFY(playerFrames(4 * 3, 24));
+    seen += commands();
     seen.removeAll("frame:1"); // a frame of the looping movie may have come late
     QCOMPARE(seen.count("frame:3"), 1);
     QCOMPARE(seen.count("frame:2"), 1);
@@ -447,8 +545,13 @@ void TestFlashMovie::stopAndPlay()
     QVERIFY(m_commands->wait(10000));
     m_flash->stop();
     QVERIFY(!m_flash->isPlaying());
-    commands(300);
-    QCOMPARE(commands(800), QStringList());
+    // The page runs scripts in order: once this one has answered, the player has stopped,
+    // and the commands it sent before are in.
+    js(QStringLiteral("0"));
+    commands();
+    // Stopped, it sends nothing for as long as four plays of the movie.
+    QVERIFY(playerFrames(4 * 3, 24));
+    QCOMPARE(commands(), QStringList());
     m_flash->play();
     QVERIFY(m_flash->isPlaying());
     QVERIFY(m_commands->wait(5000));
@@ -557,7 +660,13 @@ void TestFlashMovie::missingAndCorruptFilesStartNothing()
     QVERIFY(fresh.player() == nullptr); // no engine view was made
     fresh.play();
     QVERIFY(!fresh.isPlaying());
-    QTest::qWait(50);
+    // The control sets its player up later: in a queued call, and once its window shows.
+    // The window has shown, and a call queued after it has run: none came.
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    bool queued = false;
+    QMetaObject::invokeMethod(
+        &fresh, [&queued] { queued = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(queued);
     QVERIFY(fresh.player() == nullptr);
 }
 
@@ -575,6 +684,8 @@ void TestFlashMovie::brokenFileReplacesAShownMovieWithNothing()
 
 void TestFlashMovie::playerPageReachesNoNetwork()
 {
+    QStringList asked; // the request line of each connection, in order
+    int connections = 0;
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
@@ -586,10 +697,18 @@ void TestFlashMovie::playerPageReachesNoNetwork()
         QVERIFY(server.waitForNewConnection(5000));
         delete server.nextPendingConnection();
     }
-    int connections = 0;
     connect(&server, &QTcpServer::newConnection, this, [&] {
-        ++connections;
-        delete server.nextPendingConnection();
+        while (QTcpSocket *s = server.nextPendingConnection()) {
+            ++connections;
+            connect(s, &QTcpSocket::readyRead, s, [&asked, s] {
+                if (!s->canReadLine())
+                    return;
+                asked << QString::fromLatin1(s->readLine()).trimmed();
+                s->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+                s->disconnectFromHost();
+            });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
     });
 
     MovieWriter m({100, 100}, 24, Qt::white);
@@ -604,20 +723,35 @@ void TestFlashMovie::playerPageReachesNoNetwork()
     m_commands->clear();
     QVERIFY(show(path));
     QStringList seen;
-    QTRY_VERIFY2_WITH_TIMEOUT((seen += commands(0)).contains("done:"), qPrintable(seen.join(',')),
+    QTRY_VERIFY2_WITH_TIMEOUT((seen += commands()).contains("done:"), qPrintable(seen.join(',')),
                               kDrawTimeout);
-    // The page itself tries every way out.
+    // The page itself tries every way out, and counts the tries that have ended.
     js(QStringLiteral(
-           "fetch('%1f').catch(() => 0);"
-           "{ const x = new XMLHttpRequest(); x.open('GET', '%1x'); x.send(); }"
-           "new Image().src = '%1i.png';"
-           "try { new WebSocket('ws://127.0.0.1:%2/w'); } catch (e) {}"
+           "window.triesEnded = 0; const ended = () => ++triesEnded;"
+           "fetch('%1f').then(ended, ended);"
+           "{ const x = new XMLHttpRequest(); x.onloadend = ended; x.open('GET', '%1x'); x.send(); }"
+           "{ const i = new Image(); i.onload = i.onerror = ended; i.src = '%1i.png'; }"
+           "try { new WebSocket('ws://127.0.0.1:%2/w').onclose = ended; } catch (e) { ended(); }"
            "navigator.sendBeacon('%1b', 'x');"
            "document.body.insertAdjacentHTML('beforeend', '<iframe src=\"%1f.html\"></iframe>');")
            .arg(base)
            .arg(server.serverPort()));
-    QTest::qWait(2000);
-    QCOMPARE(connections, 0);
+    // The tries that report their end (all but the beacon and the frame, whose blocked
+    // load reports nothing) have ended: one that reached the server connected first.
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("triesEnded")).toInt(), 4, kDrawTimeout);
+    // A sentinel from a page that may reach the server: the server accepts connections in
+    // the order they were made, and the engine sends requests in the order they were made,
+    // so once the sentinel is in, whatever the player page sent before it has arrived too.
+    QWebEnginePage web(vd::web::browserProfile());
+    web.load(QUrl(base + QStringLiteral("sentinel")));
+    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /sentinel HTTP/1.1")),
+                             kDrawTimeout);
+    // Nothing but the sentinel (and its icon) reached the server, and every connection
+    // carried one of those requests: nothing opened a silent one either.
+    QVERIFY2(asked.filter(QRegularExpression(QStringLiteral("^(?!GET /(sentinel|favicon\\.ico) )")))
+                 .isEmpty(),
+             qPrintable(asked.join(',')));
+    QTRY_COMPARE_WITH_TIMEOUT(connections, int(asked.size()), 5000);
     QVERIFY(!server.hasPendingConnections());
     // And the player page is still the player page.
     QCOMPARE(m_flash->player()->url().scheme(), QStringLiteral("vdplayer"));
@@ -639,13 +773,18 @@ void TestFlashMovie::demoMoviesPlay()
     auto clickFirstButton = [&] {
         QTest::mouseMove(w, {151, 21});
         QTest::mouseMove(w, {150, 20});
-        QTest::mousePress(w, Qt::LeftButton, {}, {150, 20});
-        QTest::qWait(50); // press and release on frames of their own
-        QTest::mouseRelease(w, Qt::LeftButton, {}, {150, 20});
+        m_pointer = {150, 20};
+        QTest::mousePress(w, Qt::LeftButton, {}, m_pointer);
+        m_held = Qt::LeftButton;
+        const bool handled = settle(); // press and release on frames of their own
+        QTest::mouseRelease(w, Qt::LeftButton, {}, m_pointer);
+        m_held = Qt::NoButton;
+        return handled && settle();
     };
     // Opened is reported before the first frame has placed the buttons: click until the
     // first button answers.
-    QTRY_VERIFY_WITH_TIMEOUT((clickFirstButton(), !m_commands->isEmpty()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(clickFirstButton() && !m_commands->isEmpty(), kDrawTimeout);
+    m_pointer = {};
     QCOMPARE(m_commands->first().at(1).toString(), QStringLiteral("VELLABACK"));
     for (const char *name : {"loading.swf", "page.swf"})
         QVERIFY2(show(dir + name), name);

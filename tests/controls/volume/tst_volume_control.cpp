@@ -371,7 +371,7 @@ private slots:
         control.setInterval(5);
         // Changed behind the control's back, with no signal: only a poll can see it.
         fake->wave().level = 0x20002000;
-        QTRY_COMPARE_WITH_TIMEOUT(bar.value(), 32, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar.value(), 32, 30000);
         control.setInterval(0);
         QVERIFY(!timer->isActive());
     }

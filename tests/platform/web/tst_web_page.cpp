@@ -421,12 +421,14 @@ void TestWebPage::rightClickShowsNoMenu()
     js("window.menus = 0; document.addEventListener('contextmenu', () => ++window.menus);");
     QWidget *input = m_view->focusProxy();
     QVERIFY(input);
+    QVERIFY(m_view->lastContextMenuRequest() == nullptr);
     QTest::mouseMove(input, {200, 150});
     QTest::mousePress(input, Qt::RightButton, {}, {200, 150});
     QTest::mouseRelease(input, Qt::RightButton, {}, {200, 150});
-    // The page saw the right click, yet no menu is shown.
+    // The page saw the right click, and the engine has asked the view for its menu (a menu
+    // it shows, it shows while handling that request), yet no menu is shown.
     QTRY_VERIFY_WITH_TIMEOUT(js("window.menus").toInt() >= 1, 5000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->lastContextMenuRequest() != nullptr, 30000);
     QVERIFY(QApplication::activePopupWidget() == nullptr);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!(qobject_cast<QMenu *>(w) && w->isVisible()), "a menu is open");
@@ -464,8 +466,11 @@ void TestWebPage::pageCannotReachThePlayerSchemeOrBridge()
 
     // Nor can the viewer be sent there.
     QVERIFY(!m_view->Navigate(QStringLiteral("vdplayer://player/page/player.html")));
+    QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
     m_view->load(QUrl(QStringLiteral("vdplayer://player/page/player.html")));
-    QTest::qWait(1000);
+    // Refused or not, the engine ends the load with loadFinished; had it shown the player
+    // page, the page's scripts would have run by then.
+    QVERIFY(finished.wait(30000));
     QVERIFY(m_view->url().scheme() != u"vdplayer" ||
             js("typeof vdPlayer").toString() == "undefined");
 }

@@ -15,10 +15,39 @@
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/skin/CommandTable.h"
 #include "reader/skin/SkinController.h"
+#if VELLADEX_WITH_SEARCH
+#include "reader/search/windows/TfrmSrchResult.h"
+#endif
 
+#if VELLADEX_WITH_MEDIA
+#include "controls/clock/TLumoCTimer.h"
+#include "reader/media/MediaWindow.h"
+#endif
+#if VELLADEX_WITH_PRINT
+#include "reader/print/TfrmPrn.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#endif
+
+#include <QApplication>
 #include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <functional>
+
+#if VELLADEX_WITH_NOTES
+#include "reader/core/lang/InterfaceLanguage.h"
+#include "reader/notes/TfrmUserList.h"
+#include "reader/notes/TfrmWordEditor.h"
+
+#include <QPlainTextEdit>
+#endif
 
 #include <memory>
 #include <optional>
@@ -46,6 +75,11 @@ enum class Effect {
     AboutCd,    // ... of the DataCd folder
     MainHint,   // the main window's hint is opened as an address
     ButtonHint, // the button's hint is opened as an address
+    Results,    // the results window shows the last search's rows again
+    Narration,  // on page `node`, the narration player goes from `before` to `mode`
+    Preview,    // the print preview of page `node` opens with the page's text
+    Record,     // a favourite, excerpt or note of the page is stored, and the user told
+    ListWindow, // the list window of favourites, excerpts or notes is shown
     Reached,    // the command's registry entry ran
 };
 
@@ -56,17 +90,51 @@ struct Expected
     int numerator = 0;    // Zoom
     int denominator = 0;  // Zoom
     int interfaceCod = 0; // Template
+    QString table;        // Record: the table; ListWindow: the window's name
+    int messageItem = 0;  // Record: the language item of the message
     CommandId reached{};  // Reached
+    int before = 0;       // Narration: the player's mode before the command
+    int mode = 0;         // Narration: ... and after it
 };
 
 // Commands that the parts of this build do not own yet: the test owns their entries.
 constexpr CommandId kUnowned[] = {
-    CommandId::Play,       CommandId::Pause,        CommandId::Stop,
-    CommandId::PlayMatn,   CommandId::PauseMatn,    CommandId::InsFavorite,
-    CommandId::InsFish,    CommandId::InsYaddasht,  CommandId::ShowFavorite,
-    CommandId::ShowFish,   CommandId::ShowYaddasht, CommandId::Prn,
+#if !VELLADEX_WITH_MEDIA
+    CommandId::Play,         CommandId::Pause,     CommandId::Stop,
+    CommandId::PlayMatn,     CommandId::PauseMatn,
+#endif
+#if !VELLADEX_WITH_PRINT
+    CommandId::Prn,
+#endif
+#if !VELLADEX_WITH_NOTES
+    CommandId::InsFavorite,  CommandId::InsFish,   CommandId::InsYaddasht,
+    CommandId::ShowFavorite, CommandId::ShowFish,  CommandId::ShowYaddasht,
+#endif
+#if !VELLADEX_WITH_SEARCH
     CommandId::SrchResult,
+#endif
 };
+
+// Narrated pages of the demo: "روز دوم" speaks as it opens, the poem "باران" waits
+// for the reader to start it.
+const QString kSpeaking = QStringLiteral("0000000022");
+const QString kWaiting = QStringLiteral("0000000031");
+constexpr int kPlayTimeout = 30000;
+
+// Answers the next modal window: `answer` gets it.
+void answerNextModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
 
 } // namespace
 
@@ -169,6 +237,30 @@ class TestReaderCommands : public QObject
         };
         Expected templ = effect(Effect::Template);
         templ.interfaceCod = 2;
+        // Mode numbers as the players report them: 1 stopped, 2 playing, 5 paused.
+        auto narration = [](const QString &cod, int before, int after) {
+            Expected e;
+            e.effect = Effect::Narration;
+            e.node = cod;
+            e.before = before;
+            e.mode = after;
+            return e;
+        };
+        Expected preview = effect(Effect::Preview);
+        preview.node = kHome;
+        auto record = [](const char *table, int item) {
+            Expected e;
+            e.effect = Effect::Record;
+            e.table = QLatin1String(table);
+            e.messageItem = item;
+            return e;
+        };
+        auto list = [](const char *window) {
+            Expected e;
+            e.effect = Effect::ListWindow;
+            e.table = QLatin1String(window);
+            return e;
+        };
 
         struct Row
         {
@@ -197,6 +289,19 @@ class TestReaderCommands : public QObject
             {CommandId::About, effect(Effect::About)},
             {CommandId::AboutCD, effect(Effect::AboutCd)},
             {CommandId::InterfaceNo, templ},
+            {CommandId::SrchResult, effect(Effect::Results)},
+            {CommandId::Play, narration(kWaiting, 1, 2)},
+            {CommandId::Pause, narration(kSpeaking, 2, 5)},
+            {CommandId::Stop, narration(kSpeaking, 2, 1)},
+            {CommandId::PlayMatn, narration(kWaiting, 1, 2)},
+            {CommandId::PauseMatn, narration(kSpeaking, 2, 5)},
+            {CommandId::Prn, preview},
+            {CommandId::InsFavorite, record("Favorites", 6)},
+            {CommandId::InsFish, record("Fish", 7)},
+            {CommandId::InsYaddasht, record("YadDasht", 38)},
+            {CommandId::ShowFavorite, list("frmFavorite")},
+            {CommandId::ShowFish, list("frmFish")},
+            {CommandId::ShowYaddasht, list("frmYaddasht")},
         };
         auto add = [&](const CommandInfo &info, const Expected &e) {
             if (viaButton) {
@@ -241,10 +346,111 @@ class TestReaderCommands : public QObject
             skin.FlashFSCommand(&w, QStringLiteral("VELLABACK"));
             QTRY_COMPARE(r->node(), QStringLiteral("0000000015"));
         }
+#if VELLADEX_WITH_MEDIA
+        auto *media = w.findChild<vd::reader::media::MediaSubsystem *>();
+        QVERIFY(media);
+        vd::reader::media::QtMediaDevice &matn = media->MediaPlayerMatn();
+        using vd::reader::media::MediaMode;
+        // The page's own narration, playing or opened and waiting for the reader.
+        if (expected.effect == Effect::Narration) {
+            // After the library's welcome, which starts once the window is on screen.
+            QTRY_VERIFY_WITH_TIMEOUT(matn.FileName().endsWith("welcome.mp3", Qt::CaseInsensitive),
+                                     kPlayTimeout);
+            QVERIFY(r->go(expected.node));
+            QVERIFY(w.state().MediaPath.endsWith(
+                expected.node == kSpeaking ? "day2.wav" : "rain.wav", Qt::CaseInsensitive));
+            QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), expected.before, kPlayTimeout);
+            if (expected.before == int(MediaMode::Playing))
+                QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
+        }
+#endif
+#if VELLADEX_WITH_PRINT
+        // The preview is modal: it is looked at, and closed, while the command waits on it.
+        struct Preview
+        {
+            bool seen = false;
+            int pages = 0;
+            QString caption, text;
+            QColor background;
+        } shown;
+        QTimer watch;
+        const QColor cream(0xFF, 0xF8, 0xDC);
+        if (expected.effect == Effect::Preview) {
+            QCOMPARE(r->node(), expected.node);
+            QPalette own = w.pageArea().RichDsc->palette();
+            own.setColor(QPalette::Base, cream);
+            w.pageArea().RichDsc->setPalette(own);
+            watch.setInterval(10);
+            connect(&watch, &QTimer::timeout, &w, [&] {
+                auto *dialog =
+                    qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                auto *pages = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
+                if (!pages || pages->pageCount() == 0)
+                    return;
+                watch.stop();
+                auto *frmPrn = w.findChild<vd::reader::print::TfrmPrn *>();
+                shown.seen = true;
+                shown.pages = pages->pageCount();
+                shown.caption = dialog->windowTitle();
+                if (frmPrn && frmPrn->printedPane() == w.pageArea().RichDsc)
+                    shown.text = frmPrn->printedPane()->toPlainText();
+                shown.background = w.pageArea().RichDsc->palette().color(QPalette::Base);
+                dialog->reject();
+            });
+            watch.start();
+        }
+#endif
         const bool sideVisible = w.sidePanel().PanelmyPageControl->isVisible();
+#if VELLADEX_WITH_SEARCH
+        // A search ran and its window was closed: the command is to bring its rows back.
+        using vd::reader::search::TfrmSrchResult;
+        auto *results = w.findChild<TfrmSrchResult *>(QStringLiteral("frmSrchResult"));
+        QString lastCount;
+        if (expected.effect == Effect::Results) {
+            QVERIFY(results);
+            QVERIFY(!skin.isCommandAvailable(int(CommandId::SrchResult)));
+            w.searchTab().txtSearch->setText(QStringLiteral("خاک"));
+            QTest::keyClick(w.searchTab().txtSearch, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 20000);
+            QCOMPARE(results->results().size(), std::size_t(3));
+            QVERIFY(skin.isCommandAvailable(int(CommandId::SrchResult)));
+            lastCount = results->countLine();
+            results->close();
+            QVERIFY(!results->isVisible());
+            // Another search typed but not started changes nothing of what is shown.
+            w.searchTab().txtSearch->setText(QStringLiteral("باران"));
+        }
+#endif
         const QString mainAddress = QStringLiteral("https://example.org/main");
         w.setToolTip(mainAddress);
         QString buttonAddress;
+
+        // A passage of the home page is selected (excerpts and notes store it); the note
+        // editor is answered with a text, a list window is seen and closed.
+        QString passage, shownWindow;
+        const QString noteText = QStringLiteral("from the command");
+        if (expected.effect == Effect::Record) {
+            QTextCursor c(w.pageArea().RichDsc->document());
+            c.setPosition(w.pageArea().RichDsc->document()->firstBlock().next().position());
+            c.setPosition(c.position() + 5, QTextCursor::KeepAnchor);
+            w.pageArea().RichDsc->setTextCursor(c);
+            passage = c.selectedText();
+        }
+#if VELLADEX_WITH_NOTES
+        if (expected.table == QLatin1String("YadDasht"))
+            answerNextModal([noteText](QWidget *modal) {
+                auto *editor = qobject_cast<TfrmWordEditor *>(modal);
+                QVERIFY(editor);
+                editor->memo()->setPlainText(noteText);
+                editor->cmdOkClick();
+            });
+        if (expected.effect == Effect::ListWindow)
+            answerNextModal([&shownWindow](QWidget *modal) {
+                if (auto *list = qobject_cast<TfrmUserList *>(modal))
+                    shownWindow = list->objectName();
+                qobject_cast<QDialog *>(modal)->reject();
+            });
+#endif
 
         if (viaButton) {
             TLumoImageEx *b = skin.CommandImages[std::size_t(button)][LookButton];
@@ -312,8 +518,80 @@ class TestReaderCommands : public QObject
             QVERIFY(buttonAddress != mainAddress);
             QCOMPARE(r->opened, QStringList{buttonAddress});
             break;
+        case Effect::Narration:
+#if VELLADEX_WITH_MEDIA
+            QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), expected.mode, kPlayTimeout);
+            switch (expected.mode) {
+            case int(MediaMode::Playing):
+                // It speaks: the position advances and the total time is the file's.
+                QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
+                QVERIFY(matn.Length() > 0);
+                QTRY_VERIFY(skin.TimerMediaKol->text() != QStringLiteral("00:00:00"));
+                QVERIFY(skin.PositionThumb->isEnabled());
+                break;
+            case int(MediaMode::Paused):
+                // Where it was, and the clock stands (at once, or at the next poll of the
+                // narration's own pause).
+                QVERIFY(matn.Position() > 0);
+                QTRY_VERIFY(!skin.TimerMedia->Running());
+                break;
+            case int(MediaMode::Stopped):
+                QTRY_COMPARE(matn.Position(), 0);
+                QVERIFY(!skin.TimerMedia->Running());
+                QCOMPARE(skin.TimerMedia->Elapsed(), 0);
+                QCOMPARE(skin.PositionThumb->pos(),
+                         QPoint(skin.PositionStartLeft, skin.PositionStartTop));
+                break;
+            }
+#endif
+            break;
+        case Effect::Preview:
+#if VELLADEX_WITH_PRINT
+            QVERIFY2(shown.seen, "the print preview opened");
+            QCOMPARE(shown.caption, QStringLiteral("پيش نمايش چاپ"));
+            QCOMPARE(shown.pages, 1);
+            QVERIFY(!shown.text.isEmpty());
+            QCOMPARE(shown.text, w.pageArea().RichDsc->toPlainText());
+            QVERIFY(shown.text.contains(QString::fromUtf8("خاک")));
+            QCOMPARE(shown.background, QColor(Qt::white));
+            QCOMPARE(w.pageArea().RichDsc->palette().color(QPalette::Base), cream);
+#endif
+            break;
+        case Effect::Record: {
+#if VELLADEX_WITH_NOTES
+            // A word adds the record once the movie's event has returned.
+            QTRY_VERIFY(!r->messages.isEmpty());
+            auto s =
+                w.state().ADOConnectionUser.prepare("SELECT Cod, " +
+                                                    QString(expected.table == "Favorites" ? "''"
+                                                            : expected.table == "Fish" ? "FishDsc"
+                                                                                       : "Dsc") +
+                                                    " FROM " + expected.table);
+            QVERIFY(s.next());
+            QCOMPARE(s.text(0), kHome);
+            if (expected.table == QLatin1String("Fish"))
+                QCOMPARE(s.text(1), passage);
+            if (expected.table == QLatin1String("YadDasht"))
+                QCOMPARE(s.text(1), noteText);
+            QVERIFY(!s.next());
+            QCOMPARE(r->messages,
+                     QStringList{": " + r->parts->language->items().item(expected.messageItem)});
+            r->messages.clear();
+#endif
+            break;
+        }
+        case Effect::ListWindow:
+            QCOMPARE(shownWindow, expected.table);
+            break;
         case Effect::Reached:
             QCOMPARE(r->reached, QList<CommandId>{expected.reached});
+            break;
+        case Effect::Results:
+#if VELLADEX_WITH_SEARCH
+            QVERIFY(results->isVisible());
+            QCOMPARE(results->results().size(), std::size_t(3));
+            QCOMPARE(results->countLine(), lastCount);
+#endif
             break;
         }
         // Nothing else ran: no entry of another command, no address, no program.
@@ -335,10 +613,22 @@ private Q_SLOTS:
                  "the demo library is built with the tests");
     }
 
-    void commandWord_data() { rows(false); }
-    void commandWord() { run(false); }
-    void toolbarButton_data() { rows(true); }
-    void toolbarButton() { run(true); }
+    void commandWord_data()
+    {
+        rows(false);
+    }
+    void commandWord()
+    {
+        run(false);
+    }
+    void toolbarButton_data()
+    {
+        rows(true);
+    }
+    void toolbarButton()
+    {
+        run(true);
+    }
 };
 
 VD_TEST_MAIN(TestReaderCommands)

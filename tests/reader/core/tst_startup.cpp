@@ -20,6 +20,9 @@
 using namespace vd::reader;
 
 namespace {
+// How many more pairs the writer has reported each round before it is killed.
+constexpr int kWritesPerRound = 10;
+
 struct Shown
 {
     QStringList messages;
@@ -64,8 +67,10 @@ private Q_SLOTS:
                  QStringLiteral("Noto Naskh Arabic"));
         QCOMPARE(w.utilityTab().cboDscFont->itemText(0), QStringLiteral(" Tahoma ")); // untrimmed
         QCOMPARE(w.sidePanel().myPageControl->tabPosition(), QTabWidget::North);      // TabPos 3
-        QVERIFY(!w.sidePanel().myPageControl->tabBar()->isTabVisible(4));             // ShowFish 0
-        QVERIFY(w.sidePanel().myPageControl->tabBar()->isTabVisible(3));
+        // The favourites, excerpts, notes and utilities tabs belong to the notes, which a
+        // bare window has not: they stay hidden (the notes' tests check ShowFish and the rest).
+        for (int tab = 3; tab <= 6; ++tab)
+            QVERIFY(!w.sidePanel().myPageControl->tabBar()->isTabVisible(tab));
         QCOMPARE(w.searchTab().PanelSrch[2]->height(), 0);
         QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(255, 0, 0));
         w.close();
@@ -484,9 +489,16 @@ private Q_SLOTS:
                          {f.userPath()});
             QVERIFY(writer.waitForStarted());
             // Killed at a different moment of its writing each round, and never before its
-            // first write (the fixture's own pair differs).
-            QVERIFY(writer.waitForReadyRead(30000));
-            QTest::qWait(60 + 37 * round);
+            // first write (the fixture's own pair differs): once it has reported a number of
+            // pairs that grows with the round, it is busy with the ones after them.
+            int written = 0;
+            const auto reported = [&writer, &written] {
+                while (writer.canReadLine())
+                    written = writer.readLine().trimmed().split(' ').value(1).toInt();
+                return written;
+            };
+            const int enough = 1 + kWritesPerRound * round;
+            QTRY_VERIFY_WITH_TIMEOUT(reported() >= enough, 30000);
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(10000));
 

@@ -407,11 +407,14 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(IndexFileError, indexTab.load(library.files(), 1, true));
     }
 
-    // The demo library's index in both languages, typed as a Persian keyboard types.
+    // The demo library's index in each of its languages, typed as a Persian keyboard types.
     void demoLibraryIndex()
     {
         const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
         const DataFileResolver files(demo, QString());
+        const auto german = lookUpSubjectIndex(files, 3, "Re", NamayeList::Match::BeginsWith);
+        QCOMPARE(german.size(), size_t(1));
+        QCOMPARE(german[0].code, QStringLiteral("0000000231"));
         const auto english = lookUpSubjectIndex(files, 2, "soi", NamayeList::Match::BeginsWith);
         QCOMPARE(english.size(), size_t(1));
         QCOMPARE(english[0].code, QStringLiteral("0000000113"));

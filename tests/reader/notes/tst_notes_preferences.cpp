@@ -52,7 +52,8 @@ struct Panel
     vd::db::Database user = library.openUser();
     FontTable table = fontTable();
     PageFonts fonts;
-    TPanelUtility panel{user, table, fonts, defaults()};
+    QWidget host;
+    TPanelUtility panel{createUtilityControls(&host), user, table, fonts, defaults()};
     int applied = 0, rebuilt = 0;
     std::vector<QString> errors;
     Panel()
@@ -85,8 +86,8 @@ struct Panel
         panel.txtDscFontSize->setText(dscSize);
         panel.txtDscTitleFontSize->setText(titleSize);
         panel.txtSubDscFontSize->setText(subSize);
-        panel.cboDscColor->select(QColor(Qt::yellow));
-        panel.cboSubDscColor->select(QColor(10, 20, 30)); // not a standard colour
+        panel.DscColorBox->select(QColor(Qt::yellow));
+        panel.SubDscColorBox->select(QColor(10, 20, 30)); // not a standard colour
     }
 };
 
@@ -242,12 +243,12 @@ private Q_SLOTS:
     void colourBoxesStartWithTheDefaults()
     {
         Panel p;
-        QCOMPARE(p.panel.cboDscColor->selected(), defaults().dscBack);
-        QCOMPARE(p.panel.cboSubDscColor->selected(), defaults().subDscBack);
-        p.panel.cboDscColor->setChooseCustom([](const QColor &) { return QColor(1, 2, 3); });
+        QCOMPARE(p.panel.DscColorBox->selected(), defaults().dscBack);
+        QCOMPARE(p.panel.SubDscColorBox->selected(), defaults().subDscBack);
+        p.panel.DscColorBox->setChooseCustom([](const QColor &) { return QColor(1, 2, 3); });
         p.panel.cboDscColor->activated(p.panel.cboDscColor->count() - 1);
-        QCOMPARE(p.panel.cboDscColor->selected(), QColor(1, 2, 3));
-        p.panel.cboDscColor->select(QColor(Qt::blue)); // a standard colour by its name
+        QCOMPARE(p.panel.DscColorBox->selected(), QColor(1, 2, 3));
+        p.panel.DscColorBox->select(QColor(Qt::blue)); // a standard colour by its name
         QCOMPARE(p.panel.cboDscColor->currentText(), QStringLiteral("Blue"));
     }
 
@@ -277,8 +278,8 @@ private Q_SLOTS:
         QCOMPARE(p.panel.cboDscFont->currentIndex(), 2);
         QCOMPARE(p.panel.cboDscTitleFont->currentIndex(), 1);
         QCOMPARE(p.panel.txtDscFontSize->text(), QStringLiteral("13"));
-        QCOMPARE(p.panel.cboDscColor->selected(), QColor(Qt::red));
-        QCOMPARE(p.panel.cboSubDscColor->selected(), QColor(Qt::black));
+        QCOMPARE(p.panel.DscColorBox->selected(), QColor(Qt::red));
+        QCOMPARE(p.panel.SubDscColorBox->selected(), QColor(Qt::black));
         p.panel.txtDscFontSize->setText(QStringLiteral("17"));
         p.panel.tabShown(); // filled already: left alone
         QCOMPARE(p.panel.txtDscFontSize->text(), QStringLiteral("17"));

@@ -2,6 +2,7 @@
 // writes (its pages, numbers and Persian text in reading order, read back with
 // pdftotext), the pane it prints and its colour, and the lines of the lineage.
 
+#include "PdfText.h"
 #include "PrintFixture.h"
 #include "VdTest.h"
 
@@ -16,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -23,50 +25,6 @@ using namespace vd;
 namespace print = vd::reader::print;
 
 namespace {
-
-QString pdfTool(const char *name)
-{
-    return QStandardPaths::findExecutable(QLatin1String(name));
-}
-
-// The text of a PDF (or of one page of it) as a reader reads it: pdftotext gives the
-// shaped presentation forms and bidirectional marks; NFKC turns the forms back into
-// letters and the marks are dropped. The zero-width non-joiner has no glyph, so a PDF
-// cannot give it back, and pdftotext moves the spaces around a number inside
-// right-to-left text: compare the letters in their order, without either (readable()).
-QString pdfText(const QString &pdf, int page = 0)
-{
-    QStringList args;
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-             << QString::number(page);
-    args << pdf << QStringLiteral("-");
-    QProcess p;
-    p.start(pdfTool("pdftotext"), args);
-    p.waitForFinished(60000);
-    QString text =
-        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(
-        QStringLiteral("[\\x{200C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    text.remove(marks);
-    return text;
-}
-
-QString readable(QString text)
-{
-    static const QRegularExpression gaps(QStringLiteral("[\\s\\x{200C}]"));
-    return text.remove(gaps);
-}
-
-int pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(pdfTool("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
-                                   QRegularExpression::MultilineOption);
-    return pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
-}
 
 // A chain of nodes, each the only child of the one before.
 controls::TreeNodeArrays chain(const QStringList &titles)
@@ -236,6 +194,37 @@ private Q_SLOTS:
     void usageIsExitTwo()
     {
         QCOMPARE(PrintFixture::vdPrint({QStringLiteral("only-one")}).exitCode, 2);
+    }
+
+    // The tool on the demo library, as a publisher proofs a page: a text page, a book's
+    // details and an alias each make a PDF of their own text; a picture is refused.
+    void demoLibraryPrints_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("text page") << "13" << 0 << "خاک خوب نرم، تیره";
+        QTest::newRow("book") << "10" << 0 << "مریم باغبان";
+        QTest::newRow("alias") << "16" << 0 << "مشتی از آن را در دست بفشارید";
+        QTest::newRow("picture") << "23" << 1 << QString();
+    }
+    void demoLibraryPrints()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, exitCode);
+        QFETCH(QString, words);
+        const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
+        QVERIFY2(QFile::exists(demo + "/VellaDex.vdb"), "the demo library is built with the tests");
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("demo.pdf"));
+        const PrintFixture::Run run = PrintFixture::vdPrint({demo, code, pdf});
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.standardError));
+        if (exitCode != 0) {
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QVERIFY(pdfPages(pdf) >= 1);
+        QVERIFY(readable(pdfText(pdf)).contains(readable(words)));
     }
 
     // The print window prints the visible pane, white while the preview is open, and

@@ -264,6 +264,35 @@ private Q_SLOTS:
         QCOMPARE(SearchPanels::containerTop(5), -50);
     }
 
+    // The grids show the rows in the letters of the language in use; the rows keep what
+    // the library stores, and the count column is the grid's font in bold.
+    void gridLetters()
+    {
+        ResultRowsModel results;
+        const QString stored = QStringLiteral("كتاب علي");
+        results.setRows({{QStringLiteral("0000000001"), 1, stored, stored, stored, 2, {}}});
+        QCOMPARE(results.data(results.index(0, ResultRowsModel::TitleName)).toString(), stored);
+        results.setPersianLetters(true);
+        for (int column :
+             {ResultRowsModel::BookName, ResultRowsModel::TitleName, ResultRowsModel::ShortDsc})
+            QCOMPARE(results.data(results.index(0, column)).toString(), QStringLiteral("کتاب علی"));
+        QCOMPARE(results.rows()[0].TitleName, stored);
+
+        QFont font(QStringLiteral("Vazirmatn"), 13);
+        results.setFont(font);
+        const QFont count =
+            results.data(results.index(0, ResultRowsModel::CountSrch), Qt::FontRole).value<QFont>();
+        QVERIFY(count.bold());
+        QCOMPARE(count.family(), font.family());
+        QCOMPARE(count.pointSize(), 13);
+
+        OccurrenceRowsModel occurrences;
+        occurrences.setRows({{QStringLiteral("0000000001"), 1, stored, {}}});
+        occurrences.setPersianLetters(true);
+        QCOMPARE(occurrences.data(occurrences.index(0, OccurrenceRowsModel::ShortDsc)).toString(),
+                 QStringLiteral("کتاب علی"));
+    }
+
     void trigrams()
     {
         QCOMPARE(trigramQuery(QStringLiteral("ab")), QString());

@@ -19,6 +19,16 @@ using namespace vd::reader::search;
 
 namespace {
 
+const CountTexts kCounts{QStringLiteral(" مورد در "), QStringLiteral("تعداد "),
+                         QStringLiteral(" صفحه پيدا شد")};
+
+ResultWindowLook resultLook()
+{
+    ResultWindowLook l;
+    l.counts = kCounts;
+    return l;
+}
+
 class StandInReader : public SearchResultHost
 {
 public:
@@ -34,6 +44,7 @@ public:
     SearchOptions searchPanel() const override { return panel; }
     bool fullTextSearch() const override { return fullText; }
     void loadLanguageItems() override { ++languageLoads; }
+    ResultWindowLook look() const override { return resultLook(); }
     OccurrenceRows runOccurrences(const SqlStatement &statement) override
     {
         if (failOccurrences)
@@ -47,16 +58,6 @@ public:
     void highlightHits(const HighlightStrings &strings) override { highlights.push_back(strings); }
     void showError(const QString &message) override { errors << message; }
 };
-
-const CountTexts kCounts{QStringLiteral(" مورد در "), QStringLiteral("تعداد "),
-                         QStringLiteral(" صفحه پيدا شد")};
-
-ResultWindowLook look()
-{
-    ResultWindowLook l;
-    l.counts = kCounts;
-    return l;
-}
 
 QColor colourAt(QTextEdit *edit, int position)
 {
@@ -88,13 +89,13 @@ private Q_SLOTS:
         StandInReader reader;
         reader.book = &m_book;
         TfrmSrchResult window(reader);
-        window.FormPrepare(look());
+        window.FormPrepare();
         QCOMPARE(window.countLine(), QStringLiteral("تعداد 0 صفحه پيدا شد"));
         QVERIFY(window.isVisible());
         QCOMPARE(reader.languageLoads, 1);
 
         window.setResults(search(reader.panel, SearchEngine::IndexTerms));
-        window.FormPrepare(look());
+        window.FormPrepare();
         // Page 3 has no سفر; page 7 has two hits.
         QCOMPARE(window.countLine(), QStringLiteral("تعداد 2 مورد در 1 صفحه پيدا شد"));
         auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
@@ -106,7 +107,7 @@ private Q_SLOTS:
         window.setResults(
             search({QStringLiteral("سفر"), SearchMode::Root, {false, true, false}, 99},
                    SearchEngine::FullText));
-        window.FormPrepare(look());
+        window.FormPrepare();
         QCOMPARE(window.countLine(), QStringLiteral("تعداد 6 صفحه پيدا شد"));
         QVERIFY(grid->isColumnHidden(ResultRowsModel::CountSrch));
         QVERIFY(grid->isColumnHidden(ResultRowsModel::ShortDsc));
@@ -130,7 +131,7 @@ private Q_SLOTS:
         reader.book = &m_book;
         TfrmSrchResult window(reader);
         window.setResults(search(reader.panel, SearchEngine::IndexTerms));
-        window.FormPrepare(look());
+        window.FormPrepare();
         window.DBGrid1DblClick();
         QVERIFY(window.occurrenceListVisible());
         QCOMPARE(window.occurrences().size(), size_t(2));
@@ -156,7 +157,7 @@ private Q_SLOTS:
 
         // Preparing again hides the list.
         window.DBGrid1DblClick();
-        window.FormPrepare(look());
+        window.FormPrepare();
         QVERIFY(!window.occurrenceListVisible());
     }
 
@@ -169,7 +170,7 @@ private Q_SLOTS:
         window.setResults(
             search({QStringLiteral("سفر"), SearchMode::Exact, {true, false, false}, 1},
                    SearchEngine::FullText));
-        window.FormPrepare(look());
+        window.FormPrepare();
         window.DBGrid1DblClick();
         QVERIFY(!window.occurrenceListVisible());
         QCOMPARE(reader.shown, QStringList{QStringLiteral("0000000007 سفر")});
@@ -182,7 +183,7 @@ private Q_SLOTS:
         reader.failOccurrences = true;
         TfrmSrchResult window(reader);
         window.setResults(search(reader.panel, SearchEngine::IndexTerms));
-        window.FormPrepare(look());
+        window.FormPrepare();
         window.DBGrid1DblClick();
         QCOMPARE(reader.errors.size(), 1);
         QVERIFY(!window.occurrenceListVisible());
@@ -192,7 +193,7 @@ private Q_SLOTS:
     {
         StandInReader reader;
         TfrmSrchResult window(reader);
-        window.FormPrepare(look());
+        window.FormPrepare();
         window.cmdShowPageClick();
         window.DBGrid1DblClick();
         QVERIFY(reader.shown.isEmpty());

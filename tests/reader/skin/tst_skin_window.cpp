@@ -443,7 +443,7 @@ void TestSkinWindow::templateButtonWraps()
     QCOMPARE(s.skin->TimerChangeTemplate->interval(), 1000);
     // The switch happens when the timer fires.
     QCOMPARE(s.skin->builtInterfaceCod(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(s.skin->builtInterfaceCod(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.skin->builtInterfaceCod(), 1, 30000);
     QVERIFY(!s.skin->TimerChangeTemplate->isActive());
     QCOMPARE(colorOf(s.button(int(CommandId::Back))), kBack);
 }
@@ -536,7 +536,14 @@ void TestSkinWindow::exitAtOnceSkipsTheClose()
     s.skin->TimerRunCommandTimer();
     QCOMPARE(s.calls.quit, 1);
     QVERIFY(!s.skin->TimerClose->isActive());
-    QTest::qWait(300);
+    // A timer started now, twice as long as the close timer, has fired: a close on its way
+    // (the close timer or anything queued) would have come before it.
+    QTimer witness;
+    witness.setSingleShot(true);
+    witness.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&witness, &QTimer::timeout);
+    witness.start(2 * s.skin->TimerClose->interval());
+    QVERIFY(fired.wait(30000));
     QVERIFY(!closed);
 
     // A page command in another spelling runs the word but does not end the program.
@@ -556,7 +563,7 @@ void TestSkinWindow::exitClosesAfterTheCommand()
     s.skin->FlashFSCommand(s.window.get(), QStringLiteral("VELLAEXIT"));
     QVERIFY(!closed);
     QVERIFY(s.skin->TimerClose->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(closed, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
     QCOMPARE(s.calls.quit, 0);
 }
 

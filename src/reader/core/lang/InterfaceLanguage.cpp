@@ -1,6 +1,7 @@
 #include "reader/core/lang/InterfaceLanguage.h"
 
 #include "platform/text/DisplayText.h"
+#include "reader/core/lang/AccessibleTexts.h"
 
 #include "platform/db/Sqlite.h"
 #include "platform/ui/MessageBox.h"
@@ -141,6 +142,17 @@ void InterfaceLanguage::applyWindow(const char *name)
                                                                     : m_items.item(target.item);
         applyTarget(*window, target, text);
     }
+    if (QWidget *window = this->window(QString::fromLatin1(name)))
+        applyAccessibleTexts(*window, name, m_items);
+}
+
+void InterfaceLanguage::nameControls(const QString &windowName)
+{
+    const QString name = windowName.trimmed();
+    for (const char *window : languageWindowNames())
+        if (name.isEmpty() || name == QLatin1String(window))
+            if (QWidget *w = this->window(QString::fromLatin1(window)))
+                applyAccessibleTexts(*w, window, m_items);
 }
 
 void InterfaceLanguage::applyTarget(QWidget &window, const LanguageTarget &target,

@@ -35,6 +35,10 @@ public:
 
     // Applies the loaded texts without reading them again.
     void apply(const QString &windowName);
+    // Gives the named window's controls (every window's, for an empty name) their names
+    // for screen readers from the loaded texts, without touching what they show: for
+    // controls that appeared after the texts were applied.
+    void nameControls(const QString &windowName);
 
     LanguageItems &items() { return m_items; }
     const LanguageItems &items() const { return m_items; }

@@ -108,15 +108,19 @@ void TfrmSrchResult::applyLook(const ResultWindowLook &look)
             QStringLiteral("QHeaderView::section { background-color: %1; }")
                 .arg(look.HeadPanelSrchColor.name()));
     }
+    Query1.setFont(look.treeFont);
+    Query1.setPersianLetters(look.persianLetters);
+    Query2.setPersianLetters(look.persianLetters);
     fill(PanelSrchTitle1, look.HeadPanelSrchColor);
     fill(PanelSrch1, look.PanelSrchColor);
     fill(this, look.BackSrchColor);
     lblSrchResult->setFont(look.titleFont);
 }
 
-void TfrmSrchResult::FormPrepare(const ResultWindowLook &look)
+void TfrmSrchResult::FormPrepare()
 {
     m_host.loadLanguageItems();
+    const ResultWindowLook look = m_host.look();
     applyLook(look);
     cmdCloseDBGRID2Click();
 

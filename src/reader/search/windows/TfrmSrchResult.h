@@ -17,6 +17,20 @@ class QToolButton;
 
 namespace vd::reader::search {
 
+// Colours and fonts the window takes from the reader when it is prepared.
+struct ResultWindowLook
+{
+    CountTexts counts;
+    QColor treeColor = Qt::white; // the content tree's colour and font
+    QFont treeFont;
+    QColor HeadPanelSrchColor = Qt::lightGray;
+    QColor PanelSrchColor = Qt::white;
+    QColor BackSrchColor = Qt::white;
+    QFont titleFont; // lblPanelSrch1's font
+    // The language in use shows the Persian yeh and kaf: the rows' texts are shown so.
+    bool persianLetters = false;
+};
+
 // What the results window asks of the reader around it.
 class SearchResultHost
 {
@@ -28,6 +42,8 @@ public:
     virtual bool fullTextSearch() const = 0;
     // Applies the interface language's texts to the window ("frmSrchResult").
     virtual void loadLanguageItems() = 0;
+    // The colours, fonts and count texts the window takes, read after the texts loaded.
+    virtual ResultWindowLook look() const = 0;
     // Runs the occurrence statement on the book connection. Throws vd::db::DbError.
     virtual OccurrenceRows runOccurrences(const SqlStatement &statement) = 0;
     // Opens the page (title and code of the row) and selects its node in the content tree.
@@ -36,18 +52,6 @@ public:
     virtual void highlightHits(const HighlightStrings &strings) = 0;
     // The application's general error message.
     virtual void showError(const QString &message) = 0;
-};
-
-// Colours and fonts the window takes from the reader when it is prepared.
-struct ResultWindowLook
-{
-    CountTexts counts;
-    QColor treeColor = Qt::white; // the content tree's colour and font
-    QFont treeFont;
-    QColor HeadPanelSrchColor = Qt::lightGray;
-    QColor PanelSrchColor = Qt::white;
-    QColor BackSrchColor = Qt::white;
-    QFont titleFont; // lblPanelSrch1's font
 };
 
 // The window that lists the pages a search found, lists the occurrences of the word in
@@ -64,7 +68,8 @@ public:
     const ResultRows &results() const { return Query1.rows(); }
     const OccurrenceRows &occurrences() const { return Query2.rows(); }
 
-    void FormPrepare(const ResultWindowLook &look);
+    // Loads the texts, takes the reader's look, composes the count line and shows.
+    void FormPrepare();
     void DBGrid1DblClick();
     void cmdShowPageClick();
     void cmdCloseDBGRID2Click();

@@ -1,0 +1,295 @@
+// Sound and film in the assembled reader, on the demo library: the background narration
+// at start-up, a narrated page with its total time that moves on to the next page when
+// it ends, a zoom that leaves the narration alone, the film page, and the program itself
+// starting with its narration and ending with status 0.
+
+#include "VdTest.h"
+
+#include "controls/clock/TLumoCTimer.h"
+#include "controls/image/TLumoImageEx.h"
+#include "platform/db/Sqlite.h"
+#include "platform/media/WaveVolume.h"
+#include "platform/ui/MessageBox.h"
+#include "reader/app/ReaderAssembly.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/core/page/PageDisplay.h"
+#include "reader/core/tree/TreeNavigator.h"
+#include "reader/media/MediaGeometry.h"
+#include "reader/media/MediaWindow.h"
+#include "reader/skin/SkinController.h"
+
+#include <QAudioOutput>
+#include <QDirIterator>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVideoWidget>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#endif
+
+using namespace vd::reader;
+using vd::reader::media::MediaDevice;
+using vd::reader::media::MediaMode;
+
+namespace {
+
+const QString kHome = QStringLiteral("0000000013");
+const QString kDayOne = QStringLiteral("0000000021"); // narrated; moves on when it ends
+const QString kDayTwo = QStringLiteral("0000000022"); // narrated
+const QString kFilm = QStringLiteral("0000000025");   // a film fitted to its panel
+
+constexpr int kPlayTimeout = 30000;
+
+bool copyDemo(const QString &to)
+{
+    const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
+    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + '/' + QDir(demo).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return QFile::exists(to + "/VellaDex.vdb");
+}
+
+QString fileName(const MediaDevice &player)
+{
+    return QFileInfo(QString(player.FileName()).replace('\\', '/')).fileName().toLower();
+}
+
+} // namespace
+
+class TestMediaReader : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_library;
+    std::unique_ptr<TfrmTree> m_w;
+    ReaderParts *m_parts = nullptr;
+    media::MediaSubsystem *m_media = nullptr;
+    QStringList m_messages;
+
+    skin::SkinController &skin() { return *m_parts->skin; }
+    PageDisplay &page() { return *m_parts->page; }
+    MediaDevice &matn() { return m_media->MediaPlayerMatn(); }
+    MediaDevice &player1() { return m_media->MediaPlayer1(); }
+    QString total() { return skin().TimerMediaKol->text(); }
+    bool go(const QString &cod)
+    {
+        if (m_parts->page->CurrentCod == cod)
+            return true;
+        return m_parts->navigator->Select(m_parts->navigator->GetNodeOfCod(cod)) &&
+               QTest::qWaitFor([&] { return page().CurrentCod == cod; }, 5000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // The program's own test starts the program instead.
+        if (QByteArray(QTest::currentTestFunction()) == "programStartsWithItsNarration")
+            return;
+        vd::media::WaveVolume::instance().setVolume(255);
+        m_library = std::make_unique<QTemporaryDir>();
+        QVERIFY2(copyDemo(m_library->path()), "the demo library is built with the tests");
+        vd::db::Database::open(m_library->path() + "/VellaDex.vdb",
+                               vd::db::Database::Mode::ReadWrite)
+            .execute("UPDATE App SET LogoFile=''");
+        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
+            m_messages << t + ": " + x;
+        });
+        m_w = std::make_unique<TfrmTree>(QStringList{m_library->path(), "", "", "1"}, QString());
+        m_parts = &assembleReader(*m_w);
+        QVERIFY(m_w->FormCreate());
+        createSecondaryWindows(*m_parts);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+        m_media = m_w->findChild<media::MediaSubsystem *>();
+        QVERIFY(m_media);
+        // The background narration starts once the window has shown its first frame;
+        // the tests begin after it, as a user would.
+        QTRY_COMPARE_WITH_TIMEOUT(fileName(matn()), QStringLiteral("welcome.mp3"), kPlayTimeout);
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+        m_w.reset();
+        m_library.reset();
+        vd::ui::setMessageObserver({});
+    }
+
+    // The library's welcome speaks as soon as the window is up, its length in the total
+    // time; a page without narration of its own leaves it speaking.
+    void backgroundNarrationAtStartUp()
+    {
+        QCOMPARE(page().CurrentCod, kHome);
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(matn().Length() > 0, kPlayTimeout);
+        QTRY_COMPARE(total(), media::totalTimeText(matn().Length()));
+        QVERIFY(total() != QStringLiteral("00:00:00"));
+        QVERIFY(go(QStringLiteral("0000000014")));
+        QCOMPARE(fileName(matn()), QStringLiteral("welcome.mp3"));
+        QCOMPARE(matn().Mode(), MediaMode::Playing);
+    }
+
+    // "روز نخست" speaks its own text with its length in the total time and the clock
+    // running; when it ends, the reader moves on to "روز دوم", which speaks in turn.
+    void narratedPageMovesOnWhenItEnds()
+    {
+        QVERIFY(go(kDayOne));
+        QVERIFY(page().PageHasSound);
+        QVERIFY(page().AutoMoveMedia);
+        QCOMPARE(fileName(matn()), QStringLiteral("day1.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(matn().Length() > 0, kPlayTimeout);
+        const qint64 length = matn().Length();
+        QTRY_COMPARE(total(), media::totalTimeText(length));
+        QVERIFY(skin().TimerMedia->Running());
+        QTRY_VERIFY_WITH_TIMEOUT(skin().PositionThumb->x() > skin().PositionStartLeft,
+                                 kPlayTimeout);
+
+        QTRY_COMPARE_WITH_TIMEOUT(page().CurrentCod, kDayTwo, int(length) + kPlayTimeout);
+        QCOMPARE(fileName(matn()), QStringLiteral("day2.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(matn().Length() > 0, kPlayTimeout);
+        QTRY_COMPARE(total(), media::totalTimeText(matn().Length()));
+        // "روز دوم" does not move on by itself.
+        QVERIFY(!page().AutoMoveMedia);
+    }
+
+    // A zoom shows the page again without touching its narration.
+    void zoomLeavesTheNarrationSpeaking()
+    {
+        QVERIFY(go(kDayTwo));
+        QTRY_VERIFY_WITH_TIMEOUT(matn().Position() > 200, kPlayTimeout);
+        QSignalSpy modes(&matn(), &MediaDevice::modeChanged);
+        skin().FlashFSCommand(nullptr, QStringLiteral("VELLAZOOMIN"));
+        QCOMPARE(m_w->state().zoomNumerator(), 2);
+        QCOMPARE(modes.count(), 0);
+        QCOMPARE(matn().Mode(), MediaMode::Playing);
+        QCOMPARE(fileName(matn()), QStringLiteral("day2.wav"));
+    }
+
+    // The film page: the film plays in its panel, fitted to it, and the narration that
+    // spoke before (the background one) is closed; the next text page closes the film.
+    void filmPlaysInItsPanel()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QVERIFY(go(kFilm));
+        QCOMPARE(matn().Mode(), MediaMode::NotReady);
+        QCOMPARE(fileName(player1()), QStringLiteral("film.mpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(player1().Mode(), MediaMode::Playing, kPlayTimeout);
+        QCOMPARE(m_media->playback().ActivePlayer, &player1());
+        QWidget *panel = m_w->pageArea().PanelMediaPlayer;
+        QVERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!player1().videoSize().isEmpty(), kPlayTimeout);
+        QTRY_VERIFY(!m_media->MediaPlayer1().videoWidget()->geometry().isEmpty());
+        const QRect picture = m_media->MediaPlayer1().videoWidget()->geometry();
+        QVERIFY2(picture.width() == panel->width() || picture.height() == panel->height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(picture.width())
+                                .arg(picture.height())
+                                .arg(panel->width())
+                                .arg(panel->height())));
+        QTRY_VERIFY_WITH_TIMEOUT(total() != QStringLiteral("00:00:00"), kPlayTimeout);
+
+        QVERIFY(go(kHome));
+        QCOMPARE(player1().Mode(), MediaMode::NotReady);
+        QVERIFY(!panel->isVisible());
+    }
+
+    // The template's volume thumb sets the narration's volume; "MUTE" silences it and
+    // the second "MUTE" brings back the thumb's setting.
+    void volumeThumbAndMute()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        QAudioOutput *out = m_media->MediaPlayerMatn().mediaPlayer()->audioOutput();
+        QVERIFY(out);
+        vd::controls::TLumoImageEx *thumb = skin().VolumeThumb;
+        QVERIFY2(thumb && skin().VolumeDeltaW > 0, "the demo template has a volume track");
+        // Half way along the track, as the thumb's own mouse events report a drag.
+        const QPoint press(2, 2);
+        Q_EMIT thumb->OnMouseDown(Qt::LeftButton, {}, press);
+        Q_EMIT thumb->OnMouseMove({}, press + QPoint(skin().VolumeDeltaW / 2, 0));
+        Q_EMIT thumb->OnMouseUp(Qt::LeftButton, {}, press);
+        const int half = vd::media::WaveVolume::instance().volume();
+        QVERIFY2(half > 96 && half < 160, qPrintable(QString::number(half)));
+        const float level = out->volume();
+        QVERIFY(level > 0.0f && level < 1.0f);
+
+        skin().FlashFSCommand(nullptr, QStringLiteral("VELLAMUTE"));
+        QCOMPARE(out->volume(), 0.0f);
+        QCOMPARE(matn().Mode(), MediaMode::Playing);
+        skin().FlashFSCommand(nullptr, QStringLiteral("VELLAMUTE"));
+        QCOMPARE(vd::media::WaveVolume::instance().volume(), half);
+        QCOMPARE(out->volume(), level);
+    }
+
+    // The reader closes its players with its window.
+    void closeLetsTheFilesGo()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
+        m_w->close();
+        QCOMPARE(matn().Mode(), MediaMode::NotReady);
+        QCOMPARE(player1().Mode(), MediaMode::NotReady);
+    }
+
+    // The program as a user starts it on the demo library (logo and all): once its
+    // window has painted, it holds the library's welcome narration open, and a
+    // termination signal ends it with status 0.
+    void programStartsWithItsNarration()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the program's open files from /proc");
+#else
+        QTemporaryDir library;
+        QVERIFY(copyDemo(library.path()));
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+        reader.setProcessEnvironment(env);
+        reader.setWorkingDirectory(library.path());
+        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.path()});
+        QVERIFY(reader.waitForStarted());
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += reader.readAllStandardError(),
+                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
+                                     reader.state() != QProcess::Running,
+                                 120000);
+        QCOMPARE(reader.state(), QProcess::Running);
+
+        const QString welcome =
+            QFileInfo(library.path() + "/Data/sound/welcome.mp3").canonicalFilePath();
+        QVERIFY(!welcome.isEmpty());
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(reader.processId());
+        auto holdsWelcome = [&] {
+            const QFileInfoList links = QDir(fds).entryInfoList(QDir::Files | QDir::System);
+            for (const QFileInfo &link : links)
+                if (link.symLinkTarget() == welcome)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsWelcome() || reader.state() != QProcess::Running, 60000);
+        QVERIFY2(holdsWelcome(), "the reader plays the library's welcome narration");
+
+        ::kill(pid_t(reader.processId()), SIGTERM);
+        QVERIFY(reader.waitForFinished(30000));
+        log += reader.readAllStandardError();
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(reader.exitCode() == 0, log.right(2000).constData());
+        // No message box was shown on the way.
+        QVERIFY2(!log.contains("خطا"), log.right(2000).constData());
+#endif
+    }
+};
+
+VD_TEST_MAIN(TestMediaReader)
+#include "tst_media_reader.moc"

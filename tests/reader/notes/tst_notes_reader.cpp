@@ -1,0 +1,655 @@
+// Favourites, excerpts and notes on the reader as the program assembles it, on the demo
+// library: added from the page's context menu, seen in their tab and in the user
+// database, opened and deleted; the markers in the shown page; the reading preferences
+// stored and applied; the user database refusing a write; and the real program started on
+// a library with notes.
+
+#include "NotesFixture.h"
+#include "VdTest.h"
+
+#include "controls/tree/TLumoTreeView.h"
+#include "platform/db/Sqlite.h"
+#include "platform/ui/MessageBox.h"
+#include "reader/app/ReaderAssembly.h"
+#include "reader/core/Messages.h"
+#include "reader/core/TfrmTree.h"
+#include "reader/core/lang/InterfaceLanguage.h"
+#include "reader/core/page/PageDisplay.h"
+#include "reader/core/tree/TreeNavigator.h"
+#include "reader/notes/NoteMarks.h"
+#include "reader/notes/NotesSubsystem.h"
+#include "reader/notes/TPanelUtility.h"
+#include "reader/notes/TfrmUserList.h"
+#include "reader/notes/TfrmWordEditor.h"
+#include "reader/notes/UserNotes.h"
+#include "reader/notes/UserRecordTabs.h"
+#include "reader/skin/SkinController.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
+using namespace vd::reader;
+
+namespace {
+
+const QString kWatering = QStringLiteral("0000000014");
+const QString kFlowers = QStringLiteral("0000000015");
+const QString kBook = QStringLiteral("0000000020");
+
+// A copy of the demo library, without its logo.
+struct DemoLibrary
+{
+    QTemporaryDir dir;
+    bool ok = false;
+    DemoLibrary()
+    {
+        const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
+        QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = dir.path() + '/' + QDir(demo).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            if (!QFile::copy(file, target))
+                return;
+        }
+        auto book =
+            vd::db::Database::open(dir.path() + "/VellaDex.vdb", vd::db::Database::Mode::ReadWrite);
+        book.execute("UPDATE App SET LogoFile=''");
+        ok = true;
+    }
+    QString userPath() const { return dir.path() + "/VellaDexUser.vdb"; }
+};
+
+// The reader started on a library, as main.cpp starts it, with every box it shows noted.
+struct Reader
+{
+    std::unique_ptr<TfrmTree> w;
+    ReaderParts *parts = nullptr;
+    NotesSubsystem *notes = nullptr;
+    QStringList boxes;
+
+    explicit Reader(const QString &library)
+    {
+        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
+            boxes << t + ": " + x;
+        });
+        w = std::make_unique<TfrmTree>(QStringList{library, "", "", "1"}, QString());
+        parts = &assembleReader(*w);
+        if (!w->FormCreate())
+            return;
+        createSecondaryWindows(*parts);
+        w->show();
+        notes = w->findChild<NotesSubsystem *>(QStringLiteral("NotesSubsystem"));
+    }
+    ~Reader()
+    {
+        if (w)
+            w->close();
+        vd::ui::setMessageObserver({});
+    }
+    bool ready() const { return notes && notes->notes() && QTest::qWaitForWindowExposed(w.get()); }
+
+    PageDisplay &display() const { return *parts->page; }
+    QTextEdit *pane() const { return w->pageArea().RichDsc; }
+    UserNotes &user() const { return *notes->notes(); }
+    const vd::db::Database &userDb() const { return w->state().ADOConnectionUser; }
+
+    bool go(const QString &cod)
+    {
+        if (display().CurrentCod == cod)
+            return true;
+        return parts->navigator->Select(parts->navigator->GetNodeOfCod(cod)) &&
+               QTest::qWaitFor([&] { return display().CurrentCod == cod; }, 5000);
+    }
+    // Selects characters of the page pane (document positions).
+    void select(int start, int length)
+    {
+        QTextCursor c(pane()->document());
+        c.setPosition(start);
+        c.setPosition(start + length, QTextCursor::KeepAnchor);
+        pane()->setTextCursor(c);
+    }
+    // The body's first character: after the title paragraph.
+    int bodyStart() const { return pane()->document()->firstBlock().next().position(); }
+
+    // Opens the page's context menu over the page text and chooses an item of it.
+    bool choose(QAction *item)
+    {
+        QMenu *menu = w->userTabs().PopupMenuUser;
+        Q_EMIT pane()->customContextMenuRequested(QPoint(10, 10));
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            return false;
+        if (!menu->actions().contains(item))
+            return false;
+        menu->close();
+        item->trigger();
+        return true;
+    }
+    // The note editor answers OK with `text` when it next opens.
+    void confirmEditor(const QString &text)
+    {
+        TfrmWordEditor *editor = notes->editor();
+        answerNextDialog([editor, text](QDialog *d) {
+            if (d != editor)
+                return d->reject();
+            editor->memo()->setPlainText(text);
+            editor->cmdOkClick();
+        });
+    }
+    int rows(const QString &table) const
+    {
+        vd::db::Statement s = userDb().prepare("SELECT COUNT(*) FROM " + table);
+        return s.next() ? int(s.integer(0)) : -1;
+    }
+    QTableView *grid(UserRecordKind kind) const
+    {
+        const UserTabWidgets &t = w->userTabs();
+        return kind == UserRecordKind::Favorite ? t.GridFavorite
+               : kind == UserRecordKind::Fish   ? t.GridFish
+                                                : t.GridYaddasht;
+    }
+    QAction *menuItem(UserRecordKind kind) const
+    {
+        const UserTabWidgets &t = w->userTabs();
+        return kind == UserRecordKind::Favorite ? t.cmdInsFavorite
+               : kind == UserRecordKind::Fish   ? t.cmdInsFish
+                                                : t.cmdInsYaddasht;
+    }
+    QPushButton *deleteButton(UserRecordKind kind) const
+    {
+        const UserTabWidgets &t = w->userTabs();
+        return kind == UserRecordKind::Favorite ? t.cmdDeleteFavorite
+               : kind == UserRecordKind::Fish   ? t.cmdDeleteFish
+                                                : t.cmdDeleteYaddasht;
+    }
+    // The texts of the marker characters' places in the page pane.
+    std::vector<int> markerPositions() const
+    {
+        std::vector<int> at;
+        const QString text = pane()->document()->toRawText();
+        for (int i = 0; i < text.size(); ++i)
+            if (text.at(i) == NoteMarks::markerCharacter().at(0))
+                at.push_back(i);
+        return at;
+    }
+};
+
+int tabOf(UserRecordKind kind)
+{
+    return kind == UserRecordKind::Favorite ? UserRecordTabs::kFavoriteTab
+           : kind == UserRecordKind::Fish   ? UserRecordTabs::kFishTab
+                                            : UserRecordTabs::kYaddashtTab;
+}
+
+} // namespace
+
+class TestNotesReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(VD_BINARY_DIR "/demo/VellaDex.vdb"),
+                 "the demo library is built with the tests");
+    }
+
+    // Each kind from the context menu: the message, the row, the tab's grid, opening it
+    // from the grid (the page and its passage), a note's edit, and the delete.
+    void recordFromTheContextMenu_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("messageItem");
+        QTest::newRow("favourite") << int(UserRecordKind::Favorite) << "Favorites" << 6;
+        QTest::newRow("excerpt") << int(UserRecordKind::Fish) << "Fish" << 7;
+        QTest::newRow("note") << int(UserRecordKind::Yaddasht) << "YadDasht" << 38;
+    }
+    void recordFromTheContextMenu()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(int, messageItem);
+        const auto k = UserRecordKind(kind);
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QVERIFY2(r.boxes.isEmpty(), qPrintable(r.boxes.join('\n')));
+
+        QVERIFY(r.go(kWatering));
+        const int start = r.bodyStart() + 4;
+        const QString passage = r.pane()->document()->toPlainText().mid(start, 6);
+        r.select(start, 6);
+        if (k == UserRecordKind::Yaddasht)
+            r.confirmEditor(QStringLiteral("  a note of the first day  "));
+        QVERIFY(r.choose(r.menuItem(k)));
+
+        // Told, and stored for this page and language.
+        const QString told = r.parts->language->items().item(messageItem);
+        QCOMPARE(r.boxes, QStringList{": " + told});
+        QCOMPARE(r.rows(table), 1);
+        const std::vector<UserRecord> stored = r.user().repository().all(k);
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(stored[0].Cod, kWatering);
+        QCOMPARE(stored[0].LevelId, 3);
+        QCOMPARE(stored[0].Name, r.display().CurrentTitle.trimmed());
+        if (k != UserRecordKind::Favorite) {
+            QCOMPARE(stored[0].StartPos, start);
+            QCOMPARE(stored[0].LenFish, 6);
+        }
+        if (k == UserRecordKind::Fish)
+            QCOMPARE(stored[0].Text, passage);
+        if (k == UserRecordKind::Yaddasht) {
+            QCOMPARE(stored[0].Text, QStringLiteral("a note of the first day"));
+            QCOMPARE(stored[0].DscFish, passage);
+        }
+
+        // Its tab lists it.
+        r.w->sidePanel().myPageControl->setCurrentIndex(tabOf(k));
+        QTableView *grid = r.grid(k);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), stored[0].Name);
+
+        // Opened from the grid on another page: the page, and the passage selected.
+        QVERIFY(r.go(kFlowers));
+        r.boxes.clear();
+        if (k == UserRecordKind::Yaddasht)
+            r.confirmEditor(QStringLiteral("changed"));
+        const QModelIndex first = grid->model()->index(0, 0);
+        grid->setCurrentIndex(first);
+        Q_EMIT grid->clicked(first);
+        QTRY_COMPARE(r.display().CurrentCod, kWatering);
+        QCOMPARE(r.w->sidePanel().MainTree->Items().NodeCod(r.w->sidePanel().MainTree->Selected()),
+                 kWatering);
+        if (k != UserRecordKind::Favorite) {
+            // A note's own marker stands just before its passage, outside the selection.
+            const QTextCursor c = r.pane()->textCursor();
+            QCOMPARE(c.selectionStart(), k == UserRecordKind::Yaddasht ? start + 1 : start);
+            QCOMPARE(c.selectedText(), passage);
+        }
+        if (k == UserRecordKind::Yaddasht) {
+            // Stored, told, and the grid keeps the old text until the list opens again.
+            QCOMPARE(r.user().repository().list(k, 1)[0].Text, QStringLiteral("changed"));
+            QCOMPARE(r.boxes, QStringList{": " + noteChangedMessage()});
+            QCOMPARE(grid->model()->index(0, 2).data().toString(),
+                     QStringLiteral("a note of the first day"));
+        }
+
+        // Deleted without a question.
+        r.boxes.clear();
+        r.deleteButton(k)->click();
+        QCOMPARE(r.rows(table), 0);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(r.boxes.isEmpty());
+    }
+
+    // The menu's order, and the markers of the shown page: one per note, in the pane's
+    // document, never in the composed rich text; off with the check item; none on a page
+    // without text.
+    void markersInTheShownPage()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QStringList order;
+        for (QAction *a : r.w->userTabs().PopupMenuUser->actions())
+            order << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(order, (QStringList{"cmdInsFish", "cmdInsFavorite", "cmdInsYaddasht", "-",
+                                     "chkYaddashtOn", "-", "cmdshajare"}));
+        QVERIFY(r.w->userTabs().chkYaddashtOn->isChecked());
+
+        QVERIFY(r.go(kWatering));
+        const int body = r.bodyStart();
+        const QString page = r.pane()->document()->toPlainText();
+        // The first note behind the second's place, then the second with the first
+        // marker shown before it.
+        r.select(body + 20, 0);
+        r.confirmEditor(QStringLiteral("second place"));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        QCOMPARE(r.markerPositions(), std::vector<int>{body + 20});
+        // The caret is back at the note's place.
+        QCOMPARE(r.pane()->textCursor().position(), body + 21);
+
+        r.select(body + 30, 5); // displayed, with the marker before it
+        const QString passage = r.pane()->textCursor().selectedText();
+        r.confirmEditor(QStringLiteral("after the marker"));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        const auto notes = r.user().repository().pageNotes(kWatering);
+        QCOMPARE(notes.size(), size_t(2));
+        // Stored at its place in the page's own text.
+        QCOMPARE(notes[1].StartPos, body + 29);
+        QCOMPARE(notes[1].DscFish, passage);
+        QCOMPARE(page.mid(int(notes[1].StartPos), 5), passage);
+        // The k-th marker stands at its StartPos of the document holding the k before it.
+        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 29}));
+        QVERIFY(!r.display().dscDocument().contains(NoteMarks::markerCharacter()));
+
+        // Zoom lays the page out anew: the markers come back with it.
+        r.w->state().setZoom(2, 1);
+        r.display().refresh();
+        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 29}));
+
+        // Off and on again.
+        QVERIFY(r.choose(r.w->userTabs().chkYaddashtOn));
+        QVERIFY(!r.w->userTabs().chkYaddashtOn->isChecked());
+        QVERIFY(r.markerPositions().empty());
+        QCOMPARE(r.pane()->document()->toPlainText(), page);
+        QVERIFY(r.choose(r.w->userTabs().chkYaddashtOn));
+        QCOMPARE(r.markerPositions().size(), size_t(2));
+
+        // A book's page shows no markers and leaves the page text's as they stand.
+        QVERIFY(r.go(kBook));
+        QVERIFY(!r.w->pageArea().PanelLeft->isVisible());
+        QCOMPARE(r.markerPositions().size(), size_t(2));
+        QVERIFY(r.go(kFlowers));
+        QVERIFY(r.markerPositions().empty());
+        QVERIFY2(r.boxes.size() == 2, qPrintable(r.boxes.join('\n'))); // the two "added"
+    }
+
+    // The list windows: a favourite added by the toolbar's command opens from the
+    // favourites window, which stays open.
+    void listWindowOpensTheRecord()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        r.parts->skin->commands().handler(vd::reader::skin::CommandId::InsFavorite)(nullptr);
+        QCOMPARE(r.rows("Favorites"), 1);
+        QVERIFY(r.go(kFlowers));
+        TfrmUserList *list = r.notes->listWindow(UserRecordKind::Favorite);
+        bool shown = false;
+        answerNextDialog([&](QDialog *d) {
+            shown = d == list && d->isVisible();
+            list->grid()->setCurrentIndex(list->model()->index(0, 0));
+            list->DBGrid1DblClick();
+            shown = shown && list->isVisible();
+            list->cmdExitClick();
+        });
+        r.parts->skin->commands().handler(vd::reader::skin::CommandId::ShowFavorite)(nullptr);
+        QVERIFY(shown);
+        QCOMPARE(r.display().CurrentCod, kWatering);
+        QCOMPARE(list->windowTitle(), r.parts->language->items().item(32));
+    }
+
+    // "تائيد" stores the choice and applies it to the page; the next start applies it
+    // again and fills the tab only when it is first shown.
+    void preferencesStoredAndApplied()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        QColor chosen(Qt::yellow);
+        QString face;
+        {
+            Reader r(library.dir.path());
+            QVERIFY(r.ready());
+            QVERIFY(r.go(kWatering));
+            const UtilityTabWidgets &u = r.w->utilityTab();
+            QVERIFY(r.w->sidePanel().myPageControl->isTabVisible(6));
+            r.w->sidePanel().myPageControl->setCurrentIndex(6);
+            QVERIFY(u.cboDscFont->count() > 1);
+            u.chkDefault->setChecked(false);
+            u.cboDscFont->setCurrentIndex(1);
+            face = u.cboDscFont->currentText().trimmed();
+            u.txtDscFontSize->setText("23");
+            u.txtDscTitleFontSize->setText("25");
+            u.txtSubDscFontSize->setText("11");
+            r.notes->utility()->DscColorBox->select(chosen);
+            u.cmdOk->click();
+            QVERIFY2(r.boxes.isEmpty(), qPrintable(r.boxes.join('\n')));
+            QCOMPARE(r.display().Fonts.Dsc.size, 23);
+            QCOMPARE(r.display().Fonts.Dsc.face, face);
+            QCOMPARE(r.pane()->palette().color(QPalette::Base), chosen);
+            // The page was composed again with the new size (half-points).
+            QTRY_VERIFY(r.display().dscDocument().contains("\\fs46"));
+            vd::db::Statement s =
+                r.userDb().prepare("SELECT DscFontSize, DefaultColor FROM Setting");
+            QVERIFY(s.next());
+            QCOMPARE(s.integer(0), 23);
+            QCOMPARE(s.integer(1), 0);
+        }
+        Reader again(library.dir.path());
+        QVERIFY(again.ready());
+        QCOMPARE(again.display().Fonts.Dsc.size, 23);
+        QCOMPARE(again.display().Fonts.Dsc.face, face);
+        QCOMPARE(again.pane()->palette().color(QPalette::Base), chosen);
+        const UtilityTabWidgets &u = again.w->utilityTab();
+        QCOMPARE(u.txtDscFontSize->text(), QString());
+        again.w->sidePanel().myPageControl->setCurrentIndex(6);
+        QCOMPARE(u.txtDscFontSize->text(), QStringLiteral("23"));
+        QCOMPARE(u.cboDscFont->currentIndex(), 1);
+    }
+
+    // The library decides which of the user's tabs show; the utilities tab always does.
+    void tabsFollowTheLibrary()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        {
+            auto book = vd::db::Database::open(library.dir.path() + "/VellaDex.vdb",
+                                               vd::db::Database::Mode::ReadWrite);
+            book.execute("UPDATE App SET ShowFish=0");
+        }
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QTabWidget *tabs = r.w->sidePanel().myPageControl;
+        QVERIFY(tabs->isTabVisible(UserRecordTabs::kFavoriteTab));
+        QVERIFY(!tabs->isTabVisible(UserRecordTabs::kFishTab));
+        QVERIFY(tabs->isTabVisible(UserRecordTabs::kYaddashtTab));
+        QVERIFY(tabs->isTabVisible(6));
+    }
+
+    // The lists follow the content language.
+    void listsFollowTheLanguage()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        r.user().cmdInsFavoriteClick();
+        QTabWidget *tabs = r.w->sidePanel().myPageControl;
+        tabs->setCurrentIndex(UserRecordTabs::kFavoriteTab);
+        QCOMPARE(r.grid(UserRecordKind::Favorite)->model()->rowCount(), 1);
+        r.parts->skin->commands().handler(vd::reader::skin::CommandId::ChangeLang)(nullptr);
+        QTRY_COMPARE(r.w->state().DefaultLangCod, 2);
+        QTRY_COMPARE(r.grid(UserRecordKind::Favorite)->model()->rowCount(), 0);
+        QCOMPARE(r.rows("Favorites"), 1);
+    }
+
+    // A user database that refuses writes: the reader says why and goes on.
+    void refusedWriteIsToldAndTheReaderGoesOn_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only medium") << true;
+        QTest::newRow("full disk") << false;
+    }
+    void refusedWriteIsToldAndTheReaderGoesOn()
+    {
+        QFETCH(bool, readOnly);
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.dir.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        const vd::db::Database &db = r.userDb();
+        if (readOnly) {
+            db.execute("PRAGMA query_only=ON");
+        } else {
+            vd::db::Statement pages = db.prepare("PRAGMA page_count");
+            QVERIFY(pages.next());
+            db.execute(QString("PRAGMA max_page_count=%1").arg(pages.integer(0)));
+        }
+        r.select(r.bodyStart(), 4);
+        // Long enough that it needs a page of its own.
+        r.confirmEditor(QString(8000, QLatin1Char('x')));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        QCOMPARE(r.boxes,
+                 QStringList{errorTitle() + ": " +
+                             (readOnly ? readOnlyUserDatabaseMessage() : fullDiskMessage())});
+        QCOMPARE(r.rows("YadDasht"), 0);
+        // Still running: the next page shows, and once the database takes writes again
+        // a favourite is stored.
+        QVERIFY(r.go(kFlowers));
+        db.execute(readOnly ? QString("PRAGMA query_only=OFF")
+                            : QString("PRAGMA max_page_count=1073741823"));
+        r.boxes.clear();
+        r.user().cmdInsFavoriteClick();
+        QCOMPARE(r.rows("Favorites"), 1);
+    }
+
+    // The program as a user starts it, on the demo library with notes on its home page:
+    // it shows them, ends normally at SIGTERM and leaves the records as they were.
+    void programStartsWithNotes()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("signals are POSIX");
+#else
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        {
+            auto user = vd::db::openUserDatabase(library.userPath());
+            NotesRepository repository(user);
+            repository.addYaddasht("0000000013", 3, "note", "home note", "", 30, 0, 1);
+            repository.addFish("0000000013", 3, "home", "passage", 40, 7, 0);
+            repository.addFavorite("0000000013", 3, "home", 1);
+        }
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+        reader.setProcessEnvironment(env);
+        reader.setWorkingDirectory(library.dir.path());
+        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.dir.path()});
+        QVERIFY(reader.waitForStarted());
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += reader.readAllStandardError(),
+                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
+                                     reader.state() != QProcess::Running,
+                                 120000);
+        QCOMPARE(reader.state(), QProcess::Running);
+        ::kill(pid_t(reader.processId()), SIGTERM);
+        QVERIFY(reader.waitForFinished(30000));
+        log += reader.readAllStandardError();
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        // No box: nothing failed.
+        QVERIFY2(!log.contains(errorTitle().toUtf8() + ": "), log.constData());
+        auto user = vd::db::Database::open(library.userPath(), vd::db::Database::Mode::ReadOnly);
+        NotesRepository repository(user);
+        QCOMPARE(repository.all(UserRecordKind::Yaddasht).size(), size_t(1));
+        QCOMPARE(repository.all(UserRecordKind::Fish).size(), size_t(1));
+        QCOMPARE(repository.all(UserRecordKind::Favorite).size(), size_t(1));
+        vd::db::Statement check = user.prepare("PRAGMA integrity_check");
+        QVERIFY(check.next());
+        QCOMPARE(check.text(0), QStringLiteral("ok"));
+#endif
+    }
+
+    // The program killed while it adds favourites: its home page is a picture whose
+    // command adds the page to the favourites, and which moves on after two seconds to a
+    // page that goes home again, so the reader adds one every three seconds by itself.
+    // Each kill leaves the user database whole, with every favourite the reader confirmed
+    // (its message came) and none half-written.
+    void killedProgramKeepsEveryConfirmedFavourite()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("uses SIGKILL");
+#else
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        {
+            auto book = vd::db::Database::open(library.dir.path() + "/VellaDex.vdb",
+                                               vd::db::Database::Mode::ReadWrite);
+            book.execute("UPDATE App SET HomeTreeCod='0000000023'");
+            book.execute("UPDATE BookTreeFile SET CommandAfter='VELLAINSFAVORITE' "
+                         "WHERE Cod='0000000023'");
+            book.execute("UPDATE BookTreeFile SET CommandAfter='VELLAHOME' "
+                         "WHERE Cod='0000000024'");
+            book.execute("INSERT INTO BookTreeAdvanced (Cod, SoundPath, AutoPlay, RepeatPlay, "
+                         "SmallStretch, BigStretch, PanelColor, AutoMoveTime, TimeAutoMoveTime, "
+                         "AutoMoveMedia) VALUES ('0000000023', '', 0, 0, 0, 0, 0, 1, 2, 0)");
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELLADEX_MESSAGES", "stderr");
+        QRandomGenerator random(20261221);
+        int confirmed = 0, inFlight = 0;
+        constexpr int kTrials = 10;
+        for (int trial = 1; trial <= kTrials; ++trial) {
+            QProcess reader;
+            reader.setProcessEnvironment(env);
+            reader.setWorkingDirectory(library.dir.path());
+            reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.dir.path()});
+            QVERIFY(reader.waitForStarted());
+            // Killed the moment the reader has told of its first or second favourite: what
+            // the user was told must be in the file (the writes cut short inside are the
+            // writer program's test).
+            const int wanted = 1 + int(random.bounded(2));
+            QByteArray err;
+            const auto told = [&] {
+                err += reader.readAllStandardError();
+                int n = 0;
+                for (const QByteArray &line : err.split('\n'))
+                    n += line.startsWith(": ") ? 1 : 0;
+                return n;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(told() >= wanted || reader.state() != QProcess::Running,
+                                     60000);
+            QCOMPARE(reader.state(), QProcess::Running);
+            ::kill(pid_t(reader.processId()), SIGKILL);
+            QVERIFY(reader.waitForFinished(10000));
+            QCOMPARE(reader.exitStatus(), QProcess::CrashExit);
+            confirmed += told();
+            QVERIFY2(!err.contains(errorTitle().toUtf8() + ": "), err.constData());
+
+            auto user = vd::db::openUserDatabase(library.userPath());
+            vd::db::Statement check = user.prepare("PRAGMA integrity_check");
+            QVERIFY(check.next());
+            QCOMPARE(check.text(0), QStringLiteral("ok"));
+            NotesRepository repository(user);
+            const std::vector<UserRecord> rows = repository.all(UserRecordKind::Favorite);
+            // Every confirmed favourite is there; one whose message the kill cut off may
+            // be there too, whole.
+            QVERIFY2(int(rows.size()) >= confirmed && int(rows.size()) <= confirmed + inFlight + 1,
+                     qPrintable(QString("trial %1: %2 rows, %3 confirmed")
+                                    .arg(trial)
+                                    .arg(rows.size())
+                                    .arg(confirmed)));
+            inFlight = int(rows.size()) - confirmed;
+            for (const UserRecord &row : rows) {
+                QCOMPARE(row.Cod, QStringLiteral("0000000023"));
+                QCOMPARE(row.LangCod, 1);
+                QVERIFY(!row.Name.trimmed().isEmpty());
+            }
+        }
+        QVERIFY(confirmed >= kTrials);
+#endif
+    }
+};
+
+VD_TEST_MAIN(TestNotesReader)
+#include "tst_notes_reader.moc"
