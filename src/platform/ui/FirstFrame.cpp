@@ -15,44 +15,18 @@ namespace vd::ui {
 
 namespace {
 
-// Waits for one exposure of a window, then queues the work once and goes.
-class ExposureWait : public QObject
+// Calls `exposed` once, while the window's first exposure is being handled (before it
+// paints), then goes. The widget's native window may not exist yet: it does once the
+// widget is shown (its Show event comes after the window is made and before it is
+// mapped), so until then the widget is watched. Nothing is called once `owner` is gone.
+class FirstExposure : public QObject
 {
 public:
-    ExposureWait(QWindow *handle, QObject *context, std::function<void()> work)
-        : QObject(context), m_handle(handle), m_work(std::move(work))
+    FirstExposure(QWidget *window, QObject *owner, std::function<void()> exposed)
+        : QObject(owner), m_window(window), m_exposed(std::move(exposed))
     {
-        handle->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
-            m_handle->removeEventFilter(this);
-            // Queued: the work runs once this exposure has painted the window.
-            QTimer::singleShot(0, parent(), std::move(m_work));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWindow> m_handle;
-    std::function<void()> m_work;
-};
-
-// Reports a window's first frame to a file (see reportFirstFrame).
-class FirstFrameReport : public QObject
-{
-public:
-    FirstFrameReport(QWidget *window, QString file, std::function<void()> done)
-        : QObject(window), m_window(window), m_file(std::move(file)), m_done(std::move(done))
-    {
-        // The native window exists once the widget is shown: its Show event comes after
-        // the window is created and before it is mapped.
         if (QWindow *handle = window->windowHandle())
-            handle->installEventFilter(this);
+            watch(handle);
         else
             window->installEventFilter(this);
     }
@@ -63,19 +37,44 @@ protected:
         if (watched == m_window && event->type() == QEvent::Show) {
             m_window->removeEventFilter(this);
             if (QWindow *handle = m_window->windowHandle())
-                handle->installEventFilter(this);
-        } else if (watched != m_window && event->type() == QEvent::Expose) {
-            auto *handle = static_cast<QWindow *>(watched);
-            if (handle->isExposed()) {
-                handle->removeEventFilter(this);
-                // The window paints while it handles this event; the clock is read as soon
-                // as the event loop is back, ahead of any work queued for later.
-                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
-            }
+                watch(handle);
+        } else if (watched == m_handle && event->type() == QEvent::Expose &&
+                   m_handle->isExposed()) {
+            m_handle->removeEventFilter(this);
+            const auto exposed = std::move(m_exposed);
+            deleteLater();
+            exposed();
         }
         return false;
     }
 
+private:
+    void watch(QWindow *handle)
+    {
+        m_handle = handle;
+        handle->installEventFilter(this);
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<QWindow> m_handle;
+    std::function<void()> m_exposed;
+};
+
+// Reports a window's first frame to a file (see reportFirstFrame).
+class FirstFrameReport : public QObject
+{
+public:
+    FirstFrameReport(QWidget *window, QString file, std::function<void()> done)
+        : QObject(window), m_window(window), m_file(std::move(file)), m_done(std::move(done))
+    {
+        new FirstExposure(window, this, [this] {
+            // The window paints while it handles this exposure; the clock is read as soon
+            // as the event loop is back, ahead of any work queued for later.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+        });
+    }
+
+protected:
     bool event(QEvent *event) override
     {
         if (event->type() != QEvent::User)
@@ -145,7 +144,10 @@ void runAfterFirstFrame(QWidget *window, QObject *context, std::function<void()>
     QTimer::singleShot(0, context, [top, context, work = std::move(work)]() mutable {
         QWindow *handle = top ? top->windowHandle() : nullptr;
         if (top && top->isVisible() && !top->isMinimized() && handle && !handle->isExposed())
-            new ExposureWait(handle, context, std::move(work));
+            new FirstExposure(top, context, [context, work = std::move(work)]() mutable {
+                // Queued: the work runs once this exposure has painted the window.
+                QTimer::singleShot(0, context, std::move(work));
+            });
         else
             work();
     });
