@@ -47,17 +47,22 @@ void NavigationHistory::clear()
 
 // ---- ContentTreeStore -------------------------------------------------------------------
 
-ContentTreeStore::ContentTreeStore() : CodMap(size_t(kMaxCod) + 1) {}
+ContentTreeStore::ContentTreeStore() = default;
 
 void ContentTreeStore::setCod(qint64 cod, ItemHandle handle)
 {
-    if (cod >= 0 && cod <= kMaxCod)
-        CodMap[size_t(cod)] = handle;
+    if (cod < 0 || cod > kMaxCod)
+        return;
+    // Grows to the highest code written (geometrically, as the vector does): filling all
+    // two million entries up front cost the start-up more than a whole demo tree.
+    if (size_t(cod) >= CodMap.size())
+        CodMap.resize(size_t(cod) + 1);
+    CodMap[size_t(cod)] = handle;
 }
 
 ItemHandle ContentTreeStore::handleOfCod(qint64 cod) const
 {
-    return cod >= 0 && cod <= kMaxCod ? CodMap[size_t(cod)] : ItemHandle{};
+    return cod >= 0 && size_t(cod) < CodMap.size() ? CodMap[size_t(cod)] : ItemHandle{};
 }
 
 std::optional<qint64> ContentTreeStore::parseCod(QStringView text)
