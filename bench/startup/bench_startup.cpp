@@ -20,6 +20,12 @@
 //                 where the reader's time goes: the start-up made step by step in a fresh
 //                 process (as the program's main does it), medians of the runs, with the
 //                 slowest events between show() and the first frame
+//   bench_startup --in-process [demo folder] [runs]
+//                 the earlier form of this benchmark, kept so that its figure can be
+//                 compared across versions: in one process, the reader's window made,
+//                 created and shown again and again, from its creation to its exposure
+//                 (the web engine already running after the first time); likewise the
+//                 plain window in a process of its own
 
 #include "platform/db/Sqlite.h"
 #include "platform/ui/FirstFrame.h"
@@ -36,10 +42,12 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -476,6 +484,170 @@ int phasesBenchmark(const QString &demo, int runs)
     return 0;
 }
 
+// --in-process: the measurement of the benchmark's earlier form, unchanged.
+
+// Milliseconds at the end of each phase: made, created, secondary windows, show()
+// returned, exposed. Empty when the window did not come up.
+using Phases = std::array<double, 5>;
+
+bool hasWebView(const QWidget &w)
+{
+    return !w.findChildren<QWebEngineView *>().isEmpty();
+}
+
+std::optional<Phases> readerInProcess(const QString &library)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Phases at{};
+    bool ok = false;
+    {
+        vd::reader::TfrmTree w({library}, library);
+        vd::reader::ReaderParts &parts = vd::reader::assembleReader(w);
+        at[0] = double(clock.nsecsElapsed()) / 1e6;
+        if (!w.FormCreate())
+            return std::nullopt;
+        at[1] = double(clock.nsecsElapsed()) / 1e6;
+        vd::reader::createSecondaryWindows(parts);
+        at[2] = double(clock.nsecsElapsed()) / 1e6;
+        w.show();
+        at[3] = double(clock.nsecsElapsed()) / 1e6;
+        ok = QTest::qWaitForWindowExposed(&w, 10000);
+        at[4] = double(clock.nsecsElapsed()) / 1e6;
+        // The movies' web views come after the first frame: waited for, not timed.
+        ok = ok && QTest::qWaitFor([&w] { return hasWebView(w); }, 10000);
+        w.close();
+    }
+    QCoreApplication::processEvents();
+    return ok ? std::optional(at) : std::nullopt;
+}
+
+std::optional<Phases> plainInProcess()
+{
+    QElapsedTimer clock;
+    clock.start();
+    Phases at{};
+    bool ok = false;
+    {
+        QMainWindow w;
+        auto *view = new QWebEngineView(&w);
+        view->setHtml(QStringLiteral("<html><body></body></html>"));
+        w.setCentralWidget(view);
+        w.resize(1000, 700);
+        at[0] = at[1] = at[2] = double(clock.nsecsElapsed()) / 1e6;
+        w.show();
+        at[3] = double(clock.nsecsElapsed()) / 1e6;
+        ok = QTest::qWaitForWindowExposed(&w, 10000) && hasWebView(w);
+        at[4] = double(clock.nsecsElapsed()) / 1e6;
+        w.close();
+    }
+    QCoreApplication::processEvents();
+    return ok ? std::optional(at) : std::nullopt;
+}
+
+// The earlier form's median: the upper one of the middle two for an even count.
+double upperMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One side in this process: prints "first made created secondary shown exposed", then
+// the medians of the further runs the same way with the fastest and slowest exposure.
+int inProcessSide(int argc, char **argv, const QString &side, const QString &demo, int runs)
+{
+    vd::web::prepareProcess();
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString library = dir.filePath(QStringLiteral("library"));
+    if (side == QLatin1String("reader") && !prepareLibrary(demo, library))
+        return 1;
+    auto once = [&] {
+        return side == QLatin1String("reader") ? readerInProcess(library) : plainInProcess();
+    };
+    const auto first = once();
+    std::vector<Phases> further;
+    for (int i = 0; i < runs; ++i)
+        if (const auto p = once())
+            further.push_back(*p);
+    if (!first || int(further.size()) != runs) {
+        std::fprintf(stderr, "%s: the window did not come up with a web view\n", qPrintable(side));
+        return 1;
+    }
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", (*first)[0], (*first)[1], (*first)[2], (*first)[3],
+                (*first)[4]);
+    Phases m{};
+    for (size_t k = 0; k < m.size(); ++k) {
+        std::vector<double> v;
+        for (const Phases &p : further)
+            v.push_back(p[k]);
+        m[k] = upperMedian(v);
+    }
+    std::vector<double> exposed;
+    for (const Phases &p : further)
+        exposed.push_back(p[4]);
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", m[0], m[1], m[2], m[3], m[4],
+                *std::min_element(exposed.begin(), exposed.end()),
+                *std::max_element(exposed.begin(), exposed.end()));
+    return 0;
+}
+
+int inProcessBenchmark(const QString &demo, int runs)
+{
+    const QString loadBefore = loadAverage();
+    struct Side
+    {
+        const char *name;
+        QList<double> first, further;
+    };
+    std::array<Side, 2> sides{{{"reader", {}, {}}, {"plain", {}, {}}}};
+    for (Side &s : sides) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--in-process-side"), QLatin1String(s.name), demo,
+                     QString::number(runs)});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::printf("%s: did not start; no comparison\n", s.name);
+            return 1;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+        if (lines.size() < 2)
+            return 1;
+        for (const QByteArray &v : lines[0].split(' '))
+            s.first << v.toDouble();
+        for (const QByteArray &v : lines[1].split(' '))
+            s.further << v.toDouble();
+        if (s.first.size() < 5 || s.further.size() < 7)
+            return 1;
+    }
+    const Side &r = sides[0], &p = sides[1];
+    std::printf("in one process: to an exposed main window, no logo (ms from the window's "
+                "creation)\n");
+    std::printf("platform %s; load average %s before, %s after\n", qPrintable(platformName()),
+                qPrintable(loadBefore), qPrintable(loadAverage()));
+    std::printf("%-34s %10s %10s\n", "", "reader", "plain");
+    std::printf("%-34s %10.1f %10.1f\n", "first run (starts the web engine)", r.first[4],
+                p.first[4]);
+    std::printf("%-34s %10.1f %10.1f\n",
+                QStringLiteral("median of %1 further runs").arg(runs).toUtf8().constData(),
+                r.further[4], p.further[4]);
+    std::printf("%-34s %5.1f/%-5.1f %5.1f/%-5.1f\n", "  fastest / slowest", r.further[5],
+                r.further[6], p.further[5], p.further[6]);
+    std::printf("phases of the reader's median run:\n");
+    std::printf("  window and subsystems made      %8.1f ms\n", r.further[0]);
+    std::printf("  FormCreate                      %8.1f ms\n", r.further[1] - r.further[0]);
+    std::printf("  secondary windows               %8.1f ms\n", r.further[2] - r.further[1]);
+    std::printf("  show()                          %8.1f ms (plain %.1f)\n",
+                r.further[3] - r.further[2], p.further[3] - p.further[2]);
+    std::printf("  show() returned to exposed      %8.1f ms (plain %.1f)\n",
+                r.further[4] - r.further[3], p.further[4] - p.further[3]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -485,6 +657,8 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     if (args.size() >= 6 && args[1] == QLatin1String("--phases-child"))
         return phasesChild(argc, argv, args[2].toLongLong(), args[3], args[4], args[5]);
+    if (args.size() >= 5 && args[1] == QLatin1String("--in-process-side"))
+        return inProcessSide(argc, argv, args[2], args[3], std::max(1, args[4].toInt()));
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -497,9 +671,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     args = app.arguments();
     const bool phases = args.removeAll(QStringLiteral("--phases")) > 0;
+    const bool inProcess = args.removeAll(QStringLiteral("--in-process")) > 0;
     const QString demo =
         QFileInfo(args.size() > 1 ? args.at(1) : QStringLiteral(VD_BINARY_DIR "/demo"))
             .absoluteFilePath();
     const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 10;
+    if (inProcess)
+        return inProcessBenchmark(demo, runs);
     return phases ? phasesBenchmark(demo, runs) : processBenchmark(demo, runs);
 }
