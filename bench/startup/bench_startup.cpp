@@ -11,6 +11,9 @@
 // ended by the desktop; the plain program by itself). The reader's movies make their web
 // views right after its first frame: they are waited for, not timed.
 //
+// Platform: the one asked for (QT_QPA_PLATFORM), else the desktop's, else a virtual X
+// server started with xvfb-run when it is installed, else offscreen; it is printed.
+//
 // Warm: each program runs once first (its files and the web engine's in the system's
 // caches), then the runs alternate reader / plain; medians and spread are printed with the
 // machine's load.
@@ -41,6 +44,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -220,7 +224,11 @@ Stats stats(const std::vector<double> &v)
 QString platformName()
 {
     const QString p = qEnvironmentVariable("QT_QPA_PLATFORM");
-    return p.isEmpty() ? QStringLiteral("default") : p;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (p == QLatin1String("offscreen") || display.isEmpty())
+        return p.isEmpty() ? QStringLiteral("default") : p;
+    return QStringLiteral("%1 on X display %2")
+        .arg(p.isEmpty() ? QStringLiteral("default") : p, display);
 }
 
 int processBenchmark(const QString &demo, int runs)
@@ -660,14 +668,33 @@ int main(int argc, char **argv)
     if (args.size() >= 5 && args[1] == QLatin1String("--in-process-side"))
         return inProcessSide(argc, argv, args[2], args[3], std::max(1, args[4].toInt()));
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         // The web engine refuses its sandbox to root: both programs run without it then (the
         // reader switches it off itself).
 #ifndef Q_OS_WIN
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // Without a desktop and without a platform asked for, the programs run on a virtual X
+    // server when there is one (xvfb-run): a window there is mapped and exposed by a
+    // server, as on a desktop. The offscreen platform exposes a window at once.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            QStringList command{QStringLiteral("-a"), QStringLiteral("-s"),
+                                QStringLiteral("-screen 0 1920x1080x24"), QStringLiteral("env"),
+                                QStringLiteral("QT_QPA_PLATFORM=xcb")};
+            command << args;
+            QProcess server;
+            server.setProcessChannelMode(QProcess::ForwardedChannels);
+            server.start(xvfb, command);
+            if (!server.waitForFinished(-1) || server.exitStatus() != QProcess::NormalExit)
+                return 1;
+            return server.exitCode();
+        }
+    }
     QCoreApplication app(argc, argv);
     args = app.arguments();
     const bool phases = args.removeAll(QStringLiteral("--phases")) > 0;
