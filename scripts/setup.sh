@@ -10,7 +10,7 @@ packages=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
   qt6-qpa-plugins qml6-module-qtquick
-  libsqlite3-dev sqlite3 mdbtools-dev mdbtools xz-utils libgcab-dev libexpat1-dev
+  libsqlite3-dev sqlite3 libssl-dev mdbtools-dev mdbtools xz-utils libgcab-dev libexpat1-dev
   libbenchmark-dev
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -2,10 +2,14 @@
 
 #include "platform/db/LibrarySchema.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace vd::db {
 
@@ -30,23 +34,98 @@ FileKind detectFileKind(const QString &path)
     return FileKind::Unknown;
 }
 
+namespace {
+
+// PBKDF2-HMAC-SHA256 (RFC 8018) on the crypto library's SHA-256. The reader checks the
+// book's password on every start, before its window can be shown, so the two keyed
+// digest states are made once and copied for each of the iterations instead of keying
+// HMAC afresh every time: the same result as the library's and Qt's PBKDF2, a fraction of
+// their time. An empty result when the library fails.
+QByteArray pbkdf2Sha256(const QString &password, const QByteArray &salt, int iterations, int length)
+{
+    constexpr int kBlock = 64, kDigest = 32;
+    if (iterations <= 0 || length <= 0)
+        return {};
+    using Md = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+    Md inner(EVP_MD_CTX_new(), &EVP_MD_CTX_free), outer(EVP_MD_CTX_new(), &EVP_MD_CTX_free),
+        work(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!inner || !outer || !work)
+        return {};
+    QByteArray key = password.toUtf8();
+    unsigned int n = 0;
+    if (key.size() > kBlock) {
+        QByteArray digest(kDigest, Qt::Uninitialized);
+        if (EVP_Digest(key.constData(), size_t(key.size()),
+                       reinterpret_cast<unsigned char *>(digest.data()), &n, EVP_sha256(),
+                       nullptr) != 1)
+            return {};
+        key = digest;
+    }
+    key.resize(kBlock, '\0');
+    unsigned char ipad[kBlock], opad[kBlock];
+    for (int i = 0; i < kBlock; ++i) {
+        ipad[i] = static_cast<unsigned char>(key.at(i) ^ 0x36);
+        opad[i] = static_cast<unsigned char>(key.at(i) ^ 0x5c);
+    }
+    if (EVP_DigestInit_ex(inner.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(inner.get(), ipad, kBlock) != 1 ||
+        EVP_DigestInit_ex(outer.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(outer.get(), opad, kBlock) != 1)
+        return {};
+    // HMAC(key, first || second) into `out`.
+    auto hmac = [&](const unsigned char *first, size_t firstSize, const unsigned char *second,
+                    size_t secondSize, unsigned char *out) {
+        return EVP_MD_CTX_copy_ex(work.get(), inner.get()) == 1 &&
+               EVP_DigestUpdate(work.get(), first, firstSize) == 1 &&
+               (secondSize == 0 || EVP_DigestUpdate(work.get(), second, secondSize) == 1) &&
+               EVP_DigestFinal_ex(work.get(), out, &n) == 1 &&
+               EVP_MD_CTX_copy_ex(work.get(), outer.get()) == 1 &&
+               EVP_DigestUpdate(work.get(), out, kDigest) == 1 &&
+               EVP_DigestFinal_ex(work.get(), out, &n) == 1;
+    };
+    QByteArray result;
+    result.reserve(length);
+    for (quint32 block = 1; result.size() < length; ++block) {
+        const unsigned char index[4] = {
+            static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+            static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+        unsigned char u[kDigest], t[kDigest];
+        if (!hmac(reinterpret_cast<const unsigned char *>(salt.constData()), size_t(salt.size()),
+                  index, sizeof index, u))
+            return {};
+        std::memcpy(t, u, kDigest);
+        for (int i = 1; i < iterations; ++i) {
+            if (!hmac(u, kDigest, nullptr, 0, u))
+                return {};
+            for (int j = 0; j < kDigest; ++j)
+                t[j] ^= u[j];
+        }
+        result.append(reinterpret_cast<const char *>(t),
+                      std::min<qsizetype>(kDigest, length - result.size()));
+    }
+    return result;
+}
+
+} // namespace
+
 PasswordHash hashPassword(const QString &password, const QByteArray &salt, int iterations)
 {
     PasswordHash result;
     result.salt = salt;
     result.iterations = iterations;
-    result.hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                                     salt, iterations, 32);
+    result.hash = pbkdf2Sha256(password, salt, iterations, 32);
     return result;
 }
 
 bool verifyPassword(const QString &password, const PasswordHash &stored)
 {
-    if (stored.iterations <= 0 || stored.hash.isEmpty())
+    // The count comes from the library: one that would keep the check busy for minutes
+    // is refused like a wrong password.
+    if (stored.iterations <= 0 || stored.iterations > kMaxPasswordIterations ||
+        stored.hash.isEmpty() || stored.hash.size() > kMaxPasswordHashBytes)
         return false;
-    const QByteArray computed = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), stored.salt, stored.iterations,
-        quint64(stored.hash.size()));
+    const QByteArray computed =
+        pbkdf2Sha256(password, stored.salt, stored.iterations, int(stored.hash.size()));
     // Compare without an early exit.
     if (computed.size() != stored.hash.size())
         return false;

@@ -43,6 +43,9 @@ struct PasswordHash
 };
 
 inline constexpr int kPasswordIterations = 20000;
+// What verifyPassword accepts of a stored hash; more is refused as a wrong password.
+inline constexpr int kMaxPasswordIterations = 1000000;
+inline constexpr qsizetype kMaxPasswordHashBytes = 64;
 
 PasswordHash hashPassword(const QString &password, const QByteArray &salt,
                           int iterations = kPasswordIterations);

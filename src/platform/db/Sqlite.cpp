@@ -135,10 +135,13 @@ QString Statement::columnName(int column) const
 
 int Statement::columnIndex(QStringView name) const
 {
+    // Compared in place: the template and the settings are read by column name, row after
+    // row, and a copy of every name for every lookup cost the start-up.
     const int count = columnCount();
     for (int i = 0; i < count; ++i) {
-        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive) ==
-            0)
+        const char *column = sqlite3_column_name(m_stmt, i);
+        if (column &&
+            QAnyStringView::compare(QUtf8StringView(column), name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

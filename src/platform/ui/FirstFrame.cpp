@@ -1,43 +1,141 @@
 #include "platform/ui/FirstFrame.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <chrono>
 
 namespace vd::ui {
 
 namespace {
 
-// Waits for one exposure of a window, then queues the work once and goes.
-class ExposureWait : public QObject
+// Calls `exposed` once, while the window's first exposure is being handled (before it
+// paints), then goes. The widget's native window may not exist yet: it does once the
+// widget is shown (its Show event comes after the window is made and before it is
+// mapped), so until then the widget is watched. Nothing is called once `owner` is gone.
+class FirstExposure : public QObject
 {
 public:
-    ExposureWait(QWindow *handle, QObject *context, std::function<void()> work)
-        : QObject(context), m_handle(handle), m_work(std::move(work))
+    FirstExposure(QWidget *window, QObject *owner, std::function<void()> exposed)
+        : QObject(owner), m_window(window), m_exposed(std::move(exposed))
     {
-        handle->installEventFilter(this);
+        if (QWindow *handle = window->windowHandle())
+            watch(handle);
+        else
+            window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            if (QWindow *handle = m_window->windowHandle())
+                watch(handle);
+        } else if (watched == m_handle && event->type() == QEvent::Expose &&
+                   m_handle->isExposed()) {
             m_handle->removeEventFilter(this);
-            // Queued: the work runs once this exposure has painted the window.
-            QTimer::singleShot(0, parent(), std::move(m_work));
+            const auto exposed = std::move(m_exposed);
             deleteLater();
+            exposed();
         }
         return false;
     }
 
 private:
+    void watch(QWindow *handle)
+    {
+        m_handle = handle;
+        handle->installEventFilter(this);
+    }
+
+    QPointer<QWidget> m_window;
     QPointer<QWindow> m_handle;
-    std::function<void()> m_work;
+    std::function<void()> m_exposed;
+};
+
+// Reports a window's first frame to a file (see reportFirstFrame).
+class FirstFrameReport : public QObject
+{
+public:
+    FirstFrameReport(QWidget *window, QString file, std::function<void()> done)
+        : QObject(window), m_window(window), m_file(std::move(file)), m_done(std::move(done))
+    {
+        new FirstExposure(window, this, [this] {
+            // The window paints while it handles this exposure; the clock is read as soon
+            // as the event loop is back, ahead of any work queued for later.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+        });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_exposedAt = std::chrono::steady_clock::now().time_since_epoch();
+        m_waited.start();
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (webViews() == 0 && m_waited.elapsed() < 10000)
+                return;
+            poll->stop();
+            write();
+        });
+        poll->start();
+        return true;
+    }
+
+private:
+    qsizetype webViews() const
+    {
+        qsizetype n = 0;
+        for (const QWidget *w : m_window->findChildren<QWidget *>())
+            n += w->inherits("QWebEngineView") ? 1 : 0;
+        return n;
+    }
+
+    void write()
+    {
+        QSaveFile out(m_file);
+        if (out.open(QIODevice::WriteOnly)) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_exposedAt);
+            out.write(QStringLiteral("exposed %1\nsize %2 %3\nwebviews %4\nwidgets %5\n")
+                          .arg(qint64(ns.count()))
+                          .arg(m_window->width())
+                          .arg(m_window->height())
+                          .arg(webViews())
+                          .arg(m_window->findChildren<QWidget *>().size())
+                          .toLatin1());
+            if (!out.commit())
+                qWarning("cannot write the first-frame report to %s", qPrintable(m_file));
+        }
+        if (m_done)
+            m_done();
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QString m_file;
+    std::function<void()> m_done;
+    std::chrono::steady_clock::duration m_exposedAt{};
+    QElapsedTimer m_waited;
 };
 
 } // namespace
+
+void reportFirstFrame(QWidget *window, const QString &file, std::function<void()> done)
+{
+    if (window && !file.isEmpty())
+        new FirstFrameReport(window->window(), file, std::move(done));
+}
 
 void runAfterFirstFrame(QWidget *window, QObject *context, std::function<void()> work)
 {
@@ -46,7 +144,10 @@ void runAfterFirstFrame(QWidget *window, QObject *context, std::function<void()>
     QTimer::singleShot(0, context, [top, context, work = std::move(work)]() mutable {
         QWindow *handle = top ? top->windowHandle() : nullptr;
         if (top && top->isVisible() && !top->isMinimized() && handle && !handle->isExposed())
-            new ExposureWait(handle, context, std::move(work));
+            new FirstExposure(top, context, [context, work = std::move(work)]() mutable {
+                // Queued: the work runs once this exposure has painted the window.
+                QTimer::singleShot(0, context, std::move(work));
+            });
         else
             work();
     });

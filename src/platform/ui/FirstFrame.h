@@ -3,6 +3,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 class QWidget;
 
 namespace vd::ui {
@@ -13,5 +14,16 @@ namespace vd::ui {
 // begin (a sound, a player), so that the window appears first. Nothing runs once
 // `context` is gone.
 void runAfterFirstFrame(QWidget *window, QObject *context, std::function<void()> work);
+
+// For the start-up benchmark: when `file` is not empty, `window`'s first frame is
+// reported to it. At the first exposure of the window, once that exposure has been
+// handled (the window painted), the monotonic clock is read; once the window holds a web
+// view (or after ten seconds without one) the file is written in one piece:
+//   exposed <nanoseconds of the monotonic clock>
+//   size <width> <height>
+//   webviews <web views in the window>
+//   widgets <widgets in the window>
+// and `done` (when given) is called. Nothing else in the program changes.
+void reportFirstFrame(QWidget *window, const QString &file, std::function<void()> done = {});
 
 } // namespace vd::ui

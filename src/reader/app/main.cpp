@@ -2,6 +2,7 @@
 #include "reader/app/TerminationSignals.h"
 
 #include "platform/db/access/ImportHelper.h"
+#include "platform/ui/FirstFrame.h"
 #include "platform/web/WebEnvironment.h"
 #include "reader/core/TfrmTree.h"
 
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
         return frmTree.terminated() ? 0 : 1;
     vd::reader::createSecondaryWindows(parts);
 
+    // The start-up benchmark asks for the time of the window's first frame.
+    vd::ui::reportFirstFrame(&frmTree, qEnvironmentVariable("VELLADEX_FIRST_FRAME_FILE"));
     frmTree.show();
     return app.exec();
 }

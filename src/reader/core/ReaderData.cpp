@@ -32,14 +32,14 @@ FontTable FillFontArrayFromDataBase(const db::Database &book)
         const int row = table.FontCount();
         std::array<QString, 8> entry;
         for (int c = 0; c < 7; ++c)
-            entry[std::size_t(c)] = s.isNull(c) ? QString() : s.value(c).toString().trimmed();
+            entry[std::size_t(c)] = s.text(c);
         entry[7] = QStringLiteral("0");
         bool ok = false;
         const qint64 cod = entry[0].toLongLong(&ok);
         if (ok && cod >= 0 && cod <= FontTable::kMaxCod)
             table.FontRowByCod[std::size_t(cod)] = row;
         table.rows.push_back(entry);
-        table.untrimmedNames << (s.isNull(1) ? QString() : s.value(1).toString());
+        table.untrimmedNames << s.rawText(1);
     }
     return table;
 }

@@ -11,10 +11,7 @@
 
 namespace vd::reader::media {
 
-QtMediaDevice::QtMediaDevice(QObject *parent) : MediaDevice(parent)
-{
-    keepPlaybackLocal();
-}
+QtMediaDevice::QtMediaDevice(QObject *parent) : MediaDevice(parent) {}
 
 QtMediaDevice::~QtMediaDevice()
 {
@@ -38,6 +35,8 @@ void QtMediaDevice::ensurePlayer()
 {
     if (m_player)
         return;
+    // Before the first player exists, which is what could follow a network pointer.
+    keepPlaybackLocal();
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);

@@ -39,12 +39,17 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace vd::reader::skin {
 
@@ -82,12 +87,45 @@ int screenHeight(const QWidget &w)
     return s ? s->geometry().height() : 768;
 }
 
-QPixmap readPicture(const QString &path)
+QImage readImage(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    return reader.read();
+}
+
+QPixmap readPicture(const QString &path)
+{
+    const QImage image = readImage(path);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// The images of `paths`, in their order (a null image for one that cannot be read). A
+// template holds a hundred or more small pictures, decoded on every start before the
+// window can show: a few threads decode them side by side.
+std::vector<QImage> readImages(const std::vector<QString> &paths)
+{
+    std::vector<QImage> images(paths.size());
+    std::atomic<size_t> next{0};
+    auto decode = [&] {
+        for (size_t i = next++; i < paths.size(); i = next++)
+            images[i] = readImage(paths[i]);
+    };
+    // Too few pictures are not worth a thread; a thread that cannot be had is done without.
+    const size_t helpers = std::min<size_t>(
+        {paths.size() / 16, size_t(std::max(0, QThread::idealThreadCount() - 1)), 3});
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(decode);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    decode();
+    for (std::thread &t : threads)
+        t.join();
+    return images;
 }
 
 // Covers a canvas of `size` with copies of `tile` from the top-left corner: columns
@@ -287,15 +325,23 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
     // cannot be built leaves the previous one in place.
     p.rowPictures.resize(p.data.rows.size());
     p.rowMovies.resize(p.data.rows.size());
+    std::vector<int> pictureRows; // each row once, in the plan's order
+    std::vector<QString> picturePaths;
+    std::vector<bool> listed(p.data.rows.size());
     for (const PlannedImage &img : p.plan.images) {
-        QPixmap &picture = p.rowPictures[std::size_t(img.rowIndex)];
-        if (!picture.isNull())
+        if (listed[std::size_t(img.rowIndex)])
             continue;
-        const QString path =
-            templateFilePath(m_w.state().AppDir, p.data.rows[std::size_t(img.rowIndex)].FilePath);
-        picture = readPicture(path);
-        if (picture.isNull())
-            throw TemplateError(missingFileText(path));
+        listed[std::size_t(img.rowIndex)] = true;
+        pictureRows.push_back(img.rowIndex);
+        picturePaths.push_back(
+            templateFilePath(m_w.state().AppDir, p.data.rows[std::size_t(img.rowIndex)].FilePath));
+    }
+    const std::vector<QImage> images = readImages(picturePaths);
+    for (size_t i = 0; i < images.size(); ++i) {
+        // The first picture of the plan that cannot be read is the one reported.
+        if (images[i].isNull())
+            throw TemplateError(missingFileText(picturePaths[i]));
+        p.rowPictures[std::size_t(pictureRows[i])] = QPixmap::fromImage(images[i]);
     }
     auto checkMovie = [&](const TemplateRow &row) {
         const QString path = templateFilePath(m_w.state().AppDir, row.FilePath);

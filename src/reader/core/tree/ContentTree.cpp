@@ -47,17 +47,27 @@ void NavigationHistory::clear()
 
 // ---- ContentTreeStore -------------------------------------------------------------------
 
-ContentTreeStore::ContentTreeStore() : CodMap(size_t(kMaxCod) + 1) {}
+// The code map's room is taken at once but filled only up to the highest code written:
+// the system gives memory that nothing has touched yet without cost, while filling all two
+// million entries up front cost the start-up more than a whole demo tree. Growing within
+// that room never moves the map, so no build holds two copies of it.
+ContentTreeStore::ContentTreeStore()
+{
+    CodMap.reserve(size_t(kMaxCod) + 1);
+}
 
 void ContentTreeStore::setCod(qint64 cod, ItemHandle handle)
 {
-    if (cod >= 0 && cod <= kMaxCod)
-        CodMap[size_t(cod)] = handle;
+    if (cod < 0 || cod > kMaxCod)
+        return;
+    if (size_t(cod) >= CodMap.size())
+        CodMap.resize(size_t(cod) + 1);
+    CodMap[size_t(cod)] = handle;
 }
 
 ItemHandle ContentTreeStore::handleOfCod(qint64 cod) const
 {
-    return cod >= 0 && cod <= kMaxCod ? CodMap[size_t(cod)] : ItemHandle{};
+    return cod >= 0 && size_t(cod) < CodMap.size() ? CodMap[size_t(cod)] : ItemHandle{};
 }
 
 std::optional<qint64> ContentTreeStore::parseCod(QStringView text)

@@ -75,7 +75,8 @@ public:
     ContentTreeStore();
 
     // CodMap: the handle of the node with each code 0..2,000,000, written by every build
-    // and never cleared (a handle of an earlier build names no node).
+    // and never cleared (a handle of an earlier build names no node). It holds entries up
+    // to the highest code written so far; a code above them has no node.
     std::vector<ItemHandle> CodMap;
     void setCod(qint64 cod, ItemHandle handle);
     ItemHandle handleOfCod(qint64 cod) const;

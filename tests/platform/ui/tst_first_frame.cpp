@@ -1,0 +1,135 @@
+#include "VdTest.h"
+#include "platform/ui/FirstFrame.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <chrono>
+#include <memory>
+
+using namespace vd::ui;
+
+namespace {
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The report's "key value..." lines.
+QMap<QByteArray, QList<QByteArray>> readReport(const QString &path)
+{
+    QFile f(path);
+    QMap<QByteArray, QList<QByteArray>> lines;
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        QList<QByteArray> words = line.split(' ');
+        if (words.size() >= 2)
+            lines.insert(words.takeFirst(), words);
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestFirstFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The work waits for the first frame of a window that is shown but not exposed yet,
+    // and runs once.
+    void workRunsAfterTheFirstFrame()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        QObject context;
+        int runs = 0;
+        bool exposedWhenRun = false;
+        window.show();
+        runAfterFirstFrame(&window, &context, [&] {
+            ++runs;
+            exposedWhenRun = window.windowHandle() && window.windowHandle()->isExposed();
+        });
+        QTRY_COMPARE(runs, 1);
+        QVERIFY(exposedWhenRun);
+    }
+
+    // A hidden window has no frame to wait for: the work runs from the event loop.
+    void hiddenWindowRunsAtOnce()
+    {
+        QWidget window;
+        QObject context;
+        int runs = 0;
+        runAfterFirstFrame(&window, &context, [&] { ++runs; });
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+    }
+
+    // Nothing runs once the context is gone.
+    void goneContextRunsNothing()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        auto context = std::make_unique<QObject>();
+        int runs = 0;
+        runAfterFirstFrame(&window, context.get(), [&] { ++runs; });
+        context.reset();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Work queued by the exposure would run ahead of what is queued after it.
+        bool witness = false;
+        QTimer::singleShot(0, this, [&] { witness = true; });
+        QTRY_VERIFY(witness);
+        QCOMPARE(runs, 0);
+    }
+
+    // The start-up report: the clock at the first exposure, written once the window holds
+    // a web view (the reader makes its views after its first frame), then `done`.
+    void reportWaitsForAWebView()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("frame"));
+        QWidget window;
+        window.resize(320, 240);
+        bool done = false;
+        const qint64 beforeShow = nowNs();
+        reportFirstFrame(&window, file, [&] { done = true; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The clock is read from the event loop once the exposure has been handled.
+        bool witness = false;
+        QTimer::singleShot(0, this, [&] { witness = true; });
+        QTRY_VERIFY(witness);
+        QVERIFY(!QFile::exists(file));
+        const qint64 viewAdded = nowNs();
+        auto *view = new QWebEngineView(&window);
+        view->setHtml(QStringLiteral("<html><body></body></html>"));
+        QTRY_VERIFY(done);
+        const auto report = readReport(file);
+        QCOMPARE(report.value("size"), (QList<QByteArray>{"320", "240"}));
+        QCOMPARE(report.value("webviews"), QList<QByteArray>{"1"});
+        QVERIFY(report.value("widgets").value(0).toInt() >= 1);
+        const qint64 exposed = report.value("exposed").value(0).toLongLong();
+        QVERIFY(exposed > beforeShow);
+        QVERIFY(exposed < viewAdded);
+    }
+
+    void noFileNoReport()
+    {
+        QWidget window;
+        reportFirstFrame(&window, QString(), [] { QFAIL("reported without a file"); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.findChildren<QObject *>().isEmpty());
+    }
+};
+
+VD_TEST_MAIN(TestFirstFrame)
+#include "tst_first_frame.moc"
