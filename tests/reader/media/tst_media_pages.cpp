@@ -1,7 +1,7 @@
 // Narration and film pages as the reader shows them: the page display over the content
 // tree, with the players plugged in, moving on when a narration ends.
 
-#include "../page/PageFixture.h"
+#include "../page/PagesOnTree.h"
 #include "VdTest.h"
 
 #include "platform/ui/MessageBox.h"
@@ -70,13 +70,7 @@ private slots:
         f->file(4, QStringLiteral("Data\\film.mpg"), 6);
         f->buildTree();
 
-        page = new PageDisplay(*f->window);
-        tree = std::make_unique<NavigatorPageTree>(*f->navigator);
-        page->setTree(tree.get());
-        page->SetinitPageFonts();
-        f->navigator->setPageLoader([this](const QString &title, const QString &code, bool play) {
-            page->Load_Dsc_And_SubDsc(title, code, play);
-        });
+        page = showPagesOnTree(*f, tree);
         skin = &skin::installSkin(*f->window);
         media = &media::installMedia(*f->window, *page, *skin);
         vd::ui::setMessageObserver(
