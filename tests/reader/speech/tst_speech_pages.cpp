@@ -1,7 +1,7 @@
 // Reading aloud as the reader shows pages: the page display over the content tree, with
 // the players and reading aloud plugged in, the playback commands through the registry.
 
-#include "../page/PageFixture.h"
+#include "../page/PagesOnTree.h"
 #include "ScriptedSpeechEngine.h"
 #include "VdTest.h"
 
@@ -78,13 +78,7 @@ private slots:
                     {QStringLiteral("Data\\tone2s.wav"), 0});
         f->buildTree();
 
-        page = new PageDisplay(*f->window);
-        tree = std::make_unique<NavigatorPageTree>(*f->navigator);
-        page->setTree(tree.get());
-        page->SetinitPageFonts();
-        f->navigator->setPageLoader([this](const QString &title, const QString &code, bool play) {
-            page->Load_Dsc_And_SubDsc(title, code, play);
-        });
+        page = showPagesOnTree(*f, tree);
         skin = &skin::installSkin(*f->window);
         media = &media::installMedia(*f->window, *page, *skin);
 
