@@ -4,6 +4,7 @@
 // starting with its narration and ending with status 0.
 
 #include "DemoReader.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "controls/clock/TLumoCTimer.h"
@@ -242,20 +243,14 @@ private Q_SLOTS:
         QTemporaryDir library;
         QVERIFY(copyDemo(library.path()));
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
-        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-        reader.setProcessEnvironment(env);
+        reader.setProcessEnvironment(vd::test::programEnvironment(true));
         reader.setWorkingDirectory(library.path());
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.path()});
+        reader.start(vd::test::readerProgram(), {library.path()});
         QVERIFY(reader.waitForStarted());
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += reader.readAllStandardError(),
-                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
-                                     reader.state() != QProcess::Running,
-                                 120000);
-        QCOMPARE(reader.state(), QProcess::Running);
+        vd::test::waitForFirstFrame(reader, log);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString welcome =
             QFileInfo(library.path() + "/Data/sound/welcome.mp3").canonicalFilePath();
