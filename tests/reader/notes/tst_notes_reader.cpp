@@ -6,6 +6,7 @@
 
 #include "DemoReader.h"
 #include "NotesFixture.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "controls/tree/TLumoTreeView.h"
@@ -502,20 +503,14 @@ private Q_SLOTS:
             repository.addFavorite("0000000013", 3, "home", 1);
         }
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
-        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-        reader.setProcessEnvironment(env);
+        reader.setProcessEnvironment(vd::test::programEnvironment(true));
         reader.setWorkingDirectory(library.path());
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.path()});
+        reader.start(vd::test::readerProgram(), {library.path()});
         QVERIFY(reader.waitForStarted());
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += reader.readAllStandardError(),
-                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
-                                     reader.state() != QProcess::Running,
-                                 120000);
-        QCOMPARE(reader.state(), QProcess::Running);
+        vd::test::waitForFirstFrame(reader, log);
+        if (QTest::currentTestFailed())
+            return;
         ::kill(pid_t(reader.processId()), SIGTERM);
         QVERIFY(reader.waitForFinished(30000));
         log += reader.readAllStandardError();
@@ -558,9 +553,7 @@ private Q_SLOTS:
                          "SmallStretch, BigStretch, PanelColor, AutoMoveTime, TimeAutoMoveTime, "
                          "AutoMoveMedia) VALUES ('0000000023', '', 0, 0, 0, 0, 0, 1, 2, 0)");
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         QRandomGenerator random(20261221);
         int confirmed = 0, inFlight = 0;
         constexpr int kTrials = 10;
@@ -568,7 +561,7 @@ private Q_SLOTS:
             QProcess reader;
             reader.setProcessEnvironment(env);
             reader.setWorkingDirectory(library.path());
-            reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.path()});
+            reader.start(vd::test::readerProgram(), {library.path()});
             QVERIFY(reader.waitForStarted());
             // Killed the moment the reader has told of its first or second favourite: what
             // the user was told must be in the file (the writes cut short inside are the
