@@ -5,6 +5,7 @@
 // is reported at the tab and ends the program at start-up.
 
 #include "DemoReader.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "platform/db/Sqlite.h"
@@ -402,12 +403,9 @@ private Q_SLOTS:
         });
         QVERIFY(library.ok);
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
-                     {library.path(), "", "", "1"});
+        reader.start(vd::test::readerProgram(), {library.path(), "", "", "1"});
         QVERIFY(reader.waitForFinished(60000));
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
         QCOMPARE(reader.exitCode(), 1);

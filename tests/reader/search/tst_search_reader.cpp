@@ -6,6 +6,7 @@
 // starts it, it builds the library's search index in the background and ends cleanly.
 
 #include "DemoReader.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "controls/tree/TLumoTreeView.h"
@@ -501,14 +502,11 @@ private Q_SLOTS:
         DemoLibrary library;
         QTemporaryDir cache;
         QVERIFY(library.ok);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         env.insert("XDG_CACHE_HOME", cache.path());
         QProcess reader;
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
-                     {library.path(), "", "", "1"});
+        reader.start(vd::test::readerProgram(), {library.path(), "", "", "1"});
         QVERIFY(reader.waitForStarted());
         const QDir folder(cache.path() + "/VellaDex/search");
         QTRY_VERIFY_WITH_TIMEOUT(!folder.entryList({"*.index"}, QDir::Files).isEmpty() ||
