@@ -38,4 +38,17 @@ inline void waitForFirstFrame(QProcess &program, QByteArray &log)
     QCOMPARE(program.state(), QProcess::Running);
 }
 
+// Starts the program on `arguments` (the library first), in `workingDirectory` where one
+// is given, and waits for its first frame as waitForFirstFrame does.
+inline void startUntilFirstFrame(QProcess &program, const QStringList &arguments, QByteArray &log,
+                                 const QString &workingDirectory = {})
+{
+    program.setProcessEnvironment(programEnvironment(true));
+    if (!workingDirectory.isEmpty())
+        program.setWorkingDirectory(workingDirectory);
+    program.start(readerProgram(), arguments);
+    QVERIFY(program.waitForStarted());
+    waitForFirstFrame(program, log);
+}
+
 } // namespace vd::test

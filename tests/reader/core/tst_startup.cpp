@@ -562,11 +562,8 @@ private Q_SLOTS:
         // The signal goes once the main window has painted itself (Qt's painting log says
         // so): the start-up is over then, however slowly it ran.
         QProcess running;
-        running.setProcessEnvironment(vd::test::programEnvironment(true));
-        running.start(reader, {f.dir.path(), "", "", "2"});
-        QVERIFY(running.waitForStarted());
         QByteArray log;
-        vd::test::waitForFirstFrame(running, log);
+        vd::test::startUntilFirstFrame(running, {f.dir.path(), "", "", "2"}, log);
         if (QTest::currentTestFailed())
             return;
         ::kill(pid_t(running.processId()), SIGTERM);

@@ -243,12 +243,8 @@ private Q_SLOTS:
         QTemporaryDir library;
         QVERIFY(copyDemo(library.path()));
         QProcess reader;
-        reader.setProcessEnvironment(vd::test::programEnvironment(true));
-        reader.setWorkingDirectory(library.path());
-        reader.start(vd::test::readerProgram(), {library.path()});
-        QVERIFY(reader.waitForStarted());
         QByteArray log;
-        vd::test::waitForFirstFrame(reader, log);
+        vd::test::startUntilFirstFrame(reader, {library.path()}, log, library.path());
         if (QTest::currentTestFailed())
             return;
 

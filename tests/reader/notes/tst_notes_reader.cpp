@@ -503,12 +503,8 @@ private Q_SLOTS:
             repository.addFavorite("0000000013", 3, "home", 1);
         }
         QProcess reader;
-        reader.setProcessEnvironment(vd::test::programEnvironment(true));
-        reader.setWorkingDirectory(library.path());
-        reader.start(vd::test::readerProgram(), {library.path()});
-        QVERIFY(reader.waitForStarted());
         QByteArray log;
-        vd::test::waitForFirstFrame(reader, log);
+        vd::test::startUntilFirstFrame(reader, {library.path()}, log, library.path());
         if (QTest::currentTestFailed())
             return;
         ::kill(pid_t(reader.processId()), SIGTERM);
