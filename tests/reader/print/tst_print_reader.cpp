@@ -4,6 +4,7 @@
 // preview, and the context menu's lineage item shows the chain of the selected node.
 
 #include "DemoReader.h"
+#include "ModalWatch.h"
 #include "PdfText.h"
 #include "VdTest.h"
 
@@ -45,36 +46,6 @@ const QString kHome = QStringLiteral("0000000013");  // a text page
 const QString kBook = QStringLiteral("0000000010");  // a book: its details print
 const QString kMap = QStringLiteral("0000000023");   // a picture: nothing to print
 const QString kAlias = QStringLiteral("0000000016"); // the home page's text under its own title
-
-// Runs `look` on the first modal window of type W once `ready` holds for it, while
-// whatever opened it waits; `look` closes it.
-template <typename W> class ModalWatch
-{
-public:
-    ModalWatch(std::function<bool(W &)> ready, std::function<void(W &)> look)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, ready, look] {
-            auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-            if (!window || !ready(*window))
-                return;
-            m_timer.stop();
-            seen = true;
-            look(*window);
-        });
-        m_timer.start();
-    }
-    bool seen = false;
-
-private:
-    QTimer m_timer;
-};
-
-bool previewReady(QPrintPreviewDialog &dialog)
-{
-    auto *pages = dialog.findChild<QPrintPreviewWidget *>();
-    return pages && pages->pageCount() > 0;
-}
 
 } // namespace
 
