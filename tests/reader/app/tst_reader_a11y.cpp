@@ -3,6 +3,7 @@
 // the keys of the commands (each does what its button does, nothing while the command is
 // unavailable, Space where it belongs) and the order of the Tab key.
 
+#include "DemoReader.h"
 #include "VdTest.h"
 
 #include "controls/image/TLumoImageEx.h"
@@ -22,12 +23,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <memory>
@@ -98,23 +97,11 @@ class TestReaderA11y : public QObject
     QString m_demo;
     QStringList m_items; // the demo's language 1, by position
 
-    struct Reader
+    struct Reader : vd::test::DemoLibraryReader
     {
-        QTemporaryDir library;
-        std::unique_ptr<TfrmTree> w;
-        ReaderParts *parts = nullptr;
         QList<CommandId> reached;
-        QStringList opened, started, messages;
-        bool closed = false;
 
-        SkinController &skin() const { return *parts->skin; }
         CommandRegistry &commands() const { return parts->skin->commands(); }
-        QString node() const { return parts->page->CurrentCod; }
-        bool go(const QString &cod)
-        {
-            return parts->navigator->Select(parts->navigator->GetNodeOfCod(cod)) &&
-                   QTest::qWaitFor([&] { return node() == cod; }, 5000);
-        }
         // A command whose effect this test does not look at only records that it ran.
         void record(CommandId id)
         {
@@ -141,42 +128,10 @@ class TestReaderA11y : public QObject
 
     std::unique_ptr<Reader> start()
     {
-        auto r = std::make_unique<Reader>();
-        QDirIterator it(m_demo, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = r->library.path() + '/' + QDir(m_demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            if (!QFile::copy(file, target))
-                return nullptr;
-        }
-        {
-            auto book = vd::db::Database::open(r->library.path() + "/VellaDex.vdb",
-                                               vd::db::Database::Mode::ReadWrite);
-            book.execute("UPDATE App SET LogoFile=''");
-        }
-        Reader *reader = r.get();
-        vd::ui::setMessageObserver([reader](QMessageBox::Icon, const QString &t, const QString &x) {
-            reader->messages << t + ": " + x;
-        });
-        r->w = std::make_unique<TfrmTree>(QStringList{r->library.path(), "", "", "1"}, QString());
-        r->parts = &assembleReader(*r->w);
-        if (!r->w->FormCreate())
-            return nullptr;
-        createSecondaryWindows(*r->parts);
-        r->w->show();
-        r->w->activateWindow();
-        if (!QTest::qWaitForWindowActive(r->w.get()))
-            return nullptr;
-        QObject::connect(r->w.get(), &TfrmTree::closed, [reader] { reader->closed = true; });
-        DesktopCalls &h = r->skin().desktopCalls();
-        h.openAddress = [reader](const QString &a) { reader->opened << a; };
-        h.runAndWait = [reader](const QString &program, const QString &) {
-            reader->started << QDir::cleanPath(program);
-            return true;
-        };
-        h.quitNow = [] {};
-        return r;
+        vd::test::DemoReaderOptions o;
+        o.waitActive = true;
+        o.recordDesktop = true;
+        return vd::test::startDemoReader<Reader>(o);
     }
 
     // One reader whose every command only records that it ran, for the cases that look at
@@ -364,7 +319,7 @@ private Q_SLOTS:
         // reader as by a click; its description says what it does and its key.
         std::unique_ptr<Reader> r = start();
         QVERIFY(r);
-        auto book = vd::db::Database::openImmutable(r->library.path() + "/VellaDex.vdb");
+        auto book = vd::db::Database::openImmutable(r->path() + "/VellaDex.vdb");
         int buttons = 0;
         for (int c = 0; c < kCommandCount; ++c) {
             TLumoImageEx *b = r->skin().CommandImages[std::size_t(c)][LookButton];
@@ -565,7 +520,7 @@ private Q_SLOTS:
             TLumoImageEx *b = skin.CommandImages[std::size_t(CommandId::GoURL)][LookButton];
             QCOMPARE(r->opened, QStringList{b->toolTip().trimmed()});
         } else if (effect == "about") {
-            QCOMPARE(r->started, QStringList{QDir::cleanPath(r->library.path() + expected)});
+            QCOMPARE(r->started, QStringList{QDir::cleanPath(r->path() + expected)});
         } else if (effect == "find") {
             QCOMPARE(w.sidePanel().myPageControl->currentWidget(), w.sidePanel().TabSheetSearch);
             QTRY_VERIFY(w.searchTab().txtSearch->hasFocus());

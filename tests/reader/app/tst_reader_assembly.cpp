@@ -1,3 +1,4 @@
+#include "DemoReader.h"
 #include "VdTest.h"
 
 #include "platform/db/DatabaseFile.h"
@@ -13,7 +14,6 @@
 #include "platform/web/MoviePlayer.h"
 #include "reader/core/windows/StartupWindows.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWindow>
@@ -60,7 +60,7 @@ int visibleLoadingWindows()
 class TestReaderAssembly : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_library;
+    std::unique_ptr<DemoLibrary> m_library;
     QStringList m_messages;
 
 private Q_SLOTS:
@@ -68,17 +68,8 @@ private Q_SLOTS:
     {
         const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
         QVERIFY2(QFile::exists(demo + "/VellaDex.vdb"), "the demo library is built with the tests");
-        QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = m_library.path() + '/' + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QVERIFY(QFile::copy(file, target));
-        }
-        // No logo: the test is about what comes after it.
-        vd::db::Database::open(m_library.path() + "/VellaDex.vdb",
-                               vd::db::Database::Mode::ReadWrite)
-            .execute("UPDATE App SET LogoFile=''");
+        m_library = std::make_unique<DemoLibrary>();
+        QVERIFY(m_library->ok);
         vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
             m_messages << t + ": " + x;
         });
@@ -87,12 +78,12 @@ private Q_SLOTS:
     void demoLibraryRunsEndToEnd()
     {
         {
-            TfrmTree w({m_library.path(), "", "", "1"}, {});
-            ReaderParts &parts = assembleReader(w);
-            QVERIFY(w.FormCreate());
-            createSecondaryWindows(parts);
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            vd::test::DemoReader r;
+            r.assemble(m_library->path());
+            QVERIFY(r.create());
+            QVERIFY(r.show(false));
+            TfrmTree &w = *r.w;
+            ReaderParts &parts = *r.parts;
             QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
 
             // The home page is shown and the toolbar's template is the language's.
@@ -117,7 +108,7 @@ private Q_SLOTS:
             w.close();
         }
         const UserSetting s = readUserSetting(vd::db::Database::open(
-            m_library.path() + "/VellaDexUser.vdb", vd::db::Database::Mode::ReadOnly));
+            m_library->path() + "/VellaDexUser.vdb", vd::db::Database::Mode::ReadOnly));
         QCOMPARE(s.DefaultLangCod, 2);
         QCOMPARE(s.ActiveInterfaceCod, 2);
     }
@@ -130,7 +121,7 @@ private Q_SLOTS:
     // movie gets its player and plays.
     void firstFrameComesBeforeTheMovies()
     {
-        TfrmTree w({m_library.path(), "", "", "1"}, {});
+        TfrmTree w({m_library->path(), "", "", "1"}, {});
         ReaderParts &parts = assembleReader(w);
         int loadingShown = 0;
         const auto show = w.startupWindows().ShowLoadingWindow;
@@ -184,14 +175,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, renames);
         QTemporaryDir copy;
-        QDirIterator it(m_library.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target =
-                copy.path() + '/' + QDir(m_library.path()).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QVERIFY(QFile::copy(file, target));
-        }
+        QVERIFY(vd::test::copyFolder(m_library->path(), copy.path()));
         for (int i = 0; i + 1 < renames.size(); i += 2)
             QVERIFY(QDir(copy.path()).rename(renames[i], renames[i] + ".moved") &&
                     QDir(copy.path()).rename(renames[i] + ".moved", renames[i + 1]));

@@ -2,6 +2,7 @@
 // checked by what it does: the node it moves to, the zoom it applies, what the window does.
 // Commands whose parts are not in this build are checked to reach their registry entry.
 
+#include "DemoReader.h"
 #include "VdTest.h"
 
 #include "controls/image/TLumoImageEx.h"
@@ -31,10 +32,8 @@
 #endif
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -148,62 +147,23 @@ class TestReaderCommands : public QObject
     QString m_demo;
 
     // One assembled reader on a fresh copy of the demo library.
-    struct Reader
+    struct Reader : vd::test::DemoLibraryReader
     {
-        QTemporaryDir library;
-        std::unique_ptr<TfrmTree> w;
-        ReaderParts *parts = nullptr;
         QList<CommandId> reached;
-        QStringList opened, started, messages;
-        bool closed = false;
-
-        SkinController &skin() const { return *parts->skin; }
-        QString node() const { return parts->page->CurrentCod; }
-        bool go(const QString &cod)
-        {
-            return parts->navigator->Select(parts->navigator->GetNodeOfCod(cod)) &&
-                   QTest::qWaitFor([&] { return node() == cod; }, 5000);
-        }
     };
 
     std::unique_ptr<Reader> start()
     {
-        auto r = std::make_unique<Reader>();
-        QDirIterator it(m_demo, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = r->library.path() + '/' + QDir(m_demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            if (!QFile::copy(file, target))
-                return nullptr;
-        }
-        {
-            auto book = vd::db::Database::open(r->library.path() + "/VellaDex.vdb",
-                                               vd::db::Database::Mode::ReadWrite);
-            // No logo; the first language may use the second template too.
-            book.execute("UPDATE App SET LogoFile=''");
+        vd::test::DemoReaderOptions o;
+        // The first language may use the second template too.
+        o.edit = [](const QString &, vd::db::Database &book) {
             book.execute("INSERT INTO LangInterface (LangCod, InterfaceCod) VALUES (1, 2)");
-        }
-        Reader *reader = r.get();
-        vd::ui::setMessageObserver([reader](QMessageBox::Icon, const QString &t, const QString &x) {
-            reader->messages << t + ": " + x;
-        });
-        r->w = std::make_unique<TfrmTree>(QStringList{r->library.path(), "", "", "1"}, QString());
-        r->parts = &assembleReader(*r->w);
-        if (!r->w->FormCreate())
-            return nullptr;
-        createSecondaryWindows(*r->parts);
-        r->w->show();
-        if (!QTest::qWaitForWindowExposed(r->w.get()))
-            return nullptr;
-        QObject::connect(r->w.get(), &TfrmTree::closed, [reader] { reader->closed = true; });
-        DesktopCalls &h = r->skin().desktopCalls();
-        h.openAddress = [reader](const QString &a) { reader->opened << a; };
-        h.runAndWait = [reader](const QString &program, const QString &) {
-            reader->started << QDir::cleanPath(program);
-            return true;
         };
-        h.quitNow = [] {};
+        o.recordDesktop = true;
+        auto r = vd::test::startDemoReader<Reader>(o);
+        if (!r)
+            return nullptr;
+        Reader *reader = r.get();
         for (CommandId id : kUnowned)
             r->skin().commands().setHandler(id, [reader, id] { reader->reached << id; });
         return r;
@@ -508,8 +468,7 @@ class TestReaderCommands : public QObject
         case Effect::About:
         case Effect::AboutCd: {
             const QString folder = expected.effect == Effect::About ? "/Data/" : "/DataCd/";
-            QCOMPARE(r->started,
-                     QStringList{QDir::cleanPath(r->library.path() + folder + "About.exe")});
+            QCOMPARE(r->started, QStringList{QDir::cleanPath(r->path() + folder + "About.exe")});
             break;
         }
         case Effect::MainHint:

@@ -3,6 +3,7 @@
 // screen's resolution (its edges are smoothed, not 2 x 2 blocks) and the template's
 // pictures are scaled smoothly.
 
+#include "DemoReader.h"
 #include "VdTest.h"
 
 #include "controls/image/TLumoImageEx.h"
@@ -13,7 +14,6 @@
 #include "reader/core/page/PageDisplay.h"
 #include "reader/skin/SkinController.h"
 
-#include <QDirIterator>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -76,9 +76,7 @@ int intermediateGreys(const QImage &image)
 class TestReaderHiDpi : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_library;
-    std::unique_ptr<TfrmTree> m_w;
-    ReaderParts *m_parts = nullptr;
+    std::unique_ptr<vd::test::DemoLibraryReader> m_r;
 
 private Q_SLOTS:
     void initTestCase()
@@ -87,38 +85,28 @@ private Q_SLOTS:
                  "the test runs at a device-pixel ratio of 2");
         const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
         QVERIFY2(QFile::exists(demo + "/VellaDex.vdb"), "the demo library is built with the tests");
-        QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = m_library.path() + '/' + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QVERIFY(QFile::copy(file, target));
-        }
-        vd::db::Database::open(m_library.path() + "/VellaDex.vdb",
-                               vd::db::Database::Mode::ReadWrite)
-            .execute("UPDATE App SET LogoFile=''");
-        m_w = std::make_unique<TfrmTree>(QStringList{m_library.path(), "", "", "1"}, QString());
-        m_parts = &assembleReader(*m_w);
-        QVERIFY(m_w->FormCreate());
-        createSecondaryWindows(*m_parts);
-        m_w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
-        QTRY_VERIFY(!m_w->pageArea().RichDsc->toPlainText().trimmed().isEmpty());
+        m_r = std::make_unique<vd::test::DemoLibraryReader>();
+        QVERIFY(m_r->prepare({}));
+        vd::test::DemoReaderOptions o;
+        // Boxes as the program shows them.
+        o.observeMessages = false;
+        QVERIFY(m_r->open(m_r->path(), o));
+        QTRY_VERIFY(!m_r->w->pageArea().RichDsc->toPlainText().trimmed().isEmpty());
     }
 
-    void cleanupTestCase() { m_w.reset(); }
+    void cleanupTestCase() { m_r.reset(); }
 
     void windowPictureHasTwiceThePixels()
     {
-        QCOMPARE(m_w->devicePixelRatioF(), 2.0);
-        const QPixmap shot = m_w->grab();
+        QCOMPARE(m_r->w->devicePixelRatioF(), 2.0);
+        const QPixmap shot = m_r->w->grab();
         QCOMPARE(shot.devicePixelRatio(), 2.0);
-        QCOMPARE(shot.size(), m_w->size() * 2);
+        QCOMPARE(shot.size(), m_r->w->size() * 2);
     }
 
     void textAtFullResolution()
     {
-        QTextEdit *pane = m_w->pageArea().RichDsc;
+        QTextEdit *pane = m_r->w->pageArea().RichDsc;
         QVERIFY(pane->isVisible());
         const QImage text = pane->viewport()->grab().toImage();
         QCOMPARE(text.size(), pane->viewport()->size() * 2);
@@ -135,7 +123,7 @@ private Q_SLOTS:
     void templatePicturesScaledSmoothly()
     {
         // A toolbar button drawn at its own size is scaled to twice its pixels.
-        auto &skin = *m_parts->skin;
+        auto &skin = *m_r->parts->skin;
         TLumoImageEx *button = skin.CommandImages[std::size_t(vd::reader::skin::CommandId::Back)]
                                                  [vd::reader::skin::LookButton];
         QVERIFY(button && button->isVisible());
@@ -147,7 +135,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 of %2 blocks").arg(b.smooth).arg(b.varied)));
 
         // The tiled strip beside the side panel is made at the screen's density.
-        QLabel *strip = m_w->sidePanel().imgMyPageControl;
+        QLabel *strip = m_r->w->sidePanel().imgMyPageControl;
         QVERIFY(strip->isVisible());
         QCOMPARE(strip->pixmap().devicePixelRatio(), 2.0);
     }

@@ -1,3 +1,4 @@
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "LibraryFixture.h"
@@ -452,12 +453,9 @@ private Q_SLOTS:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         f.book("UPDATE App SET LogoFile='Data\\logo.exe'");
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
-                     {f.dir.path(), "", "", "2"});
+        reader.start(vd::test::readerProgram(), {f.dir.path(), "", "", "2"});
         QVERIFY(reader.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 30000);
         QFile pf(pidFile);
@@ -533,11 +531,9 @@ private Q_SLOTS:
         if (!tree.isEmpty())
             f.write("Data/1.XML", tree);
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {f.dir.path()});
+        reader.start(vd::test::readerProgram(), {f.dir.path()});
         QVERIFY(reader.waitForFinished(30000));
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
         QCOMPARE(reader.exitCode(), 1);
@@ -551,11 +547,9 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         QSKIP("signals are POSIX");
 #endif
-        const QString reader = QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead");
+        const QString reader = vd::test::readerProgram();
         LibraryFixture f;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
 
         QProcess failing;
         failing.setProcessEnvironment(env);
@@ -568,17 +562,10 @@ private Q_SLOTS:
         // The signal goes once the main window has painted itself (Qt's painting log says
         // so): the start-up is over then, however slowly it ran.
         QProcess running;
-        QProcessEnvironment shown = env;
-        shown.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-        running.setProcessEnvironment(shown);
-        running.start(reader, {f.dir.path(), "", "", "2"});
-        QVERIFY(running.waitForStarted());
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += running.readAllStandardError(),
-                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
-                                     running.state() != QProcess::Running,
-                                 120000);
-        QCOMPARE(running.state(), QProcess::Running);
+        vd::test::startUntilFirstFrame(running, {f.dir.path(), "", "", "2"}, log);
+        if (QTest::currentTestFailed())
+            return;
         ::kill(pid_t(running.processId()), SIGTERM);
         QVERIFY(running.waitForFinished(30000));
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);

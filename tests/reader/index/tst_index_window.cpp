@@ -4,6 +4,8 @@
 // through the pick dialog, a language change reloads the index, and a missing index file
 // is reported at the tab and ends the program at start-up.
 
+#include "DemoReader.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "platform/db/Sqlite.h"
@@ -17,7 +19,6 @@
 #include "reader/index/NamayeQuery.h"
 #include "reader/index/TfrmListItem.h"
 
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,7 +26,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -40,30 +40,7 @@ namespace {
 const QString kReadError = QStringLiteral("خطا: ") + indexReadErrorMessage();
 
 // Adjusts the copied library before the reader starts: its path and its book database.
-using Adjust = std::function<void(const QString &library, vd::db::Database &book)>;
-
-void copyDemo(const QString &to)
-{
-    const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
-    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + '/' + QDir(demo).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QVERIFY(QFile::copy(file, target));
-    }
-}
-
-void prepareLibrary(const QString &path, const Adjust &adjust)
-{
-    copyDemo(path);
-    vd::db::Database book =
-        vd::db::Database::open(path + "/VellaDex.vdb", vd::db::Database::Mode::ReadWrite);
-    // No logo: the tests are about what comes after it.
-    book.execute("UPDATE App SET LogoFile=''");
-    if (adjust)
-        adjust(path, book);
-}
+using Adjust = vd::test::BookEdit;
 
 // Clicks the dialog's way through once it is on the screen (the click that opened it
 // waits in the dialog's own loop meanwhile).
@@ -102,13 +79,9 @@ class TestIndexWindow : public QObject
 {
     Q_OBJECT
 
-    struct Reader
+    struct Reader : vd::test::DemoLibraryReader
     {
-        QTemporaryDir library;
-        std::unique_ptr<TfrmTree> w;
-        ReaderParts *parts = nullptr;
         IndexSubsystem *index = nullptr;
-        QStringList messages;
         bool started = false;
 
         const IndexTabWidgets &tab() const { return w->indexTab(); }
@@ -152,19 +125,13 @@ class TestIndexWindow : public QObject
     std::unique_ptr<Reader> start(const Adjust &adjust = {})
     {
         auto r = std::make_unique<Reader>();
-        prepareLibrary(r->library.path(), adjust);
-        Reader *reader = r.get();
-        vd::ui::setMessageObserver([reader](QMessageBox::Icon, const QString &t, const QString &x) {
-            reader->messages << t + ": " + x;
-        });
-        r->w = std::make_unique<TfrmTree>(QStringList{r->library.path(), "", "", "1"}, QString());
-        r->parts = &assembleReader(*r->w);
+        [&] { QVERIFY(r->prepare(adjust)); }();
+        r->observeMessages();
+        r->assemble(r->path());
         r->index = r->w->findChild<IndexSubsystem *>(QStringLiteral("IndexSubsystem"));
-        if (!r->index || !r->w->FormCreate())
+        if (!r->index || !r->create())
             return r;
-        createSecondaryWindows(*r->parts);
-        r->w->show();
-        r->started = QTest::qWaitForWindowExposed(r->w.get());
+        r->started = r->show(false);
         return r;
     }
 
@@ -193,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(persian.contains(QStringLiteral("ریشه")));
 
         // Read once: a later visit does not go to the files again.
-        QVERIFY(QFile::remove(r->library.filePath("Data/ListNamaye1.vdb")));
+        QVERIFY(QFile::remove(r->library->dir.filePath("Data/ListNamaye1.vdb")));
         r->sideTabs().setCurrentIndex(0);
         r->showIndexTab();
         QCOMPARE(r->entries(), persian);
@@ -430,18 +397,15 @@ private Q_SLOTS:
     // The program itself: exit status 1 and the box on standard error.
     void programEndsOnAMissingIndexAtStartup()
     {
-        QTemporaryDir library;
-        prepareLibrary(library.path(), [](const QString &path, vd::db::Database &book) {
+        DemoLibrary library([](const QString &path, vd::db::Database &book) {
             loadFirst(path, book);
             QVERIFY(QFile::remove(path + "/Data/ListNamayeCod1.vdb"));
         });
+        QVERIFY(library.ok);
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
-                     {library.path(), "", "", "1"});
+        reader.start(vd::test::readerProgram(), {library.path(), "", "", "1"});
         QVERIFY(reader.waitForFinished(60000));
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
         QCOMPARE(reader.exitCode(), 1);

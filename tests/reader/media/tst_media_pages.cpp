@@ -1,7 +1,7 @@
 // Narration and film pages as the reader shows them: the page display over the content
 // tree, with the players plugged in, moving on when a narration ends.
 
-#include "../page/PageFixture.h"
+#include "PlayedPages.h"
 #include "VdTest.h"
 
 #include "platform/ui/MessageBox.h"
@@ -29,22 +29,12 @@ QString mediaFile(const char *name)
 
 } // namespace
 
-class TestMediaPages : public QObject
+class TestMediaPages : public QObject, PlayedPages
 {
     Q_OBJECT
 
-    std::unique_ptr<PageFixture> f;
-    std::unique_ptr<NavigatorPageTree> tree;
-    PageDisplay *page = nullptr;
-    skin::SkinController *skin = nullptr;
-    media::MediaSubsystem *media = nullptr;
     QStringList messages;
 
-    void show(qint64 cod)
-    {
-        QVERIFY(f->navigator->Select(f->navigator->GetNodeOfCod(codeText(cod))));
-        QCOMPARE(page->CurrentCod, codeText(cod));
-    }
     MediaDevice &matn() { return media->MediaPlayerMatn(); }
     MediaDevice &player1() { return media->MediaPlayer1(); }
 
@@ -70,15 +60,7 @@ private slots:
         f->file(4, QStringLiteral("Data\\film.mpg"), 6);
         f->buildTree();
 
-        page = new PageDisplay(*f->window);
-        tree = std::make_unique<NavigatorPageTree>(*f->navigator);
-        page->setTree(tree.get());
-        page->SetinitPageFonts();
-        f->navigator->setPageLoader([this](const QString &title, const QString &code, bool play) {
-            page->Load_Dsc_And_SubDsc(title, code, play);
-        });
-        skin = &skin::installSkin(*f->window);
-        media = &media::installMedia(*f->window, *page, *skin);
+        installPlayers();
         vd::ui::setMessageObserver(
             [this](QMessageBox::Icon, const QString &, const QString &text) { messages << text; });
         f->showPageArea(500, 300);
@@ -87,9 +69,7 @@ private slots:
     void cleanup()
     {
         vd::ui::setMessageObserver({});
-        tree.reset();
-        f.reset();
-        page = nullptr;
+        releasePages();
         messages.clear();
     }
 

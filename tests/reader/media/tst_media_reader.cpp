@@ -3,6 +3,8 @@
 // it ends, a zoom that leaves the narration alone, the film page, and the program itself
 // starting with its narration and ending with status 0.
 
+#include "DemoReader.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "controls/clock/TLumoCTimer.h"
@@ -19,7 +21,6 @@
 #include "reader/skin/SkinController.h"
 
 #include <QAudioOutput>
-#include <QDirIterator>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QProcess>
@@ -49,16 +50,8 @@ constexpr int kPlayTimeout = 30000;
 
 bool copyDemo(const QString &to)
 {
-    const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
-    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + '/' + QDir(demo).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return QFile::exists(to + "/VellaDex.vdb");
+    return vd::test::copyFolder(vd::test::demoLibraryPath(), to) &&
+           QFile::exists(to + "/VellaDex.vdb");
 }
 
 QString fileName(const MediaDevice &player)
@@ -71,24 +64,15 @@ QString fileName(const MediaDevice &player)
 class TestMediaReader : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_library;
-    std::unique_ptr<TfrmTree> m_w;
-    ReaderParts *m_parts = nullptr;
+    std::unique_ptr<vd::test::DemoLibraryReader> m_r;
     media::MediaSubsystem *m_media = nullptr;
-    QStringList m_messages;
 
-    skin::SkinController &skin() { return *m_parts->skin; }
-    PageDisplay &page() { return *m_parts->page; }
+    skin::SkinController &skin() { return *m_r->parts->skin; }
+    PageDisplay &page() { return *m_r->parts->page; }
     MediaDevice &matn() { return m_media->MediaPlayerMatn(); }
     MediaDevice &player1() { return m_media->MediaPlayer1(); }
     QString total() { return skin().TimerMediaKol->text(); }
-    bool go(const QString &cod)
-    {
-        if (m_parts->page->CurrentCod == cod)
-            return true;
-        return m_parts->navigator->Select(m_parts->navigator->GetNodeOfCod(cod)) &&
-               QTest::qWaitFor([&] { return page().CurrentCod == cod; }, 5000);
-    }
+    bool go(const QString &cod) { return page().CurrentCod == cod || m_r->go(cod); }
 
 private Q_SLOTS:
     void init()
@@ -97,21 +81,10 @@ private Q_SLOTS:
         if (QByteArray(QTest::currentTestFunction()) == "programStartsWithItsNarration")
             return;
         vd::media::WaveVolume::instance().setVolume(255);
-        m_library = std::make_unique<QTemporaryDir>();
-        QVERIFY2(copyDemo(m_library->path()), "the demo library is built with the tests");
-        vd::db::Database::open(m_library->path() + "/VellaDex.vdb",
-                               vd::db::Database::Mode::ReadWrite)
-            .execute("UPDATE App SET LogoFile=''");
-        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
-            m_messages << t + ": " + x;
-        });
-        m_w = std::make_unique<TfrmTree>(QStringList{m_library->path(), "", "", "1"}, QString());
-        m_parts = &assembleReader(*m_w);
-        QVERIFY(m_w->FormCreate());
-        createSecondaryWindows(*m_parts);
-        m_w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
-        m_media = m_w->findChild<media::MediaSubsystem *>();
+        m_r = std::make_unique<vd::test::DemoLibraryReader>();
+        QVERIFY2(m_r->prepare({}), "the demo library is built with the tests");
+        QVERIFY(m_r->open(m_r->path(), {}));
+        m_media = m_r->w->findChild<media::MediaSubsystem *>();
         QVERIFY(m_media);
         // The background narration starts once the window has shown its first frame;
         // the tests begin after it, as a user would.
@@ -119,9 +92,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
-        m_w.reset();
-        m_library.reset();
+        QVERIFY2(!m_r || m_r->messages.isEmpty(), qPrintable(m_r ? m_r->messages.join('\n') : ""));
+        m_r.reset();
         vd::ui::setMessageObserver({});
     }
 
@@ -190,7 +162,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(matn().Position() > 200, kPlayTimeout);
         QSignalSpy modes(&matn(), &MediaDevice::modeChanged);
         skin().FlashFSCommand(nullptr, QStringLiteral("VELLAZOOMIN"));
-        QCOMPARE(m_w->state().zoomNumerator(), 2);
+        QCOMPARE(m_r->w->state().zoomNumerator(), 2);
         QCOMPARE(modes.count(), 0);
         QCOMPARE(matn().Mode(), MediaMode::Playing);
         QCOMPARE(fileName(matn()), QStringLiteral("day2.wav"));
@@ -206,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(fileName(player1()), QStringLiteral("film.mpg"));
         QTRY_COMPARE_WITH_TIMEOUT(player1().Mode(), MediaMode::Playing, kPlayTimeout);
         QCOMPARE(m_media->playback().ActivePlayer, &player1());
-        QWidget *panel = m_w->pageArea().PanelMediaPlayer;
+        QWidget *panel = m_r->w->pageArea().PanelMediaPlayer;
         QVERIFY(panel->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!player1().videoSize().isEmpty(), kPlayTimeout);
         QTRY_VERIFY(!m_media->MediaPlayer1().videoWidget()->geometry().isEmpty());
@@ -255,7 +227,7 @@ private Q_SLOTS:
     void closeLetsTheFilesGo()
     {
         QTRY_COMPARE_WITH_TIMEOUT(matn().Mode(), MediaMode::Playing, kPlayTimeout);
-        m_w->close();
+        m_r->w->close();
         QCOMPARE(matn().Mode(), MediaMode::NotReady);
         QCOMPARE(player1().Mode(), MediaMode::NotReady);
     }
@@ -271,20 +243,10 @@ private Q_SLOTS:
         QTemporaryDir library;
         QVERIFY(copyDemo(library.path()));
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
-        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-        reader.setProcessEnvironment(env);
-        reader.setWorkingDirectory(library.path());
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.path()});
-        QVERIFY(reader.waitForStarted());
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += reader.readAllStandardError(),
-                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
-                                     reader.state() != QProcess::Running,
-                                 120000);
-        QCOMPARE(reader.state(), QProcess::Running);
+        vd::test::startUntilFirstFrame(reader, {library.path()}, log, library.path());
+        if (QTest::currentTestFailed())
+            return;
 
         const QString welcome =
             QFileInfo(library.path() + "/Data/sound/welcome.mp3").canonicalFilePath();

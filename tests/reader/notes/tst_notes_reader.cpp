@@ -4,8 +4,9 @@
 // stored and applied; the user database refusing a write; and the real program started on
 // a library with notes.
 
-#include "DemoLibrary.h"
+#include "DemoReader.h"
 #include "NotesFixture.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "controls/tree/TLumoTreeView.h"
@@ -57,27 +58,21 @@ const QString kFlowers = QStringLiteral("0000000015");
 const QString kBook = QStringLiteral("0000000020");
 
 // The reader started on a library, as main.cpp starts it, with every box it shows noted.
-struct Reader
+struct Reader : vd::test::DemoReader
 {
-    std::unique_ptr<TfrmTree> w;
-    ReaderParts *parts = nullptr;
     NotesSubsystem *notes = nullptr;
-    QStringList boxes;
 
     explicit Reader(const QString &library)
     {
-        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
-            boxes << t + ": " + x;
-        });
-        w = std::make_unique<TfrmTree>(QStringList{library, "", "", "1"}, QString());
-        parts = &assembleReader(*w);
-        if (!w->FormCreate())
+        observeMessages();
+        assemble(library);
+        if (!create())
             return;
-        createSecondaryWindows(*parts);
+        // ready() waits for the window.
         w->show();
         notes = w->findChild<NotesSubsystem *>(QStringLiteral("NotesSubsystem"));
     }
-    ~Reader()
+    ~Reader() override
     {
         if (w)
             w->close();
@@ -90,13 +85,7 @@ struct Reader
     UserNotes &user() const { return *notes->notes(); }
     const vd::db::Database &userDb() const { return w->state().ADOConnectionUser; }
 
-    bool go(const QString &cod)
-    {
-        if (display().CurrentCod == cod)
-            return true;
-        return parts->navigator->Select(parts->navigator->GetNodeOfCod(cod)) &&
-               QTest::qWaitFor([&] { return display().CurrentCod == cod; }, 5000);
-    }
+    bool go(const QString &cod) { return display().CurrentCod == cod || DemoReader::go(cod); }
     // Selects characters of the page pane (document positions).
     void select(int start, int length)
     {
@@ -209,9 +198,9 @@ private Q_SLOTS:
         const auto k = UserRecordKind(kind);
         DemoLibrary library;
         QVERIFY(library.ok);
-        Reader r(library.dir.path());
+        Reader r(library.path());
         QVERIFY(r.ready());
-        QVERIFY2(r.boxes.isEmpty(), qPrintable(r.boxes.join('\n')));
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
 
         QVERIFY(r.go(kWatering));
         const int start = r.bodyStart() + 4;
@@ -223,7 +212,7 @@ private Q_SLOTS:
 
         // Told, and stored for this page and language.
         const QString told = r.parts->language->items().item(messageItem);
-        QCOMPARE(r.boxes, QStringList{": " + told});
+        QCOMPARE(r.messages, QStringList{": " + told});
         QCOMPARE(r.rows(table), 1);
         const std::vector<UserRecord> stored = r.user().repository().all(k);
         QCOMPARE(stored.size(), size_t(1));
@@ -249,7 +238,7 @@ private Q_SLOTS:
 
         // Opened from the grid on another page: the page, and the passage selected.
         QVERIFY(r.go(kFlowers));
-        r.boxes.clear();
+        r.messages.clear();
         if (k == UserRecordKind::Yaddasht)
             r.confirmEditor(QStringLiteral("changed"));
         const QModelIndex first = grid->model()->index(0, 0);
@@ -267,17 +256,17 @@ private Q_SLOTS:
         if (k == UserRecordKind::Yaddasht) {
             // Stored, told, and the grid keeps the old text until the list opens again.
             QCOMPARE(r.user().repository().list(k, 1)[0].Text, QStringLiteral("changed"));
-            QCOMPARE(r.boxes, QStringList{": " + noteChangedMessage()});
+            QCOMPARE(r.messages, QStringList{": " + noteChangedMessage()});
             QCOMPARE(grid->model()->index(0, 2).data().toString(),
                      QStringLiteral("a note of the first day"));
         }
 
         // Deleted without a question.
-        r.boxes.clear();
+        r.messages.clear();
         r.deleteButton(k)->click();
         QCOMPARE(r.rows(table), 0);
         QCOMPARE(grid->model()->rowCount(), 0);
-        QVERIFY(r.boxes.isEmpty());
+        QVERIFY(r.messages.isEmpty());
     }
 
     // The menu's order, and the markers of the shown page: one per note, in the pane's
@@ -287,7 +276,7 @@ private Q_SLOTS:
     {
         DemoLibrary library;
         QVERIFY(library.ok);
-        Reader r(library.dir.path());
+        Reader r(library.path());
         QVERIFY(r.ready());
         QStringList order;
         for (QAction *a : r.w->userTabs().PopupMenuUser->actions())
@@ -341,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(r.markerPositions().size(), size_t(2));
         QVERIFY(r.go(kFlowers));
         QVERIFY(r.markerPositions().empty());
-        QVERIFY2(r.boxes.size() == 2, qPrintable(r.boxes.join('\n'))); // the two "added"
+        QVERIFY2(r.messages.size() == 2, qPrintable(r.messages.join('\n'))); // the two "added"
     }
 
     // The list windows: a favourite added by the toolbar's command opens from the
@@ -350,7 +339,7 @@ private Q_SLOTS:
     {
         DemoLibrary library;
         QVERIFY(library.ok);
-        Reader r(library.dir.path());
+        Reader r(library.path());
         QVERIFY(r.ready());
         QVERIFY(r.go(kWatering));
         r.parts->skin->commands().handler(vd::reader::skin::CommandId::InsFavorite)(nullptr);
@@ -380,7 +369,7 @@ private Q_SLOTS:
         QColor chosen(Qt::yellow);
         QString face;
         {
-            Reader r(library.dir.path());
+            Reader r(library.path());
             QVERIFY(r.ready());
             QVERIFY(r.go(kWatering));
             const UtilityTabWidgets &u = r.w->utilityTab();
@@ -395,7 +384,7 @@ private Q_SLOTS:
             u.txtSubDscFontSize->setText("11");
             r.notes->utility()->DscColorBox->select(chosen);
             u.cmdOk->click();
-            QVERIFY2(r.boxes.isEmpty(), qPrintable(r.boxes.join('\n')));
+            QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
             QCOMPARE(r.display().Fonts.Dsc.size, 23);
             QCOMPARE(r.display().Fonts.Dsc.face, face);
             QCOMPARE(r.pane()->palette().color(QPalette::Base), chosen);
@@ -407,7 +396,7 @@ private Q_SLOTS:
             QCOMPARE(s.integer(0), 23);
             QCOMPARE(s.integer(1), 0);
         }
-        Reader again(library.dir.path());
+        Reader again(library.path());
         QVERIFY(again.ready());
         QCOMPARE(again.display().Fonts.Dsc.size, 23);
         QCOMPARE(again.display().Fonts.Dsc.face, face);
@@ -425,11 +414,11 @@ private Q_SLOTS:
         DemoLibrary library;
         QVERIFY(library.ok);
         {
-            auto book = vd::db::Database::open(library.dir.path() + "/VellaDex.vdb",
+            auto book = vd::db::Database::open(library.path() + "/VellaDex.vdb",
                                                vd::db::Database::Mode::ReadWrite);
             book.execute("UPDATE App SET ShowFish=0");
         }
-        Reader r(library.dir.path());
+        Reader r(library.path());
         QVERIFY(r.ready());
         QTabWidget *tabs = r.w->sidePanel().myPageControl;
         QVERIFY(tabs->isTabVisible(UserRecordTabs::kFavoriteTab));
@@ -443,7 +432,7 @@ private Q_SLOTS:
     {
         DemoLibrary library;
         QVERIFY(library.ok);
-        Reader r(library.dir.path());
+        Reader r(library.path());
         QVERIFY(r.ready());
         QVERIFY(r.go(kWatering));
         r.user().cmdInsFavoriteClick();
@@ -468,7 +457,7 @@ private Q_SLOTS:
         QFETCH(bool, readOnly);
         DemoLibrary library;
         QVERIFY(library.ok);
-        Reader r(library.dir.path());
+        Reader r(library.path());
         QVERIFY(r.ready());
         QVERIFY(r.go(kWatering));
         const vd::db::Database &db = r.userDb();
@@ -483,7 +472,7 @@ private Q_SLOTS:
         // Long enough that it needs a page of its own.
         r.confirmEditor(QString(8000, QLatin1Char('x')));
         QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
-        QCOMPARE(r.boxes,
+        QCOMPARE(r.messages,
                  QStringList{errorTitle() + ": " +
                              (readOnly ? readOnlyUserDatabaseMessage() : fullDiskMessage())});
         QCOMPARE(r.rows("YadDasht"), 0);
@@ -492,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(r.go(kFlowers));
         db.execute(readOnly ? QString("PRAGMA query_only=OFF")
                             : QString("PRAGMA max_page_count=1073741823"));
-        r.boxes.clear();
+        r.messages.clear();
         r.user().cmdInsFavoriteClick();
         QCOMPARE(r.rows("Favorites"), 1);
     }
@@ -514,20 +503,10 @@ private Q_SLOTS:
             repository.addFavorite("0000000013", 3, "home", 1);
         }
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
-        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-        reader.setProcessEnvironment(env);
-        reader.setWorkingDirectory(library.dir.path());
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.dir.path()});
-        QVERIFY(reader.waitForStarted());
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += reader.readAllStandardError(),
-                                  log.contains("Flushing") && log.contains("name=\"frmTree\"")) ||
-                                     reader.state() != QProcess::Running,
-                                 120000);
-        QCOMPARE(reader.state(), QProcess::Running);
+        vd::test::startUntilFirstFrame(reader, {library.path()}, log, library.path());
+        if (QTest::currentTestFailed())
+            return;
         ::kill(pid_t(reader.processId()), SIGTERM);
         QVERIFY(reader.waitForFinished(30000));
         log += reader.readAllStandardError();
@@ -559,7 +538,7 @@ private Q_SLOTS:
         DemoLibrary library;
         QVERIFY(library.ok);
         {
-            auto book = vd::db::Database::open(library.dir.path() + "/VellaDex.vdb",
+            auto book = vd::db::Database::open(library.path() + "/VellaDex.vdb",
                                                vd::db::Database::Mode::ReadWrite);
             book.execute("UPDATE App SET HomeTreeCod='0000000023'");
             book.execute("UPDATE BookTreeFile SET CommandAfter='VELLAINSFAVORITE' "
@@ -570,17 +549,15 @@ private Q_SLOTS:
                          "SmallStretch, BigStretch, PanelColor, AutoMoveTime, TimeAutoMoveTime, "
                          "AutoMoveMedia) VALUES ('0000000023', '', 0, 0, 0, 0, 0, 1, 2, 0)");
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        QProcessEnvironment env = vd::test::programEnvironment();
         QRandomGenerator random(20261221);
         int confirmed = 0, inFlight = 0;
         constexpr int kTrials = 10;
         for (int trial = 1; trial <= kTrials; ++trial) {
             QProcess reader;
             reader.setProcessEnvironment(env);
-            reader.setWorkingDirectory(library.dir.path());
-            reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"), {library.dir.path()});
+            reader.setWorkingDirectory(library.path());
+            reader.start(vd::test::readerProgram(), {library.path()});
             QVERIFY(reader.waitForStarted());
             // Killed the moment the reader has told of its first or second favourite: what
             // the user was told must be in the file (the writes cut short inside are the

@@ -111,9 +111,9 @@ private Q_SLOTS:
         for (int trial = 1; trial <= 100; ++trial) {
             QProcess reader;
             reader.setProcessEnvironment(env);
-            reader.setWorkingDirectory(library.dir.path());
+            reader.setWorkingDirectory(library.path());
             reader.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_test_notes_reader_user"),
-                         {library.dir.path(), QString::number(trial), "0000000014", "0000000015"});
+                         {library.path(), QString::number(trial), "0000000014", "0000000015"});
             QVERIFY(reader.waitForStarted());
             // Killed once the reader has confirmed a random number of writes: by then the
             // user is on to further ones, at a moment the test does not choose.

@@ -2,7 +2,7 @@
 // aliases, the sub-description pane, book details, the children list, zoom, panel
 // colours and the automatic next page.
 
-#include "PageFixture.h"
+#include "PagesOnTree.h"
 #include "VdTest.h"
 #include "platform/richtext/PlainText.h"
 #include "platform/text/DisplayText.h"
@@ -96,13 +96,7 @@ private Q_SLOTS:
         // 61 stays in the tree without its BookTree row.
         f->sql(QStringLiteral("DELETE FROM BookTree WHERE Cod='0000000061'"));
 
-        page = new PageDisplay(w());
-        tree = std::make_unique<NavigatorPageTree>(*f->navigator);
-        page->setTree(tree.get());
-        page->SetinitPageFonts();
-        f->navigator->setPageLoader([this](const QString &title, const QString &code, bool play) {
-            page->Load_Dsc_And_SubDsc(title, code, play);
-        });
+        page = showPagesOnTree(*f, tree);
     }
 
     void cleanup()

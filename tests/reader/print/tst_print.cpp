@@ -2,6 +2,7 @@
 // writes (its pages, numbers and Persian text in reading order, read back with
 // pdftotext), the pane it prints and its colour, and the lines of the lineage.
 
+#include "ModalWatch.h"
 #include "PdfText.h"
 #include "PrintFixture.h"
 #include "VdTest.h"
@@ -293,20 +294,12 @@ private Q_SLOTS:
         QColor colourDuringPreview;
         int previewPages = 0;
         QString caption;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, &main, [&] {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            auto *widget = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
-            if (!widget || widget->pageCount() == 0)
-                return;
-            watch.stop();
+        ModalWatch<QPrintPreviewDialog> watch(previewReady, [&](QPrintPreviewDialog &dialog) {
             colourDuringPreview = expected->palette().color(QPalette::Base);
-            previewPages = widget->pageCount();
-            caption = dialog->windowTitle();
-            dialog->reject();
+            previewPages = dialog.findChild<QPrintPreviewWidget *>()->pageCount();
+            caption = dialog.windowTitle();
+            dialog.reject();
         });
-        watch.start();
         frmPrn.FormPrepare(richBook, panelBook, richDsc);
 
         QCOMPARE(frmPrn.printedPane(), expected);
@@ -327,21 +320,13 @@ private Q_SLOTS:
         print::TfrmPrn frmPrn(&main);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("kept.pdf"));
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, &main, [&] {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            auto *widget = dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
-            if (!widget || widget->pageCount() == 0)
-                return;
-            watch.stop();
+        ModalWatch<QPrintPreviewDialog> watch(previewReady, [&](QPrintPreviewDialog &dialog) {
             richDsc->setPlainText(QStringLiteral("صفحه‌ی بعدی"));
-            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog->printer()->setOutputFileName(pdf);
-            widget->print();
-            dialog->accept();
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(pdf);
+            dialog.findChild<QPrintPreviewWidget *>()->print();
+            dialog.accept();
         });
-        watch.start();
         frmPrn.FormPrepare(nullptr, nullptr, richDsc);
         const QString text = readable(pdfText(pdf));
         QVERIFY2(text.contains(readable(QStringLiteral("صفحه‌ی نخست"))),

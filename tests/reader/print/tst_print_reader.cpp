@@ -3,6 +3,8 @@
 // the word does nothing where printing is unavailable, closing the reader ends an open
 // preview, and the context menu's lineage item shows the chain of the selected node.
 
+#include "DemoReader.h"
+#include "ModalWatch.h"
 #include "PdfText.h"
 #include "VdTest.h"
 
@@ -21,7 +23,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -46,58 +47,19 @@ const QString kBook = QStringLiteral("0000000010");  // a book: its details prin
 const QString kMap = QStringLiteral("0000000023");   // a picture: nothing to print
 const QString kAlias = QStringLiteral("0000000016"); // the home page's text under its own title
 
-// Runs `look` on the first modal window of type W once `ready` holds for it, while
-// whatever opened it waits; `look` closes it.
-template <typename W> class ModalWatch
-{
-public:
-    ModalWatch(std::function<bool(W &)> ready, std::function<void(W &)> look)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, ready, look] {
-            auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-            if (!window || !ready(*window))
-                return;
-            m_timer.stop();
-            seen = true;
-            look(*window);
-        });
-        m_timer.start();
-    }
-    bool seen = false;
-
-private:
-    QTimer m_timer;
-};
-
-bool previewReady(QPrintPreviewDialog &dialog)
-{
-    auto *pages = dialog.findChild<QPrintPreviewWidget *>();
-    return pages && pages->pageCount() > 0;
-}
-
 } // namespace
 
 class TestPrintReader : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_library;
-    std::unique_ptr<TfrmTree> m_w;
-    ReaderParts *m_parts = nullptr;
-    QStringList m_messages;
+    std::unique_ptr<vd::test::DemoLibraryReader> m_r;
 
-    TfrmTree &w() { return *m_w; }
+    TfrmTree &w() { return *m_r->w; }
     print::PrintSubsystem &printing() { return *w().findChild<print::PrintSubsystem *>(); }
-    bool go(const QString &cod)
-    {
-        if (m_parts->page->CurrentCod == cod)
-            return true;
-        return m_parts->navigator->Select(m_parts->navigator->GetNodeOfCod(cod)) &&
-               QTest::qWaitFor([&] { return m_parts->page->CurrentCod == cod; }, 5000);
-    }
+    bool go(const QString &cod) { return m_r->node() == cod || m_r->go(cod); }
     void word(const char *command)
     {
-        m_parts->skin->FlashFSCommand(nullptr, QString::fromLatin1(command));
+        m_r->parts->skin->FlashFSCommand(nullptr, QString::fromLatin1(command));
     }
 
     // Prints the open preview into a PDF file on the preview's own printer (its page
@@ -116,31 +78,15 @@ private Q_SLOTS:
             QFAIL("pdftotext (poppler-utils) is needed; scripts/setup.sh installs it");
         const QString demo = QStringLiteral(VD_BINARY_DIR "/demo");
         QVERIFY2(QFile::exists(demo + "/VellaDex.vdb"), "the demo library is built with the tests");
-        QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = m_library.path() + '/' + QDir(demo).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QVERIFY(QFile::copy(file, target));
-        }
-        vd::db::Database::open(m_library.path() + "/VellaDex.vdb",
-                               vd::db::Database::Mode::ReadWrite)
-            .execute("UPDATE App SET LogoFile=''");
-        vd::ui::setMessageObserver([this](QMessageBox::Icon, const QString &t, const QString &x) {
-            m_messages << t + ": " + x;
-        });
-        m_w = std::make_unique<TfrmTree>(QStringList{m_library.path(), "", "", "1"}, QString());
-        m_parts = &assembleReader(*m_w);
-        QVERIFY(m_w->FormCreate());
-        createSecondaryWindows(*m_parts);
-        m_w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+        m_r = std::make_unique<vd::test::DemoLibraryReader>();
+        QVERIFY(m_r->prepare({}));
+        QVERIFY(m_r->open(m_r->path(), {}));
         QVERIFY(w().findChild<print::PrintSubsystem *>());
     }
-    void cleanup() { QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n'))); }
+    void cleanup() { QVERIFY2(m_r->messages.isEmpty(), qPrintable(m_r->messages.join('\n'))); }
     void cleanupTestCase()
     {
-        m_w.reset();
+        m_r.reset();
         vd::ui::setMessageObserver({});
     }
 
@@ -163,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QStringList, printed);
         QFETCH(QStringList, notPrinted);
         QVERIFY(go(node));
-        QVERIFY(m_parts->skin->commands().isCommandAvailable(int(CommandId::Prn)));
+        QVERIFY(m_r->parts->skin->commands().isCommandAvailable(int(CommandId::Prn)));
         const PageAreaControls &page = w().pageArea();
         QTextEdit *expected = node == kBook ? page.RichBook : page.RichDsc;
         const QColor own = expected->palette().color(QPalette::Base);
@@ -199,7 +145,7 @@ private Q_SLOTS:
         // The publishers' tool prints this node as the window printed it.
         const QString proof = out.filePath(QStringLiteral("proof.pdf"));
         QProcess tool;
-        tool.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_print"), {m_library.path(), node, proof});
+        tool.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_print"), {m_r->path(), node, proof});
         QVERIFY(tool.waitForFinished(120000));
         QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
         QCOMPARE(pdfText(proof), text);
@@ -256,11 +202,11 @@ private Q_SLOTS:
     void nothingPrintsWherePrintingIsUnavailable()
     {
         QVERIFY(go(kMap));
-        QVERIFY(!m_parts->skin->commands().isCommandAvailable(int(CommandId::Prn)));
+        QVERIFY(!m_r->parts->skin->commands().isCommandAvailable(int(CommandId::Prn)));
         ModalWatch<QPrintPreviewDialog> watch(previewReady,
                                               [](QPrintPreviewDialog &d) { d.reject(); });
         word("VELLAPRN");
-        m_parts->skin->CommandClick(int(CommandId::Prn), &w());
+        m_r->parts->skin->CommandClick(int(CommandId::Prn), &w());
         QVERIFY(!watch.seen);
         QVERIFY(!printing().frmPrn().preview());
     }

@@ -5,6 +5,8 @@
 // a failing statement and a language change. Then the program itself: started as a user
 // starts it, it builds the library's search index in the background and ends cleanly.
 
+#include "DemoReader.h"
+#include "ReaderProgram.h"
 #include "VdTest.h"
 
 #include "controls/tree/TLumoTreeView.h"
@@ -25,7 +27,6 @@
 #include "reader/skin/SkinController.h"
 
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,19 +70,6 @@ QStringList codesOf(const TfrmSrchResult &results)
     return codes;
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
 // A double click as the platform delivers it: press, release, the double click, release
 // (QTest's double click alone carries no press, which the view needs).
 void doubleClick(QTableView &grid, const QModelIndex &index)
@@ -112,11 +100,8 @@ class TestSearchReader : public QObject
     QString m_demo;
     QStringList m_messages;
 
-    struct Reader
+    struct Reader : vd::test::DemoLibraryReader
     {
-        QTemporaryDir library;
-        std::unique_ptr<TfrmTree> w;
-        ReaderParts *parts = nullptr;
         SearchSubsystem *search = nullptr;
 
         const SearchTabWidgets &tab() const { return w->searchTab(); }
@@ -141,24 +126,14 @@ class TestSearchReader : public QObject
     // change first.
     std::unique_ptr<Reader> start(const std::function<void(const vd::db::Database &)> &edit = {})
     {
-        auto r = std::make_unique<Reader>();
-        if (!copyFolder(m_demo, r->library.path()))
-            return nullptr;
-        {
-            auto book = vd::db::Database::open(r->library.path() + "/VellaDex.vdb",
-                                               vd::db::Database::Mode::ReadWrite);
-            book.execute("UPDATE App SET LogoFile=''");
-            if (edit)
-                edit(book);
-        }
         m_messages.clear();
-        r->w = std::make_unique<TfrmTree>(QStringList{r->library.path(), "", "", "1"}, QString());
-        r->parts = &assembleReader(*r->w);
-        if (!r->w->FormCreate())
-            return nullptr;
-        createSecondaryWindows(*r->parts);
-        r->w->show();
-        if (!QTest::qWaitForWindowExposed(r->w.get()))
+        vd::test::DemoReaderOptions o;
+        if (edit)
+            o.edit = [&edit](const QString &, vd::db::Database &book) { edit(book); };
+        // The boxes go to this test's own list, for the whole run.
+        o.observeMessages = false;
+        auto r = vd::test::startDemoReader<Reader>(o);
+        if (!r)
             return nullptr;
         r->search = r->w->findChild<SearchSubsystem *>(QStringLiteral("SearchSubsystem"));
         return r->search ? std::move(r) : nullptr;
@@ -524,18 +499,14 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         QSKIP("signals are POSIX");
 #else
-        QTemporaryDir library, cache;
-        QVERIFY(copyFolder(m_demo, library.path()));
-        vd::db::Database::open(library.path() + "/VellaDex.vdb", vd::db::Database::Mode::ReadWrite)
-            .execute("UPDATE App SET LogoFile=''");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELLADEX_MESSAGES", "stderr");
+        DemoLibrary library;
+        QTemporaryDir cache;
+        QVERIFY(library.ok);
+        QProcessEnvironment env = vd::test::programEnvironment();
         env.insert("XDG_CACHE_HOME", cache.path());
         QProcess reader;
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(VD_BINARY_DIR "/bin/VellaDexRead"),
-                     {library.path(), "", "", "1"});
+        reader.start(vd::test::readerProgram(), {library.path(), "", "", "1"});
         QVERIFY(reader.waitForStarted());
         const QDir folder(cache.path() + "/VellaDex/search");
         QTRY_VERIFY_WITH_TIMEOUT(!folder.entryList({"*.index"}, QDir::Files).isEmpty() ||

@@ -1,7 +1,7 @@
 // Reading aloud as the reader shows pages: the page display over the content tree, with
 // the players and reading aloud plugged in, the playback commands through the registry.
 
-#include "../page/PageFixture.h"
+#include "../media/PlayedPages.h"
 #include "ScriptedSpeechEngine.h"
 #include "VdTest.h"
 
@@ -38,24 +38,14 @@ QString markedText(const QTextEdit *pane)
 
 } // namespace
 
-class TestSpeechPages : public QObject
+class TestSpeechPages : public QObject, PlayedPages
 {
     Q_OBJECT
 
-    std::unique_ptr<PageFixture> f;
-    std::unique_ptr<NavigatorPageTree> tree;
-    PageDisplay *page = nullptr;
-    skin::SkinController *skin = nullptr;
-    media::MediaSubsystem *media = nullptr;
     speech::ReadAloudSubsystem *speech = nullptr;
     ScriptedSpeechEngine *engine = nullptr;
     QTemporaryDir settings;
 
-    void show(qint64 cod)
-    {
-        QVERIFY(f->navigator->Select(f->navigator->GetNodeOfCod(codeText(cod))));
-        QCOMPARE(page->CurrentCod, codeText(cod));
-    }
     void command(skin::CommandId id) { skin->commands().handler(id)(nullptr); }
     QTextEdit *richDsc() const { return f->window->pageArea().RichDsc; }
 
@@ -78,15 +68,7 @@ private slots:
                     {QStringLiteral("Data\\tone2s.wav"), 0});
         f->buildTree();
 
-        page = new PageDisplay(*f->window);
-        tree = std::make_unique<NavigatorPageTree>(*f->navigator);
-        page->setTree(tree.get());
-        page->SetinitPageFonts();
-        f->navigator->setPageLoader([this](const QString &title, const QString &code, bool play) {
-            page->Load_Dsc_And_SubDsc(title, code, play);
-        });
-        skin = &skin::installSkin(*f->window);
-        media = &media::installMedia(*f->window, *page, *skin);
+        installPlayers();
 
         ReadAloud::Parts parts;
         parts.makeEngine = [this] {
@@ -105,9 +87,7 @@ private slots:
     void cleanup()
     {
         vd::ui::setMessageObserver({});
-        tree.reset();
-        f.reset();
-        page = nullptr;
+        releasePages();
         engine = nullptr;
     }
 
