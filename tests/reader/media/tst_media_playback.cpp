@@ -387,17 +387,18 @@ void TestMediaPlayback::sameNarrationGoesOn()
 void TestMediaPlayback::newNarrationReplacesTheOld()
 {
     RealRig r;
+    // Both long enough to be still playing on a loaded machine when they are checked.
     r.playback.OpenPageNarration(fixture("tone30s.wav"), true, 0);
     QTRY_VERIFY_WITH_TIMEOUT(r.matn.Position() > 0, kPlayTimeout);
-    r.playback.OpenPageNarration(fixture("tone2s.wav"), true, 0);
-    QCOMPARE(r.matn.FileName(), fixture("tone2s.wav"));
-    QTRY_COMPARE_WITH_TIMEOUT(r.clock.total, QStringLiteral("00:00:02"), kPlayTimeout);
+    r.playback.OpenPageNarration(fixture("tone20s.wav"), true, 0);
+    QCOMPARE(r.matn.FileName(), fixture("tone20s.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(r.clock.total, QStringLiteral("00:00:20"), kPlayTimeout);
     QCOMPARE(r.matn.Mode(), MediaMode::Playing);
     // A paused narration of the same file is opened again, as a new page would.
     r.matn.Pause();
     QTRY_COMPARE(r.matn.Mode(), MediaMode::Paused);
     QSignalSpy modes(&r.matn, &MediaDevice::modeChanged);
-    r.playback.OpenPageNarration(fixture("tone2s.wav"), false, 0);
+    r.playback.OpenPageNarration(fixture("tone20s.wav"), false, 0);
     QVERIFY(!modes.isEmpty());
     QCOMPARE(modes.first().first().value<MediaMode>(), MediaMode::NotReady);
 }
