@@ -533,9 +533,13 @@ void TestFlashMovie::loopOnAndOff()
                               kDrawTimeout);
     QVERIFY(playerFrames(4 * 3, 24));
     seen += commands();
-    seen.removeAll("frame:1"); // a frame of the looping movie may have come late
-    QCOMPARE(seen.count("frame:3"), 1);
-    QCOMPARE(seen.count("frame:2"), 1);
+    // The looping movie's last frames may still come in after the reload (one of each at
+    // most, ahead of the new movie's); a movie that looped again would have shown each
+    // frame four more times. Played once, it stays on its last frame.
+    seen.removeAll("frame:1");
+    QVERIFY2(seen.count("frame:3") >= 1 && seen.count("frame:3") <= 2, qPrintable(seen.join(',')));
+    QVERIFY2(seen.count("frame:2") >= 1 && seen.count("frame:2") <= 2, qPrintable(seen.join(',')));
+    QCOMPARE(seen.constLast(), QStringLiteral("frame:3"));
     m_flash->setLoop(true);
 }
 
