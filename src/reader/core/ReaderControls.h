@@ -127,6 +127,11 @@ struct UtilityTabWidgets
     QPushButton *cmdOk = nullptr, *cmdCancel = nullptr;
 };
 
+// The utilities tab's controls under their names, on a panel of their own (PanelUtility)
+// made on `parent`: the main window's tab holds it, and so can a window without that tab
+// (tests, tools). Captions come from the language items.
+UtilityTabWidgets createUtilityControls(QWidget *parent);
+
 // The playback clock and the reader's wave volume, placed by the template.
 struct ClockControls
 {

@@ -427,49 +427,56 @@ void TfrmTree::createUserTabs()
     }
 }
 
+UtilityTabWidgets createUtilityControls(QWidget *parent)
+{
+    UtilityTabWidgets c;
+    c.PanelUtility = panel(parent, "PanelUtility");
+    QWidget *p = c.PanelUtility;
+    auto *grid = new QVBoxLayout(p);
+    auto row = [&](QWidget *a, QWidget *b, QWidget *third = nullptr) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(a);
+        line->addWidget(b, 1);
+        if (third)
+            line->addWidget(third);
+        grid->addLayout(line);
+    };
+    c.lblDscFont = named<QLabel>(p, "lblDscFont");
+    c.cboDscFont = named<QComboBox>(p, "cboDscFont");
+    c.txtDscFontSize = named<QLineEdit>(p, "txtDscFontSize");
+    c.lblDscTitleFont = named<QLabel>(p, "lblDscTitleFont");
+    c.cboDscTitleFont = named<QComboBox>(p, "cboDscTitleFont");
+    c.txtDscTitleFontSize = named<QLineEdit>(p, "txtDscTitleFontSize");
+    c.lblSubDscFont = named<QLabel>(p, "lblSubDscFont");
+    c.cboSubDscFont = named<QComboBox>(p, "cboSubDscFont");
+    c.txtSubDscFontSize = named<QLineEdit>(p, "txtSubDscFontSize");
+    c.lblDscBack = named<QLabel>(p, "lblDscBack");
+    c.cboDscColor = named<QComboBox>(p, "cboDscColor");
+    c.lblSubDscBack = named<QLabel>(p, "lblSubDscBack");
+    c.cboSubDscColor = named<QComboBox>(p, "cboSubDscColor");
+    c.chkDefault = named<QCheckBox>(p, "chkDefault");
+    c.lblDefault = named<QLabel>(p, "lblDefault");
+    c.cmdOk = named<QPushButton>(p, "cmdOk");
+    c.cmdCancel = named<QPushButton>(p, "cmdCancel");
+    for (QLineEdit *e : {c.txtDscFontSize, c.txtDscTitleFontSize, c.txtSubDscFontSize})
+        e->setMaximumWidth(48);
+    row(c.lblDscFont, c.cboDscFont, c.txtDscFontSize);
+    row(c.lblDscTitleFont, c.cboDscTitleFont, c.txtDscTitleFontSize);
+    row(c.lblSubDscFont, c.cboSubDscFont, c.txtSubDscFontSize);
+    row(c.lblDscBack, c.cboDscColor);
+    row(c.lblSubDscBack, c.cboSubDscColor);
+    row(c.chkDefault, c.lblDefault);
+    row(c.cmdOk, c.cmdCancel);
+    grid->addStretch(1);
+    return c;
+}
+
 void TfrmTree::createUtilityTab()
 {
     m_side.TabSheetUtil = panel(m_side.myPageControl, "TabSheetUtil");
     auto *layout = new QVBoxLayout(m_side.TabSheetUtil);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_util.PanelUtility = panel(m_side.TabSheetUtil, "PanelUtility");
-    auto *grid = new QVBoxLayout(m_util.PanelUtility);
-    auto row = [&](QWidget *a, QWidget *b, QWidget *c = nullptr) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(a);
-        line->addWidget(b, 1);
-        if (c)
-            line->addWidget(c);
-        grid->addLayout(line);
-    };
-    m_util.lblDscFont = named<QLabel>(m_util.PanelUtility, "lblDscFont");
-    m_util.cboDscFont = named<QComboBox>(m_util.PanelUtility, "cboDscFont");
-    m_util.txtDscFontSize = named<QLineEdit>(m_util.PanelUtility, "txtDscFontSize");
-    m_util.lblDscTitleFont = named<QLabel>(m_util.PanelUtility, "lblDscTitleFont");
-    m_util.cboDscTitleFont = named<QComboBox>(m_util.PanelUtility, "cboDscTitleFont");
-    m_util.txtDscTitleFontSize = named<QLineEdit>(m_util.PanelUtility, "txtDscTitleFontSize");
-    m_util.lblSubDscFont = named<QLabel>(m_util.PanelUtility, "lblSubDscFont");
-    m_util.cboSubDscFont = named<QComboBox>(m_util.PanelUtility, "cboSubDscFont");
-    m_util.txtSubDscFontSize = named<QLineEdit>(m_util.PanelUtility, "txtSubDscFontSize");
-    m_util.lblDscBack = named<QLabel>(m_util.PanelUtility, "lblDscBack");
-    m_util.cboDscColor = named<QComboBox>(m_util.PanelUtility, "cboDscColor");
-    m_util.lblSubDscBack = named<QLabel>(m_util.PanelUtility, "lblSubDscBack");
-    m_util.cboSubDscColor = named<QComboBox>(m_util.PanelUtility, "cboSubDscColor");
-    m_util.chkDefault = named<QCheckBox>(m_util.PanelUtility, "chkDefault");
-    m_util.lblDefault = named<QLabel>(m_util.PanelUtility, "lblDefault");
-    m_util.cmdOk = named<QPushButton>(m_util.PanelUtility, "cmdOk");
-    m_util.cmdCancel = named<QPushButton>(m_util.PanelUtility, "cmdCancel");
-    for (QLineEdit *e :
-         {m_util.txtDscFontSize, m_util.txtDscTitleFontSize, m_util.txtSubDscFontSize})
-        e->setMaximumWidth(48);
-    row(m_util.lblDscFont, m_util.cboDscFont, m_util.txtDscFontSize);
-    row(m_util.lblDscTitleFont, m_util.cboDscTitleFont, m_util.txtDscTitleFontSize);
-    row(m_util.lblSubDscFont, m_util.cboSubDscFont, m_util.txtSubDscFontSize);
-    row(m_util.lblDscBack, m_util.cboDscColor);
-    row(m_util.lblSubDscBack, m_util.cboSubDscColor);
-    row(m_util.chkDefault, m_util.lblDefault);
-    row(m_util.cmdOk, m_util.cmdCancel);
-    grid->addStretch(1);
+    m_util = createUtilityControls(m_side.TabSheetUtil);
     layout->addWidget(m_util.PanelUtility);
 }
 

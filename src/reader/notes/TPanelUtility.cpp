@@ -88,65 +88,6 @@ void TColorBox::activatedAt(int index)
 
 // ---- TPanelUtility --------------------------------------------------------------------------
 
-namespace {
-
-template <typename T> T *named(QWidget *parent, const char *name, const QString &text = {})
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if constexpr (std::is_base_of_v<QLabel, T> || std::is_base_of_v<QAbstractButton, T>)
-        w->setText(text);
-    return w;
-}
-
-} // namespace
-
-UtilityTabWidgets createUtilityControls(QWidget *parent)
-{
-    UtilityTabWidgets c;
-    c.PanelUtility = named<QWidget>(parent, "PanelUtility");
-    c.PanelUtility->setLayoutDirection(Qt::RightToLeft);
-    QWidget *panel = c.PanelUtility;
-    c.lblDscFont = named<QLabel>(panel, "lblDscFont", QStringLiteral("قلم شرح"));
-    c.cboDscFont = named<QComboBox>(panel, "cboDscFont");
-    c.txtDscFontSize = named<QLineEdit>(panel, "txtDscFontSize");
-    c.lblDscTitleFont = named<QLabel>(panel, "lblDscTitleFont", QStringLiteral("قلم عنوان شرح"));
-    c.cboDscTitleFont = named<QComboBox>(panel, "cboDscTitleFont");
-    c.txtDscTitleFontSize = named<QLineEdit>(panel, "txtDscTitleFontSize");
-    c.lblSubDscFont = named<QLabel>(panel, "lblSubDscFont", QStringLiteral("قلم زيرنويس"));
-    c.cboSubDscFont = named<QComboBox>(panel, "cboSubDscFont");
-    c.txtSubDscFontSize = named<QLineEdit>(panel, "txtSubDscFontSize");
-    c.lblDscBack = named<QLabel>(panel, "lblDscBack", QStringLiteral("زمينه شرح"));
-    c.cboDscColor = named<QComboBox>(panel, "cboDscColor");
-    c.lblSubDscBack = named<QLabel>(panel, "lblSubDscBack", QStringLiteral("زمينه زيرنويس"));
-    c.cboSubDscColor = named<QComboBox>(panel, "cboSubDscColor");
-    c.chkDefault = named<QCheckBox>(panel, "chkDefault");
-    c.lblDefault = named<QLabel>(panel, "lblDefault", QStringLiteral("پيش فرض"));
-    c.cmdOk = named<QPushButton>(panel, "cmdOk", QStringLiteral("تائيد"));
-    c.cmdCancel = named<QPushButton>(panel, "cmdCancel", QStringLiteral("انصراف"));
-    for (QLineEdit *e : {c.txtDscFontSize, c.txtDscTitleFontSize, c.txtSubDscFontSize})
-        e->setMaximumWidth(48);
-
-    auto *grid = new QVBoxLayout(panel);
-    const auto row = [grid](QWidget *a, QWidget *b, QWidget *third = nullptr) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(a);
-        line->addWidget(b, 1);
-        if (third)
-            line->addWidget(third);
-        grid->addLayout(line);
-    };
-    row(c.lblDscFont, c.cboDscFont, c.txtDscFontSize);
-    row(c.lblDscTitleFont, c.cboDscTitleFont, c.txtDscTitleFontSize);
-    row(c.lblSubDscFont, c.cboSubDscFont, c.txtSubDscFontSize);
-    row(c.lblDscBack, c.cboDscColor);
-    row(c.lblSubDscBack, c.cboSubDscColor);
-    row(c.chkDefault, c.lblDefault);
-    row(c.cmdOk, c.cmdCancel);
-    grid->addStretch(1);
-    return c;
-}
-
 TPanelUtility::TPanelUtility(const UtilityTabWidgets &c, const db::Database &user,
                              const FontTable &fontTable, PageFonts &fonts,
                              PreferenceDefaults defaults, QObject *parent)

@@ -38,10 +38,6 @@ private:
     std::function<QColor(const QColor &)> m_chooseCustom;
 };
 
-// The utilities tab's controls (PanelUtility and what it holds, under their names),
-// built on a panel of their own: for a window that has no utilities tab (tests, tools).
-UtilityTabWidgets createUtilityControls(QWidget *parent);
-
 // The utilities tab (PanelUtility): fonts, sizes and backgrounds of the page display, or
 // the defaults of the book and the skin. The choice goes to the user database's Setting
 // row through "تائيد" and comes back through "انصراف". It works on the tab's controls
