@@ -31,6 +31,7 @@
 //                 plain window in a process of its own
 
 #include "platform/db/Sqlite.h"
+#include "platform/files/CopyFolder.h"
 #include "platform/ui/FirstFrame.h"
 #include "platform/web/WebEnvironment.h"
 #include "reader/app/ReaderAssembly.h"
@@ -89,23 +90,11 @@ QString loadAverage()
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
 // A copy of the demo library without its logo, as the goal measures it.
 bool prepareLibrary(const QString &demo, const QString &copy)
 {
-    if (!QFileInfo::exists(demo + QStringLiteral("/VellaDex.vdb")) || !copyTree(demo, copy)) {
+    if (!QFileInfo::exists(demo + QStringLiteral("/VellaDex.vdb")) ||
+        !vd::files::copyFolder(demo, copy)) {
         std::fprintf(stderr, "cannot copy the demo library from %s\n", qPrintable(demo));
         return false;
     }

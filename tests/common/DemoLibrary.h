@@ -5,6 +5,7 @@
 // book database before the reader opens it.
 
 #include "platform/db/Sqlite.h"
+#include "platform/files/CopyFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,21 +22,6 @@ inline QString demoLibraryPath()
     return QStringLiteral(VD_BINARY_DIR "/demo");
 }
 
-// Copies every file below `from` to the same place below `to`; false at the first file
-// that does not copy.
-inline bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
 using BookEdit = std::function<void(const QString &library, vd::db::Database &book)>;
 
 } // namespace vd::test
@@ -46,7 +32,7 @@ struct DemoLibrary
     bool ok = false;
     explicit DemoLibrary(const vd::test::BookEdit &edit = {})
     {
-        if (!vd::test::copyFolder(vd::test::demoLibraryPath(), dir.path()) ||
+        if (!vd::files::copyFolder(vd::test::demoLibraryPath(), dir.path()) ||
             !QFile::exists(dir.path() + "/VellaDex.vdb"))
             return;
         auto book =

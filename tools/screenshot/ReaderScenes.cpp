@@ -1,4 +1,5 @@
 #include "ReaderScenes.h"
+#include "platform/files/CopyFolder.h"
 
 #include "Shots.h"
 #include "controls/image/TLumoImageEx.h"
@@ -47,19 +48,6 @@ using reader::skin::CommandId;
 const QString kReadingPage = QStringLiteral("0000000041");
 // A word of the demo's titles and texts.
 const QString kSearchWord = QStringLiteral("خاک");
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 
 // Types `text` into `widget` key by key, as the keyboard does. (QTest::keyClicks knows
 // the keys of ASCII letters only.)
@@ -317,7 +305,7 @@ void shootReader(const QString &library, const QString &work, ShotWriter &shots)
     // The reader writes what its user adds into the library's user database: it works on
     // a copy. The copy starts without its logo movie, which only holds the start back.
     const QString copy = QDir(work).filePath(QStringLiteral("library"));
-    if (!copyFolder(library, copy))
+    if (!vd::files::copyFolder(library, copy))
         return shots.fail(QStringLiteral("reader"),
                           QStringLiteral("cannot copy the library %1").arg(library));
     try {

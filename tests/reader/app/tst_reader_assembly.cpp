@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, renames);
         QTemporaryDir copy;
-        QVERIFY(vd::test::copyFolder(m_library->path(), copy.path()));
+        QVERIFY(vd::files::copyFolder(m_library->path(), copy.path()));
         for (int i = 0; i + 1 < renames.size(); i += 2)
             QVERIFY(QDir(copy.path()).rename(renames[i], renames[i] + ".moved") &&
                     QDir(copy.path()).rename(renames[i] + ".moved", renames[i + 1]));

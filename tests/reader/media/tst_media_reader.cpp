@@ -50,7 +50,7 @@ constexpr int kPlayTimeout = 30000;
 
 bool copyDemo(const QString &to)
 {
-    return vd::test::copyFolder(vd::test::demoLibraryPath(), to) &&
+    return vd::files::copyFolder(vd::test::demoLibraryPath(), to) &&
            QFile::exists(to + "/VellaDex.vdb");
 }
 
