@@ -224,68 +224,79 @@ class TestReaderCommands : public QObject
             return e;
         };
 
+        // The words and toolbar indexes are written out as a library's movies and
+        // templates spell them, so that a word or an index changed in the command table
+        // fails here instead of being rebuilt from it. `index` is the template's
+        // CommandIndex, -1 for a command without a toolbar button; `word` follows
+        // "VELLA", null for a command without a word.
         struct Row
         {
             CommandId id;
+            const char *word;
+            int index;
             Expected expected;
+            const char *name = nullptr; // the row's name when a command has two rows
         };
         // Navigation starts on node 15 with 21 behind it and 23 ahead in the history, so
         // that every navigation command lands on a node of its own (the reading order
         // runs 13, 14, 12, 15, 16, 20, 21, 22, 23).
         const Row table[] = {
-            {CommandId::Back, node(QStringLiteral("0000000021"))},
-            {CommandId::Forward, node(QStringLiteral("0000000023"))},
-            {CommandId::Next, node(QStringLiteral("0000000016"))},
-            {CommandId::Previous, node(QStringLiteral("0000000012"))},
-            {CommandId::Home, node(kHome)},
-            {CommandId::ZoomIn, zoom(2, 1)},
-            {CommandId::ZoomOut, zoom(1, 2)},
-            {CommandId::Exit, effect(Effect::Exit)},
-            {CommandId::Minimize, effect(Effect::Minimised)},
-            {CommandId::HideTree, effect(Effect::SidePanel)},
-            {CommandId::FullScreen, effect(Effect::FullPage)},
-            {CommandId::ChangeLang, effect(Effect::Language)},
-            {CommandId::Template, templ},
-            {CommandId::GoURL, effect(viaButton ? Effect::ButtonHint : Effect::MainHint)},
-            {CommandId::Mute, effect(Effect::Muted)},
-            {CommandId::About, effect(Effect::About)},
-            {CommandId::AboutCD, effect(Effect::AboutCd)},
-            {CommandId::InterfaceNo, templ},
-            {CommandId::SrchResult, effect(Effect::Results)},
-            {CommandId::Play, narration(kWaiting, 1, 2)},
-            {CommandId::Pause, narration(kSpeaking, 2, 5)},
-            {CommandId::Stop, narration(kSpeaking, 2, 1)},
-            {CommandId::PlayMatn, narration(kWaiting, 1, 2)},
-            {CommandId::PauseMatn, narration(kSpeaking, 2, 5)},
-            {CommandId::Prn, preview},
-            {CommandId::InsFavorite, record("Favorites", 6)},
-            {CommandId::InsFish, record("Fish", 7)},
-            {CommandId::InsYaddasht, record("YadDasht", 38)},
-            {CommandId::ShowFavorite, list("frmFavorite")},
-            {CommandId::ShowFish, list("frmFish")},
-            {CommandId::ShowYaddasht, list("frmYaddasht")},
+            {CommandId::Back, "BACK", 1, node(QStringLiteral("0000000021"))},
+            {CommandId::Forward, "FORWARD", 0, node(QStringLiteral("0000000023"))},
+            {CommandId::Next, "NEXT", 2, node(QStringLiteral("0000000016"))},
+            {CommandId::Previous, "PREVIOUS", 3, node(QStringLiteral("0000000012"))},
+            {CommandId::Home, "HOME", 16, node(kHome)},
+            {CommandId::ZoomIn, "ZOOMIN", 4, zoom(2, 1)},
+            {CommandId::ZoomOut, "ZOOMOUT", 5, zoom(1, 2)},
+            {CommandId::Exit, "EXIT", 6, effect(Effect::Exit)},
+            {CommandId::Minimize, "MINIMIZE", 10, effect(Effect::Minimised)},
+            {CommandId::HideTree, "HIDETREE", 15, effect(Effect::SidePanel)},
+            {CommandId::FullScreen, "FULLSCREEN", 18, effect(Effect::FullPage)},
+            {CommandId::ChangeLang, "CHANGELANG", 17, effect(Effect::Language)},
+            {CommandId::Template, "TEMPLATE", 14, templ},
+            {CommandId::GoURL, "GOURL", 13,
+             effect(viaButton ? Effect::ButtonHint : Effect::MainHint)},
+            {CommandId::Mute, "MUTE", -1, effect(Effect::Muted)},
+            {CommandId::About, "ABOUT", -1, effect(Effect::About)},
+            {CommandId::AboutCD, "ABOUTCD", -1, effect(Effect::AboutCd)},
+            {CommandId::InterfaceNo, "INTERFACENO2", -1, templ},
+            {CommandId::SrchResult, "SRCHRESULT", 26, effect(Effect::Results)},
+            {CommandId::Play, "PLAY", 7, narration(kWaiting, 1, 2)},
+            {CommandId::Pause, "PAUSE", 8, narration(kSpeaking, 2, 5)},
+            {CommandId::Stop, "STOP", 9, narration(kSpeaking, 2, 1)},
+            {CommandId::PlayMatn, "PLAYMATN", 11, narration(kWaiting, 1, 2)},
+            {CommandId::PauseMatn, "PAUSEMATN", 12, narration(kSpeaking, 2, 5)},
+            // Pause resumes a paused narration; narration pause leaves it paused.
+            {CommandId::Pause, "PAUSE", 8, narration(kSpeaking, 5, 2), "on a pause"},
+            {CommandId::PauseMatn, "PAUSEMATN", 12, narration(kSpeaking, 5, 5), "on a pause"},
+            {CommandId::Prn, "PRN", 25, preview},
+            {CommandId::InsFavorite, "INSFAVORITE", 19, record("Favorites", 6)},
+            {CommandId::InsFish, "INSFISH", 20, record("Fish", 7)},
+            {CommandId::InsYaddasht, "INSYADDASHT", 21, record("YadDasht", 38)},
+            {CommandId::ShowFavorite, nullptr, 22, list("frmFavorite")},
+            {CommandId::ShowFish, nullptr, 23, list("frmFish")},
+            {CommandId::ShowYaddasht, nullptr, 24, list("frmYaddasht")},
         };
-        auto add = [&](const CommandInfo &info, const Expected &e) {
-            if (viaButton) {
-                if (isToolbarCommand(info.id))
-                    QTest::newRow(info.handlerName) << QString() << int(info.id) << e;
-            } else if (info.word) {
-                const QString word = QLatin1String("VELLA") + QLatin1String(info.word) +
-                                     (info.id == CommandId::InterfaceNo ? "2" : "");
-                QTest::newRow(info.word) << word << -1 << e;
-            }
-        };
-        // One row per command of the command table; a command left out fails the test.
+        // A command of the table that no row checks fails the test.
         for (const CommandInfo &info : kCommandTable) {
-            std::optional<Expected> e;
+            bool covered = false;
             for (const Row &row : table)
-                if (row.id == info.id)
-                    e = row.expected;
+                covered = covered || row.id == info.id;
+            QVERIFY2(covered, info.word ? info.word : info.handlerName);
+        }
+        for (const Row &row : table) {
+            Expected e = row.expected;
             for (CommandId id : kUnowned)
-                if (id == info.id)
+                if (id == row.id)
                     e = reached(id);
-            QVERIFY2(e, info.word ? info.word : info.handlerName);
-            add(info, *e);
+            const QString suffix =
+                row.name ? QStringLiteral(" (%1)").arg(QLatin1String(row.name)) : QString();
+            if (viaButton && row.index >= 0)
+                QTest::newRow(qPrintable(QStringLiteral("CommandIndex %1").arg(row.index) + suffix))
+                    << QString() << row.index << e;
+            else if (!viaButton && row.word)
+                QTest::newRow(qPrintable(QLatin1String(row.word) + suffix))
+                    << (QLatin1String("VELLA") + QLatin1String(row.word)) << -1 << e;
         }
     }
 
@@ -321,6 +332,13 @@ class TestReaderCommands : public QObject
             QVERIFY(r->go(expected.node));
             QVERIFY(w.state().MediaPath.endsWith(
                 expected.node == kSpeaking ? "day2.wav" : "rain.wav", Qt::CaseInsensitive));
+            if (expected.before == int(MediaMode::Paused)) {
+                // Paused where it was, and the clock has noticed.
+                QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), int(MediaMode::Playing), kPlayTimeout);
+                QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
+                matn.Pause();
+                QTRY_VERIFY(!skin.TimerMedia->Running());
+            }
             QTRY_COMPARE_WITH_TIMEOUT(int(matn.Mode()), expected.before, kPlayTimeout);
             if (expected.before == int(MediaMode::Playing))
                 QTRY_VERIFY_WITH_TIMEOUT(matn.Position() > 0, kPlayTimeout);
