@@ -360,6 +360,9 @@ void TestWebFiles::libraryServesOnlyItsFolders_data()
     QTest::newRow("user database, other case") << lib + "velladexuser.VDB" << denied;
     QTest::newRow("any database") << lib + "Data/copy.db" << denied;
     QTest::newRow("database journal") << lib + "Data/copy.db-journal" << denied;
+    QTest::newRow("write-ahead log") << lib + "Data/copy.db-wal" << denied;
+    QTest::newRow("Access database") << lib + "Data/old.mdb" << denied;
+    QTest::newRow("Access 2007 database") << lib + "Data/new.accdb" << denied;
     QTest::newRow("medium") << QStringLiteral("vdlibrary://datacd/voice/3.wav") << ok;
     QTest::newRow("medium up") << QStringLiteral("vdlibrary://datacd/../secret.txt") << denied;
     QTest::newRow("other host") << QStringLiteral("vdlibrary://elsewhere/Data/page.htm") << denied;
@@ -384,6 +387,12 @@ void TestWebFiles::libraryServesOnlyItsFolders()
     QVERIFY(writeFile(root.filePath("app/Data/copy.db"), QByteArray("SQLite format 3\0", 16)));
     QVERIFY(writeFile(root.filePath("app/Data/copy.db-journal"),
                       QByteArray::fromHex("d9d505f920a163d700000000")));
+    QVERIFY(
+        writeFile(root.filePath("app/Data/copy.db-wal"), QByteArray::fromHex("377f068200000000")));
+    QVERIFY(writeFile(root.filePath("app/Data/old.mdb"),
+                      QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20)));
+    QVERIFY(writeFile(root.filePath("app/Data/new.accdb"),
+                      QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20)));
     QVERIFY(QFile::link(root.filePath("secret.txt"), root.filePath("app/Data/escape.txt")));
     LibraryFiles &files = LibraryFiles::instance();
     files.setRoots(root.filePath("app"), root.filePath("cd/DataCd"));
