@@ -9,20 +9,26 @@ EventPump::EventPump() : EventPump(Action{}) {}
 EventPump::EventPump(Action action, int intervalMs)
     : m_action(std::move(action)), m_interval(intervalMs)
 {
-    m_clock.start();
+    m_elapsed.start();
+}
+
+void EventPump::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    m_last = now();
 }
 
 void EventPump::restart()
 {
     m_items = 0;
-    m_clock.restart();
+    m_last = now();
 }
 
 void EventPump::tick()
 {
     if (m_stride > 1 && ++m_items % m_stride != 0)
         return;
-    if (m_clock.elapsed() < m_interval)
+    if (now() - m_last < qint64(m_interval) * 1000000)
         return;
     pumpNow();
 }
@@ -34,7 +40,7 @@ void EventPump::pumpNow()
     else
         processPendingEvents();
     ++m_pumps;
-    m_clock.restart();
+    m_last = now();
 }
 
 void EventPump::processPendingEvents()

@@ -21,6 +21,9 @@ public:
     static constexpr int kIntervalMs = 16;
 
     using Action = std::function<void()>;
+    // Nanoseconds since any fixed point; the default is a monotonic clock started with the
+    // pump. Tests give their own to drive time item by item.
+    using Clock = std::function<qint64()>;
 
     EventPump();
     explicit EventPump(Action action, int intervalMs = kIntervalMs);
@@ -31,6 +34,7 @@ public:
     // Reads the clock only every `items` ticks, for loops whose items cost less than the
     // clock read itself (tens of nanoseconds); 1, the default, reads it on every tick.
     void setClockStride(unsigned items) { m_stride = items ? items : 1; }
+    void setClock(Clock clock);
 
     // The interval starts now: call it where a long job starts, so that its first items
     // do not pay for the time spent before it.
@@ -48,8 +52,12 @@ public:
     static void processPendingEvents();
 
 private:
+    qint64 now() const { return m_clock ? m_clock() : m_elapsed.nsecsElapsed(); }
+
     Action m_action;
-    QElapsedTimer m_clock;
+    Clock m_clock;
+    QElapsedTimer m_elapsed;
+    qint64 m_last = 0; // when the interval began, in the clock's nanoseconds
     int m_interval = kIntervalMs;
     unsigned m_stride = 1;
     unsigned m_items = 0;

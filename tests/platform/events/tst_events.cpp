@@ -1,9 +1,13 @@
 #include "platform/events/EventPump.h"
+#include "reader/core/tree/EventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 using vd::events::EventPump;
 
@@ -37,6 +41,47 @@ private Q_SLOTS:
         QCOMPARE(runs, 1);
         QTRY_VERIFY_WITH_TIMEOUT((pump.tick(), runs == 2), 5000);
         QCOMPARE(pump.pumps(), 2);
+    }
+
+    // Long work lets events run about once a display frame of its own time, whatever its
+    // items cost: the pumps the program's loops use, on a clock that the test advances by
+    // each item's cost. Gaps between runs are read off that clock, never measured.
+    void pumpsOnceAFrameOfWork_data()
+    {
+        QTest::addColumn<bool>("readerLoop");
+        QTest::addColumn<qint64>("itemNs");
+        QTest::newRow("copy loop, 1 ms items") << false << qint64(1000000);
+        QTest::newRow("copy loop, 3 ms items") << false << qint64(3000000);
+        QTest::newRow("tree loop, 250 us items") << true << qint64(250000);
+        QTest::newRow("tree loop, 10 us items") << true << qint64(10000);
+    }
+    void pumpsOnceAFrameOfWork()
+    {
+        QFETCH(bool, readerLoop);
+        QFETCH(qint64, itemNs);
+        const qint64 frameNs = 16 * 1000000LL;
+        qint64 now = 0;
+        std::vector<qint64> runs;
+        EventPump copyPump;
+        vd::reader::EventPump treePump;
+        EventPump &pump = readerLoop ? treePump : copyPump;
+        pump.setAction([&] { runs.push_back(now); });
+        pump.setClock([&] { return now; });
+        const qint64 workNs = 100 * frameNs;
+        for (; now < workNs; now += itemNs)
+            pump.tick();
+        QVERIFY(runs.size() >= 2);
+        qint64 previous = 0;
+        for (qint64 run : runs) {
+            const qint64 gap = run - previous;
+            // Never more often than a frame, and late by at most the items between two
+            // clock reads: one for the copy loop, 64 for the tree loops, whose items are
+            // far cheaper than a clock read.
+            QVERIFY2(gap >= frameNs, qPrintable(QString::number(gap)));
+            QVERIFY2(gap <= frameNs + (readerLoop ? 64 : 1) * itemNs,
+                     qPrintable(QString::number(gap)));
+            previous = run;
+        }
     }
 
     // A stride reads the clock every n items only: with no interval at all, every n-th
