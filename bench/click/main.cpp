@@ -3,9 +3,16 @@
 // the node's advanced settings and its texts (or its book details) from the book
 // database, composes the page and puts it into the panes, which are then painted.
 //
-// Baseline: the same clicks on the same library written without its indexes, as another
-// tool may write it (every lookup then reads the whole table). Both sides must show the
-// same page for every click, or the comparison is not made.
+// Baselines, both reported:
+// - the floor: on the same indexed library, only the statements a click needs, as the
+//   reader's design gives them (the node's presentation settings, then its texts or its
+//   book details), each made from its text with the node's code written into it and run
+//   to its last column, the way a program without prepared lookups runs them. A click
+//   can cost no less than these; the ratio says what the tree, the page composition and
+//   the painting add.
+// - the same clicks on the same library written without its indexes, as another tool may
+//   write it (every lookup then reads the whole table). Both sides must show the same
+//   page for every click, or the comparison is not made.
 //
 //   bench_click [--nodes N[,N...]] [--clicks N]
 //
@@ -96,6 +103,31 @@ struct Reader
     }
 };
 
+// The statements of one click, made from their text and read to the end: the floor.
+double statementsOnly(const vd::db::Database &book, qint64 cod, int type)
+{
+    const QString code = QStringLiteral("'%1'").arg(cod, 10, 10, QLatin1Char('0'));
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype sink = 0;
+    auto run = [&](const QString &sql) {
+        vd::db::Statement s = book.prepare(sql + code);
+        while (s.next())
+            for (int c = 0; c < s.columnCount(); ++c)
+                sink += s.text(c).size();
+    };
+    run(QStringLiteral("SELECT SoundPath,AutoPlay,RepeatPlay,SmallStretch,BigStretch,PanelColor,"
+                       "TimeAutoMoveTime,AutoMoveTime,AutoMoveMedia FROM BookTreeAdvanced "
+                       "WHERE Cod="));
+    if (type == 1)
+        run(QStringLiteral("SELECT Cod,LevelId,Nam,Moalef,Type,Lang,Nasher,BookLevel,NashrYear,"
+                           "Chap,ChapCity,NumJeld,NumPage FROM BookTreeBookName WHERE Cod="));
+    else
+        run(QStringLiteral("SELECT Dsc,SubDsc AS SubDsc FROM BookTree WHERE Cod="));
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    return sink >= 0 ? ms : -1;
+}
+
 struct Result
 {
     double median = 0, worst = 0, paint = 0;
@@ -154,10 +186,12 @@ int main(int argc, char **argv)
     std::printf("click on a tree node until its page is painted (%d clicks on pages and books "
                 "spread over the tree)\n",
                 clicks);
-    std::printf("baseline: the same library without its indexes, checked to show the same "
-                "pages\n");
-    std::printf("%10s %14s %12s %12s %10s %14s %12s %8s\n", "nodes", "highest code", "median ms",
-                "worst ms", "paint ms", "no-index med", "no-index max", "ratio");
+    std::printf("baselines: the statements of each click alone on the same indexed library "
+                "(the floor), and the same clicks on the library without its indexes, checked "
+                "to show the same pages\n");
+    std::printf("%10s %14s %10s %10s %9s %11s %9s %13s %12s %8s\n", "nodes", "highest code",
+                "median ms", "worst ms", "paint ms", "floor med", "/ floor", "no-index med",
+                "no-index max", "ratio");
     int failures = 0;
     for (const QString &size : sizes) {
         const int count = size.toInt();
@@ -178,12 +212,15 @@ int main(int argc, char **argv)
         }
         // Pages and books, from anywhere in the tree, in an order of their own.
         std::vector<qint64> codes;
+        std::vector<int> types;
         QRandomGenerator random(20261221);
         while (int(codes.size()) < clicks) {
             const auto &n = nodes[size_t(random.bounded(qint64(nodes.size())))];
             if ((n.type == 2 || n.type == 1) && n.cod != nodes[1].cod && n.cod != nodes[3].cod &&
-                (codes.empty() || codes.back() != n.cod))
+                (codes.empty() || codes.back() != n.cod)) {
                 codes.push_back(n.cod);
+                types.push_back(n.type);
+            }
         }
         // A book and a page of the first book, which the measured clicks leave out.
         const std::vector<qint64> warmUp{nodes[1].cod, nodes[3].cod};
@@ -194,9 +231,17 @@ int main(int argc, char **argv)
             ++failures;
             continue;
         }
-        std::printf("%10d %14lld %12.2f %12.2f %10.2f %14.2f %12.2f %7.1fx\n", count,
+        std::vector<double> floor;
+        {
+            const auto db = vd::db::Database::open(indexed, vd::db::Database::Mode::ReadOnly);
+            for (size_t i = 0; i < codes.size(); ++i)
+                floor.push_back(statementsOnly(db, codes[i], types[i]));
+        }
+        const double floorMedian = vd::bench::median(floor);
+        std::printf("%10d %14lld %10.2f %10.2f %9.2f %11.3f %8.1fx %13.2f %12.2f %7.1fx\n", count,
                     static_cast<long long>(nodes.back().cod), with.median, with.worst, with.paint,
-                    without.median, without.worst, without.median / with.median);
+                    floorMedian, with.median / floorMedian, without.median, without.worst,
+                    without.median / with.median);
         std::fflush(stdout);
     }
     std::printf("goal: a click under 10 ms at 2 million codes\n");
