@@ -1,15 +1,17 @@
-// Start-up time of the reader on the demo library without a logo, as a user waits for it:
-// from the moment the program is started to its main window's first frame. Each run is a
-// process of its own, started by this benchmark.
+// Start-up time of the reader on the demo library without a logo, as a user waits for it,
+// to two ends: the main window's first frame, and the complete window, when every web view
+// on screen (the template's movies, a page's web view) has painted what it shows. Each run
+// is a process of its own, started by this benchmark.
 //
-// Baseline: bench_startup_plain, a plain Qt main window with a web view (the reader's
-// window holds web views too), started the same way. Both report their first frame
+// Baseline: bench_startup_plain, a plain Qt main window with a web view that loads a local
+// page (the reader's window holds web views too), started the same way. Both report
 // through VELLADEX_FIRST_FRAME_FILE (see platform/ui/FirstFrame.h): the monotonic clock
-// once the window's first exposure has been handled, then, once the window holds a web
-// view, how many it holds. A run counts only when its window was exposed with at least
-// one web view and the program then ended normally (the reader on SIGTERM, as it is
-// ended by the desktop; the plain program by itself). The reader's movies make their web
-// views right after its first frame: they are waited for, not timed.
+// once the window's first exposure has been handled, and once every web view in it shows
+// more than one colour (its pixels sampled, so a view that has loaded but not yet drawn
+// does not count). A run counts only when its window was exposed with at least one web
+// view, every view painted, and the program then ended normally (the reader on SIGTERM,
+// as it is ended by the desktop; the plain program by itself). Both ends are timed alike
+// on both sides.
 //
 // Platform: the one asked for (QT_QPA_PLATFORM), else the desktop's, else a virtual X
 // server started with xvfb-run when it is installed, else offscreen; it is printed.
@@ -108,6 +110,7 @@ bool prepareLibrary(const QString &demo, const QString &copy)
 struct FirstFrame
 {
     qint64 exposedNs = 0;
+    qint64 paintedNs = 0; // every web view painted; 0 when it never was
     int webViews = 0;
     int widgets = 0;
     QSize size;
@@ -126,6 +129,8 @@ std::optional<FirstFrame> readReport(const QString &file)
             continue;
         if (kv[0] == "exposed")
             r.exposedNs = kv[1].toLongLong();
+        else if (kv[0] == "painted")
+            r.paintedNs = kv[1].toLongLong();
         else if (kv[0] == "webviews")
             r.webViews = kv[1].toInt();
         else if (kv[0] == "widgets") {
@@ -139,10 +144,12 @@ std::optional<FirstFrame> readReport(const QString &file)
     return r;
 }
 
-// One run of a program: milliseconds from its start to its first frame.
+// One run of a program: milliseconds from its start to its first frame, and to the moment
+// every web view in its window had painted.
 struct Run
 {
     double ms = 0;
+    double paintedMs = 0;
     FirstFrame frame;
 };
 
@@ -184,19 +191,21 @@ std::optional<Run> runProgram(const QString &program, const QStringList &argumen
         return std::nullopt;
     }
     const bool ended = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (!frame || !ended || frame->webViews < 1) {
+    if (!frame || !ended || frame->webViews < 1 || frame->paintedNs == 0) {
         QFile l(log);
         l.open(QIODevice::ReadOnly);
         std::fprintf(stderr, "%s: %s (exit %d); its output:\n%s\n", qPrintable(program),
-                     !frame   ? "no first frame reported"
-                     : !ended ? "did not end normally"
-                              : "its window holds no web view",
+                     !frame                ? "no first frame reported"
+                     : !ended              ? "did not end normally"
+                     : frame->webViews < 1 ? "its window holds no web view"
+                                           : "its web views did not all paint",
                      child.exitCode(), l.readAll().right(4000).constData());
         return std::nullopt;
     }
     QFile::remove(report);
     QFile::remove(log);
-    return Run{double(frame->exposedNs - startedNs) / 1e6, *frame};
+    return Run{double(frame->exposedNs - startedNs) / 1e6,
+               double(frame->paintedNs - startedNs) / 1e6, *frame};
 }
 
 struct Stats
@@ -250,7 +259,8 @@ int processBenchmark(const QString &demo, int runs)
     if (!warmPlain)
         return 1;
 
-    std::vector<double> r, p, pairs;
+    // First frames, and every web view painted, per program and per pair of runs.
+    std::vector<double> r, p, pairs, rp, pp, paintedPairs;
     FirstFrame readerFrame = warmReader->frame, plainFrame = warmPlain->frame;
     for (int i = 0; i < runs; ++i) {
         const auto a = readerRun();
@@ -262,37 +272,49 @@ int processBenchmark(const QString &demo, int runs)
         r.push_back(a->ms);
         p.push_back(b->ms);
         pairs.push_back(a->ms / b->ms);
+        rp.push_back(a->paintedMs);
+        pp.push_back(b->paintedMs);
+        paintedPairs.push_back(a->paintedMs / b->paintedMs);
         readerFrame = a->frame;
         plainFrame = b->frame;
     }
-    const Stats rs = stats(r), ps = stats(p), qs = stats(pairs);
-    std::printf("start-up to the main window's first frame, from the process's start "
-                "(demo library, no logo)\n");
+    std::printf("start-up from the process's start (demo library, no logo): to the main "
+                "window's first frame, and to the moment every web view on screen has "
+                "painted (its pixels sampled: the page or movie drawn, not a load signal)\n");
     std::printf("platform %s; %d runs each, alternated, after one warm-up run each; "
                 "load average %s before, %s after\n",
                 qPrintable(platformName()), runs, qPrintable(loadBefore),
                 qPrintable(loadAverage()));
-    std::printf("baseline: bench_startup_plain, a QMainWindow with a QWebEngineView, "
-                "%dx%d like the reader's\n",
+    std::printf("baseline: bench_startup_plain, a QMainWindow with a QWebEngineView loading a "
+                "local page, %dx%d like the reader's\n",
                 size.width(), size.height());
-    std::printf("both verified: exposed with web views (reader %d, plain %d; the reader's "
-                "made right after its first frame), widgets (reader %d, plain %d)\n",
+    std::printf("both verified: web views (reader %d, plain %d; the reader's made right after "
+                "its first frame), all painted, widgets (reader %d, plain %d)\n",
                 readerFrame.webViews, plainFrame.webViews, readerFrame.widgets, plainFrame.widgets);
-    std::printf("%-24s %10s %10s\n", "", "reader", "plain");
-    std::printf("%-24s %10.1f %10.1f\n", "warm-up run (ms)", warmReader->ms, warmPlain->ms);
-    std::printf("%-24s %10.1f %10.1f\n", "median (ms)", rs.median, ps.median);
-    std::printf("%-24s %4.0f-%-5.0f %4.0f-%-5.0f\n", "fastest-slowest (ms)", rs.min, rs.max, ps.min,
-                ps.max);
-    std::printf("runs (ms), reader:");
-    for (double v : r)
-        std::printf(" %.0f", v);
-    std::printf("\n                plain: ");
-    for (double v : p)
-        std::printf(" %.0f", v);
-    std::printf("\nratio reader / plain: %.2f of the medians (per pair of runs: median %.2f, "
-                "%.2f-%.2f); goal within 1.30: %s\n",
-                rs.median / ps.median, qs.median, qs.min, qs.max,
-                rs.median / ps.median <= 1.3 ? "met" : "not met");
+    const auto table = [&](const char *what, const std::vector<double> &a,
+                           const std::vector<double> &b, const std::vector<double> &ratios,
+                           double warmA, double warmB, double goal) {
+        const Stats as = stats(a), bs = stats(b), qs = stats(ratios);
+        std::printf("\n%s\n", what);
+        std::printf("%-24s %10s %10s\n", "", "reader", "plain");
+        std::printf("%-24s %10.1f %10.1f\n", "warm-up run (ms)", warmA, warmB);
+        std::printf("%-24s %10.1f %10.1f\n", "median (ms)", as.median, bs.median);
+        std::printf("%-24s %4.0f-%-5.0f %4.0f-%-5.0f\n", "fastest-slowest (ms)", as.min, as.max,
+                    bs.min, bs.max);
+        std::printf("runs (ms), reader:");
+        for (double v : a)
+            std::printf(" %.0f", v);
+        std::printf("\n                plain: ");
+        for (double v : b)
+            std::printf(" %.0f", v);
+        std::printf("\nratio reader / plain: %.2f of the medians (per pair of runs: median "
+                    "%.2f, %.2f-%.2f); goal within %.2f: %s\n",
+                    as.median / bs.median, qs.median, qs.min, qs.max, goal,
+                    as.median / bs.median <= goal ? "met" : "not met");
+    };
+    table("to every web view painted (the complete window)", rp, pp, paintedPairs,
+          warmReader->paintedMs, warmPlain->paintedMs, 1.5);
+    table("to the first frame", r, p, pairs, warmReader->ms, warmPlain->ms, 1.3);
     return 0;
 }
 

@@ -1,11 +1,15 @@
 // The start-up benchmark's baseline: the smallest Qt program with what the reader's window
-// also holds, a main window with a web view. It is started as the reader is, reports its
-// first frame the same way (VELLADEX_FIRST_FRAME_FILE) and ends once that is written.
+// also holds, a main window with a web view that loads a local page. It is started as the
+// reader is, reports its first frame and the moment its page is painted the same way
+// (VELLADEX_FIRST_FRAME_FILE) and ends once that is written.
 
 #include "platform/ui/FirstFrame.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEngineView>
 
 int main(int argc, char **argv)
@@ -15,7 +19,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QMainWindow w;
     auto *view = new QWebEngineView(&w);
-    view->setHtml(QStringLiteral("<html><body></body></html>"));
+    // A page from a local file, with something to paint, as a page or movie would.
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QStringLiteral("<!DOCTYPE html><html dir='rtl'><body style='margin:0'>"
+                                  "<div style='width:40%;height:200px;background:#336699'></div>"
+                                  "<p>صفحه‌ای ساده برای سنجش</p></body></html>")
+                       .toUtf8());
+    file.close();
+    view->setUrl(QUrl::fromLocalFile(page));
     w.setCentralWidget(view);
     // The size to open at (the benchmark gives the reader's).
     const QStringList args = app.arguments();

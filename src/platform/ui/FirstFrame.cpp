@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 
 namespace vd::ui {
@@ -86,6 +89,14 @@ protected:
         connect(poll, &QTimer::timeout, this, [this, poll] {
             if (webViews() == 0 && m_waited.elapsed() < 10000)
                 return;
+            if (m_viewsAt < 0) {
+                m_viewsAt = m_waited.elapsed();
+                poll->setInterval(16);
+            }
+            // Then until every web view on screen has painted something of its page, or
+            // for twenty seconds more.
+            if (webViews() > 0 && !everyViewPainted() && m_waited.elapsed() - m_viewsAt < 20000)
+                return;
             poll->stop();
             write();
         });
@@ -94,6 +105,28 @@ protected:
     }
 
 private:
+    // Whether the visible web views all show more than one colour, sampled on a grid:
+    // what the page or movie drew, not the blank ground a view shows before it.
+    bool everyViewPainted()
+    {
+        for (QWidget *w : m_window->findChildren<QWidget *>()) {
+            if (!w->inherits("QWebEngineView") || !w->isVisible() || w->width() < 2 ||
+                w->height() < 2)
+                continue;
+            const QImage image = w->grab().toImage();
+            const int step = std::max(1, std::min(image.width(), image.height()) / 32);
+            const QRgb first = image.pixel(0, 0);
+            bool varied = false;
+            for (int y = 0; y < image.height() && !varied; y += step)
+                for (int x = 0; x < image.width() && !varied; x += step)
+                    varied = image.pixel(x, y) != first;
+            if (!varied)
+                return false;
+        }
+        m_paintedAt = std::chrono::steady_clock::now().time_since_epoch();
+        return true;
+    }
+
     qsizetype webViews() const
     {
         qsizetype n = 0;
@@ -107,12 +140,15 @@ private:
         QSaveFile out(m_file);
         if (out.open(QIODevice::WriteOnly)) {
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_exposedAt);
-            out.write(QStringLiteral("exposed %1\nsize %2 %3\nwebviews %4\nwidgets %5\n")
+            const auto painted = std::chrono::duration_cast<std::chrono::nanoseconds>(m_paintedAt);
+            out.write(QStringLiteral("exposed %1\npainted %6\nsize %2 %3\nwebviews %4\n"
+                                     "widgets %5\n")
                           .arg(qint64(ns.count()))
                           .arg(m_window->width())
                           .arg(m_window->height())
                           .arg(webViews())
                           .arg(m_window->findChildren<QWidget *>().size())
+                          .arg(qint64(painted.count()))
                           .toLatin1());
             if (!out.commit())
                 qWarning("cannot write the first-frame report to %s", qPrintable(m_file));
@@ -126,7 +162,9 @@ private:
     QString m_file;
     std::function<void()> m_done;
     std::chrono::steady_clock::duration m_exposedAt{};
+    std::chrono::steady_clock::duration m_paintedAt{};
     QElapsedTimer m_waited;
+    qint64 m_viewsAt = -1; // when the first web view was seen, on m_waited
 };
 
 } // namespace

@@ -91,7 +91,8 @@ private slots:
     }
 
     // The start-up report: the clock at the first exposure, written once the window holds
-    // a web view (the reader makes its views after its first frame), then `done`.
+    // a web view (the reader makes its views after its first frame) and that view has
+    // painted its page, then `done`.
     void reportWaitsForAWebView()
     {
         QTemporaryDir dir;
@@ -110,8 +111,11 @@ private slots:
         QVERIFY(!QFile::exists(file));
         const qint64 viewAdded = nowNs();
         auto *view = new QWebEngineView(&window);
-        view->setHtml(QStringLiteral("<html><body></body></html>"));
-        QTRY_VERIFY(done);
+        view->resize(320, 240);
+        view->show();
+        view->setHtml(QStringLiteral("<html><body style='margin:0'><div style='width:50%;"
+                                     "height:100%;background:#c00000'></div></body></html>"));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
         const auto report = readReport(file);
         QCOMPARE(report.value("size"), (QList<QByteArray>{"320", "240"}));
         QCOMPARE(report.value("webviews"), QList<QByteArray>{"1"});
@@ -119,6 +123,9 @@ private slots:
         const qint64 exposed = report.value("exposed").value(0).toLongLong();
         QVERIFY(exposed > beforeShow);
         QVERIFY(exposed < viewAdded);
+        // The page's red half was on screen when the painting was reported.
+        const qint64 painted = report.value("painted").value(0).toLongLong();
+        QVERIFY(painted > viewAdded);
     }
 
     void noFileNoReport()
