@@ -354,11 +354,14 @@ private Q_SLOTS:
                  uninstallReport.constData());
         QVERIFY2(uninstallReport.contains("notes.txt"), uninstallReport.constData());
 
-        // What is left: the user's file in its folder, and the uninstaller's own folder.
+        // What is left: the user's file in its folder. The uninstaller removed its own copy
+        // and folders too, the product being registered nowhere any more.
         QCOMPARE(filesBelow(installDir), QStringList{QStringLiteral("notes.txt")});
         QCOMPARE(QDir(installDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("notes.txt")});
-        QVERIFY(QFileInfo(uninstaller).isFile());
+        QVERIFY(!QFileInfo::exists(uninstaller));
+        for (const QString &folder : vd::shell::uninstallerFolderChain(QStringLiteral("dorva4")))
+            QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
         const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
         QVERIFY(!settings.keyExists(productKey(QStringLiteral("dorva4"))));
         QVERIFY(!settings.keyExists(uninstallKey(QStringLiteral("dorva4"))));
@@ -369,8 +372,10 @@ private Q_SLOTS:
                      QStringLiteral("VellaDex Setup"), QStringLiteral("کتابخانه ولادکس"), scope))
                 QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
 
-        // A second run: nothing is installed any more, which is said and fails.
-        uninstall.start(uninstaller, {QStringLiteral("--unattended"), installDir});
+        // A second run (of the build's uninstaller): nothing is installed any more, which is
+        // said and fails.
+        uninstall.start(QStringLiteral(VD_BINARY_DIR "/bin/UnInstall"),
+                        {QStringLiteral("--unattended"), installDir});
         QVERIFY(uninstall.waitForFinished(60000));
         QCOMPARE(uninstall.exitCode(), 1);
         QVERIFY(uninstall.readAllStandardError().contains("not installed"));

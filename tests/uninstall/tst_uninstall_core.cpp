@@ -260,27 +260,49 @@ private Q_SLOTS:
 
     // --- Start-up state
 
+    // Without the installer's list in the folder only the folder the settings name is
+    // removed; with it, the folder itself is the installation, whatever the settings say.
+    // HERE in a value stands for the folder the uninstaller is given.
     void startEndsSilentlyWithoutTheEntries_data()
     {
         QTest::addColumn<QString>("values"); // name=value;... written to the product key
         QTest::addColumn<bool>("withKey");
+        QTest::addColumn<QString>("manifest"); // empty: none
         QTest::addColumn<int>("outcome");
-        QTest::newRow("no key") << "" << false << int(StartOutcome::NoProductKey);
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("registeredHere");
+        QTest::newRow("no key") << "" << false << "" << int(StartOutcome::NoProductKey) << ""
+                                << false;
         QTest::newRow("no InstallPath")
-            << "Language=Persian" << true << int(StartOutcome::NoInstallPath);
-        QTest::newRow("no Language") << "InstallPath=/x" << true << int(StartOutcome::NoLanguage);
-        QTest::newRow("blank InstallPath")
-            << "InstallPath=  ;Language=Persian" << true << int(StartOutcome::NoInstallPath);
-        QTest::newRow("blank Language")
-            << "InstallPath=/x;Language= " << true << int(StartOutcome::NoLanguage);
-        QTest::newRow("complete") << "InstallPath= /x ;Language=Persian" << true
-                                  << int(StartOutcome::Proceed);
+            << "Language=Persian" << true << "" << int(StartOutcome::NoInstallPath) << "" << false;
+        QTest::newRow("no Language")
+            << "InstallPath=HERE" << true << "" << int(StartOutcome::NoLanguage) << "" << false;
+        QTest::newRow("blank InstallPath") << "InstallPath=  ;Language=Persian" << true << ""
+                                           << int(StartOutcome::NoInstallPath) << "" << false;
+        QTest::newRow("blank Language") << "InstallPath=HERE;Language= " << true << ""
+                                        << int(StartOutcome::NoLanguage) << "" << false;
+        QTest::newRow("complete") << "InstallPath= HERE ;Language=Persian" << true << ""
+                                  << int(StartOutcome::Proceed) << "Persian" << true;
+        QTest::newRow("another folder, no list")
+            << "InstallPath=/x;Language=Persian" << true << ""
+            << int(StartOutcome::NotInstalledHere) << "" << false;
+        QTest::newRow("the list, no key") << "" << false << "Data/\n"
+                                          << int(StartOutcome::Proceed) << "Persian" << false;
+        QTest::newRow("the list with its language, another folder registered")
+            << "InstallPath=/x;Language=Persian" << true << "# language: Hidden\nData/\n"
+            << int(StartOutcome::Proceed) << "Hidden" << false;
+        QTest::newRow("the list, this folder registered")
+            << "InstallPath=HERE/;Language=Persian" << true << "# language: Hidden\n"
+            << int(StartOutcome::Proceed) << "Persian" << true;
     }
     void startEndsSilentlyWithoutTheEntries()
     {
         QFETCH(QString, values);
         QFETCH(bool, withKey);
+        QFETCH(QString, manifest);
         QFETCH(int, outcome);
+        QFETCH(QString, language);
+        QFETCH(bool, registeredHere);
         const QString folder = fresh(QStringLiteral("start"));
         QVERIFY(touch(folder + QStringLiteral("/SETUP.ini"),
                       vd::text::encode(QStringLiteral(
@@ -288,29 +310,42 @@ private Q_SLOTS:
                           "Lang1CodVelladex=1\nLang2=Hidden\nLang2CodVelladex=99\n"
                           "[Persian]\nName=کتاب\nFormCaption=Caption\nUnInstallMsg1=Remove\n"
                           "[Hidden]\nName=All\n"))));
+        if (!manifest.isEmpty())
+            QVERIFY(touch(folder + QStringLiteral("/Setup.manifest"), manifest.toUtf8()));
         SystemSettings settings = settingsIn(folder);
         if (withKey) {
             QList<SettingValue> list;
             for (const QString &pair : values.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                list.append(SettingValue::string(pair.section(QLatin1Char('='), 0, 0),
-                                                 pair.section(QLatin1Char('='), 1)));
+                list.append(SettingValue::string(
+                    pair.section(QLatin1Char('='), 0, 0),
+                    pair.section(QLatin1Char('='), 1).replace(QStringLiteral("HERE"), folder)));
             QVERIFY(
                 settings.setValues(QStringLiteral("Software\\Tarvanlab\\VellaDex\\prod"), list));
         }
         UninstallState state;
         QCOMPARE(int(readUninstallState(folder, settings, state)), outcome);
         QCOMPARE(state.NameEnglish, QStringLiteral("prod"));
-        if (outcome != int(StartOutcome::Proceed))
+        QCOMPARE(state.hasManifest, !manifest.isEmpty());
+        if (outcome != int(StartOutcome::Proceed)) {
+            // Said in words that name the folder.
+            QVERIFY(
+                vd::uninstall::startFailureMessage(StartOutcome(outcome), state).contains(folder));
             return;
-        QCOMPARE(state.InstallPath, QStringLiteral("/x"));
-        QCOMPARE(state.texts.Name, QStringLiteral("کتاب"));
-        QCOMPARE(state.texts.UnInstallMsg1, QStringLiteral("Remove"));
+        }
+        QCOMPARE(state.InstallPath, folder);
+        QCOMPARE(state.Language, language);
+        QCOMPARE(state.registeredHere, registeredHere);
+        if (language == QLatin1String("Persian")) {
+            QCOMPARE(state.texts.Name, QStringLiteral("کتاب"));
+            QCOMPARE(state.texts.UnInstallMsg1, QStringLiteral("Remove"));
+        }
         QCOMPARE(state.texts.UnInstallMsg3, QStringLiteral("در حال حذف برنامه Velmora")); // default
         // Every language, the "99" one too, gets its menu shortcut removed.
         QCOMPARE(state.Languages.size(), 2);
         QCOMPARE(state.places.menuShortcuts.size(), 3);
         QVERIFY(state.places.menuShortcuts.constLast().contains(vd::setup::kUninstallShortcut));
-        QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
+        if (language == QLatin1String("Persian"))
+            QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
     }
 
     // The list of what the installer made lies in the folder, where anything could change
@@ -356,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(state.NameEnglish, QStringLiteral("Velloquin"));
         QVERIFY(settings.setValues(
             QStringLiteral("software\\tarvanlab\\velladex\\VELLOQUIN"),
-            {SettingValue::string(QStringLiteral("InstallPath"), QStringLiteral("/y")),
+            {SettingValue::string(QStringLiteral("InstallPath"), folder),
              SettingValue::string(QStringLiteral("Language"), QStringLiteral("L"))}));
         QCOMPARE(readUninstallState(folder, settings, state), StartOutcome::Proceed);
         QCOMPARE(state.texts.FormCaption, QStringLiteral("Tarvanlab"));

@@ -159,6 +159,10 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::StayOnPage;
     }
 
+    if (const QString other = registeredElsewhere(m_settings, m_state.NameEnglish, typed);
+        !other.isEmpty())
+        m_host.noteRegisteredElsewhere(registeredElsewhereMessage(other));
+
     // The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
     // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
@@ -255,6 +259,7 @@ Installer::Outcome Installer::start(QString &field)
     // The record of what was made, before anything points at the installation.
     {
         InstallManifest manifest = m_made;
+        manifest.language = m_state.Language;
         if (earlier)
             manifest.merge(*earlier);
         QString error;

@@ -32,6 +32,9 @@ public:
     virtual void setFileValue(int value) = 0;
     virtual void pumpEvents() = 0;
     virtual void endProgress() = 0; // completion text and buttons
+    // The product is registered for another folder; said before anything is written (the
+    // folder page shows it already, a run without windows reports it).
+    virtual void noteRegisteredElsewhere(const QString &) {}
 };
 
 // The installation behind the folder page's Start button.
