@@ -466,6 +466,20 @@ private Q_SLOTS:
         QTest::newRow("a folder below a link into the home folder") << "<homelink>";
         QTest::newRow("a backslash") << "<sysroot>/opt/a\\b";
         QTest::newRow("a line break") << "<sysroot>/opt/a\nb";
+        // Nothing below the system's own trees, however deep, and the product's settings.
+        QTest::newRow("the system's XDG folder") << "<sysroot>/etc/xdg";
+        QTest::newRow("a new folder below /etc") << "<sysroot>/etc/dorva4";
+        QTest::newRow("a library folder below /usr") << "<sysroot>/usr/lib/x86_64-linux-gnu";
+        QTest::newRow("a new folder below /var") << "<sysroot>/var/cache/dorva4";
+        QTest::newRow("a new folder below /run") << "<sysroot>/run/dorva4";
+        QTest::newRow("below a standard folder of /usr/local") << "<sysroot>/usr/local/lib/dorva4";
+        QTest::newRow("the real /etc/xdg") << "/etc/xdg";
+        QTest::newRow("the real /usr/lib/x86_64-linux-gnu") << "/usr/lib/x86_64-linux-gnu";
+        QTest::newRow("the XDG configuration folder") << "<home>/.config";
+        QTest::newRow("the XDG cache folder") << "<home>/.cache";
+        QTest::newRow("the product's settings folder") << "<home>/.config/velladex";
+        QTest::newRow("below the product's settings folder") << "<home>/.config/velladex/x";
+        QTest::newRow("the settings the tests move") << "<env>/settings/user";
     }
     void refusesFoldersItCouldNotRemove()
     {
@@ -490,6 +504,22 @@ private Q_SLOTS:
         QVERIFY(!c->host.began);
         QCOMPARE(QDir(m_env->path(QStringLiteral("sysroot"))).entryList(), before);
         QVERIFY(QDir(other).isEmpty());
+    }
+
+    // A folder of its own below /usr/local, or below /opt, is a place for an installation.
+    void acceptsNewFoldersBelowUsrLocalAndOpt_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("/usr/local") << "/usr/local/dorva4-%1";
+        QTest::newRow("/opt") << "/opt/dorva4-%1";
+    }
+    void acceptsNewFoldersBelowUsrLocalAndOpt()
+    {
+        QFETCH(QString, folder);
+        auto c = makeCase({});
+        const QString target = m_env->path(QStringLiteral("sysroot")) + folder.arg(m_round);
+        QCOMPARE(install(*c, target), Installer::Outcome::Installed);
+        QVERIFY(QFileInfo(target + QStringLiteral("/Setup.manifest")).isFile());
     }
 
     // Names too long for a file name are shortened, uniquely, and every shortcut is made.
