@@ -265,10 +265,47 @@ private Q_SLOTS:
         startReaderAndCloseIt(desktop);
         if (QTest::currentTestFailed())
             return;
+        // So does the menu's "all languages" entry, which starts it in language 99.
+        if (m_library == QStringLiteral(VD_BINARY_DIR "/demo")) {
+            const auto all = vd::shell::readDesktopEntry(
+                menu +
+                QStringLiteral("/دانشنامه ولادکس (همه زبان‌ها).desktop"));
+            QCOMPARE(all.command.value(4), QStringLiteral("99"));
+            startReaderAndCloseIt(all);
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
         QCOMPARE(ended, 0);
         QCOMPARE(restarter->requests(), 0);
+    }
+
+    // The CD image tool refuses a setup.ini whose languages the library cannot start in:
+    // every language gets a menu entry that starts the reader in its code.
+    void theImageNeedsATemplateForEveryLanguage()
+    {
+        if (m_library != QStringLiteral(VD_BINARY_DIR "/demo"))
+            QSKIP("needs the demo library of the build");
+        const QString samples = m_dir.filePath(QStringLiteral("samples-7"));
+        QVERIFY(QDir().mkpath(samples));
+        QFile source(QStringLiteral(VD_SOURCE_DIR "/samples/setup/setup.ini"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray ini = source.readAll();
+        ini.replace("Lang3CodVelladex=2", "Lang3CodVelladex=7");
+        QVERIFY(writeBytes(samples + QStringLiteral("/setup.ini"), ini));
+        QVERIFY(QFile::copy(QStringLiteral(VD_SOURCE_DIR "/samples/setup/License.txt"),
+                            samples + QStringLiteral("/License.txt")));
+        vd::cdimage::CdImageOptions options = vd::cdimage::optionsForBuild(
+            QStringLiteral(VD_BINARY_DIR), m_dir.filePath(QStringLiteral("cd-seven")));
+        options.samples = samples;
+        const vd::cdimage::CdImageResult image = vd::cdimage::buildCdImage(options);
+        QVERIFY(!image.ok);
+        QVERIFY2(image.error.contains(QStringLiteral("\"VellaDex Encyclopaedia\"")) &&
+                     image.error.contains(QStringLiteral("code 7")),
+                 qPrintable(image.error));
+        QVERIFY(!image.error.contains(QStringLiteral("code 99"))); // the demo has its template
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("cd-seven/SetupData"))));
     }
 
     // As an administrator would, from a CD made by the tool with relative paths: Setup
