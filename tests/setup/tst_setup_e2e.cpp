@@ -137,6 +137,36 @@ private Q_SLOTS:
         QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
         QCOMPARE(setup.exitCode(), 1);
         QVERIFY(setup.readAllStandardError().contains("'second' is not a valid integer value"));
+
+        // Started where there is no CD (the build's own program, from a folder without
+        // one): said, with how to give one, and the end.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
+        setup.setProcessEnvironment(env);
+        setup.setWorkingDirectory(m_dir.path());
+        const QString built = QStringLiteral(VD_BINARY_DIR "/bin/Setup");
+        setup.start(built, {});
+        QVERIFY(setup.waitForFinished(30000));
+        QCOMPARE(setup.exitCode(), 1);
+        QByteArray said = setup.readAllStandardError();
+        QVERIFY2(
+            said.contains("must be started from a CD's folder, or be given one: Setup CDFOLDER"),
+            said.constData());
+        // Given the CD, it installs from it.
+        const QString folder = m_dir.filePath(QStringLiteral("given-cd/dorva4"));
+        setup.start(built, {m_cd, QStringLiteral("--unattended"), folder});
+        QVERIFY(setup.waitForFinished(120000));
+        said = setup.readAllStandardError();
+        QVERIFY2(setup.exitCode() == 0, said.constData());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Setup.manifest")).isFile());
+        QProcess uninstall;
+        uninstall.setProcessEnvironment(env);
+        uninstall.start(vd::shell::uninstallerFolder(QStringLiteral("dorva4")) +
+                            QStringLiteral("UnInstall"),
+                        {QStringLiteral("--unattended"), folder});
+        QVERIFY(uninstall.waitForFinished(60000));
+        QVERIFY2(uninstall.exitCode() == 0, uninstall.readAllStandardError().constData());
     }
 
     void installsFromTheImage()

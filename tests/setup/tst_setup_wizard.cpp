@@ -1,6 +1,7 @@
 #include "SetupFixture.h"
 #include "VdTest.h"
 #include "platform/shell/Restart.h"
+#include "platform/ui/MessageBox.h"
 #include "setup/ui/SetupWizard.h"
 
 #include "platform/shell/SpecialFolders.h"
@@ -87,6 +88,69 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_env = std::make_unique<SandboxEnvironment>(m_dir.filePath(QStringLiteral("env")));
+    }
+
+    // Without its configuration there is nothing to install: the wizard says why and ends,
+    // as the run without windows does, instead of showing a page of defaults. A file of
+    // tens of thousands of languages is still one.
+    void refusesAMissingOrHugeSetupIni_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing") << "missing"
+                                 << "must be started from a CD's folder, or be given "
+                                    "one: Setup CDFOLDER";
+        QTest::newRow("larger than 64 MB") << "huge"
+                                           << "is larger than 64 MB";
+        QTest::newRow("30,000 languages, over 1 MB") << "large"
+                                                     << "";
+    }
+    void refusesAMissingOrHugeSetupIni()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const QString cd =
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections());
+        const QString ini = cd + QStringLiteral("/SetupData/setup.ini");
+        if (kind == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(ini));
+        } else if (kind == QLatin1String("huge")) {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.resize(65 * 1024 * 1024)); // sparse: no time spent writing it
+        } else {
+            QByteArray text = "[Application]\r\nNameEnglish=many\r\n";
+            for (int i = 1; i <= 30000; ++i)
+                text += "Lang" + QByteArray::number(i) + "=Language" + QByteArray::number(i) +
+                        "\r\nLang" + QByteArray::number(i) +
+                        "CodVelladex=" + QByteArray::number(i) + "\r\n";
+            for (int i = 1; i <= 30000; ++i)
+                text += "[Language" + QByteArray::number(i) + "]\r\nName=Book " +
+                        QByteArray::number(i) + "\r\nFormCaption=Setup " + QByteArray::number(i) +
+                        "\r\n";
+            QVERIFY(text.size() > (1 << 20));
+            QVERIFY(writeBytes(ini, text));
+        }
+        QStringList messages;
+        vd::ui::setMessageObserver(
+            [&](QMessageBox::Icon, const QString &title, const QString &text) {
+                messages.append(title + ": " + text);
+            });
+        auto unwatch = qScopeGuard([] { vd::ui::setMessageObserver({}); });
+        Run r;
+        const bool prepared = r.prepare(cd, {QStringLiteral("0")});
+        if (said.isEmpty()) {
+            QVERIFY2(prepared, qPrintable(messages.join('|')));
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(r.wizard->state().NameEnglish, QStringLiteral("many"));
+            QCOMPARE(r.wizard->state().texts.FormCaption, QStringLiteral("Setup 1"));
+            return;
+        }
+        QVERIFY(!prepared);
+        QCOMPARE(r.ended, 1);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.constFirst().contains(said), qPrintable(messages.constFirst()));
+        QVERIFY(!r.wizard->frmSplash->isVisible());
     }
 
     void choosesTheLanguage_data()
