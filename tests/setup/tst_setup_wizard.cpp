@@ -6,8 +6,11 @@
 
 #include "platform/shell/SpecialFolders.h"
 
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextCursor>
 
 using namespace vd::setup;
 using namespace vd::test;
@@ -315,6 +318,82 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(parent + QStringLiteral("/testprod/VellaDexRead")).isFile());
         QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
         QCOMPARE(run.ended, 0);
+    }
+
+    // What the right-to-left pages paint: memos of Persian text start at the right edge,
+    // the finish picture ends above its separator line, and every button is wider than
+    // its caption.
+    void rightToLeftPagesAreLaidOutForTheirText()
+    {
+        const QString items = QStringLiteral(
+            "LicenceState=1\nCustomState=1\nlicsenceSetupPath=SetupData\\LICENSE.txt\n"
+            "licsenceCheck=مي‌پذيرم\nInstall1=Shown\nInstall1Ok=1\nInstall1Name=قلم‌ها\n"
+            "Install1Dsc=قلم‌هاي فارسي\n[Shown]\nWIN98=1\nShow=1\nChecked=1\n");
+        const QString cd =
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections(items));
+        QVERIFY(writeBytes(cd + QStringLiteral("/SetupData/LICENSE.txt"),
+                           vd::text::encode(QStringLiteral("متن"))));
+        // A picture as tall as the picture area, as the CD image tool draws them.
+        QImage tall(164, 314, QImage::Format_RGB32);
+        tall.fill(Qt::darkBlue);
+        QVERIFY(QDir().mkpath(cd + QStringLiteral("/SetupImg")));
+        QVERIFY(tall.save(cd + QStringLiteral("/SetupImg/Finish.bmp"), "BMP"));
+        Run run;
+        QVERIFY(run.prepare(cd, {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+
+        auto startsAtTheRight = [](QPlainTextEdit *memo) {
+            QTextCursor cursor(memo->document());
+            cursor.movePosition(QTextCursor::Start);
+            const QRect start = memo->cursorRect(cursor);
+            return start.x() > memo->viewport()->width() - 20;
+        };
+        QPlainTextEdit *license = w.frmLicense->MemoLicense;
+        QVERIFY2(startsAtTheRight(license), "the agreement starts at the left");
+        w.frmLicense->chkAccept->setChecked(true);
+        QTest::mouseClick(w.frmLicense->cmdNext, Qt::LeftButton);
+        w.frmCustomize->ListInstall->setCurrentRow(0);
+        QCOMPARE(w.frmCustomize->MemoDsc->toPlainText(),
+                 QStringLiteral("قلم‌هاي فارسي"));
+        QVERIFY2(startsAtTheRight(w.frmCustomize->MemoDsc), "the description starts at the left");
+        // A left-to-right text stays at the left.
+        SetupPage::setMemoText(license, QStringLiteral("Terms"));
+        QVERIFY(!startsAtTheRight(license));
+
+        QTest::mouseClick(w.frmCustomize->cmdNext, Qt::LeftButton);
+        w.frmSelectFolder->txtFileName->setText(
+            m_dir.filePath(QStringLiteral("rtl%1/testprod").arg(m_round)));
+        QTest::mouseClick(w.frmSelectFolder->cmdStart, Qt::LeftButton);
+        TfrmFinish *finish = w.frmFinish;
+        QVERIFY(finish->cmdFinishRestart->isVisible());
+        // The picture's painted rows end above the separator.
+        const QRect picture(finish->picture()->mapTo(finish, QPoint(0, 0)),
+                            finish->picture()->size());
+        const int line = finish->separator()->mapTo(finish, QPoint(0, 0)).y();
+        QVERIFY2(picture.bottom() < line,
+                 qPrintable(
+                     QStringLiteral("picture to %1, line at %2").arg(picture.bottom()).arg(line)));
+        const QImage painted = finish->grab().toImage();
+        for (int y = line; y < painted.height(); ++y)
+            QVERIFY2(painted.pixelColor(picture.center().x(), y) != QColor(Qt::darkBlue),
+                     qPrintable(QStringLiteral("the picture is painted at row %1").arg(y)));
+        // Captions keep a margin inside their buttons, the long Persian one too.
+        finish->cmdFinishRestart->setText(
+            QStringLiteral("پايان و راه‌اندازي دوباره"));
+        finish->adjustSize();
+        for (QPushButton *button :
+             {finish->cmdFinish, finish->cmdFinishLaunch, finish->cmdFinishRestart}) {
+            const int caption = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(button->width() >= caption + 24,
+                     qPrintable(QStringLiteral("%1: %2 px for a caption of %3 px")
+                                    .arg(button->objectName())
+                                    .arg(button->width())
+                                    .arg(caption)));
+        }
+        QTest::mouseClick(finish->cmdFinish, Qt::LeftButton);
     }
 
     void finishAndRestartCallsTheRestarter_data()

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 using namespace vd::uninstall;
 using vd::sysconfig::SettingsLocations;
@@ -346,6 +347,49 @@ private Q_SLOTS:
         QVERIFY(state.places.menuShortcuts.constLast().contains(vd::setup::kUninstallShortcut));
         if (language == QLatin1String("Persian"))
             QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
+    }
+
+    // The last page's list of what stayed speaks the chosen language, and every path in it
+    // stays left to right inside right-to-left text ("2019/old.pdf", not "old.pdf/2019").
+    void whatStayedIsSaidInTheChosenLanguage()
+    {
+        vd::uninstall::RemovalReport report;
+        report.left = {QStringLiteral("2019/old.pdf"), QStringLiteral("notes.txt")};
+        vd::setup::SetupTexts english;
+        english.Name = QStringLiteral("VellaDex Encyclopaedia");
+        english.FormCaption = QStringLiteral("VellaDex Setup");
+        english.UnInstallMsg3 = QStringLiteral("Removing VellaDex...");
+        english.UnInstallMsg4 = QStringLiteral("VellaDex was removed from your computer.");
+        QVERIFY(!vd::setup::isRightToLeft(english));
+        QVERIFY(vd::setup::isRightToLeft(vd::setup::SetupTexts{})); // the Persian defaults
+        const QChar lri(0x2066), pdi(0x2069);
+        const QString inEnglish = leftBehindMessage(QStringLiteral("/opt/dorva4"), report, false);
+        QVERIFY2(inEnglish.startsWith(QStringLiteral("These files were not made by the installer")),
+                 qPrintable(inEnglish));
+        const QString inPersian = leftBehindMessage(QStringLiteral("/opt/dorva4"), report, true);
+        QVERIFY(inPersian.contains(QStringLiteral("برنامه نصب")));
+        for (const QString &text : {inEnglish, inPersian}) {
+            for (const QString &path :
+                 {QStringLiteral("/opt/dorva4"), QStringLiteral("2019/old.pdf"),
+                  QStringLiteral("notes.txt")})
+                QVERIFY2(text.contains(lri + QDir::toNativeSeparators(path) + pdi),
+                         qPrintable(path));
+        }
+        // Laid out right to left, the path's characters keep their order on screen: the
+        // glyph of "2" stands left of the glyph of "p" (positions after each glyph: before
+        // the "2" is the isolate's edge).
+        QTextLayout layout(inPersian.section(QLatin1Char('\n'), 1, 1));
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        const QString shown = layout.text();
+        const qreal two = line.cursorToX(shown.indexOf(QLatin1Char('2')) + 1);
+        const qreal p = line.cursorToX(shown.indexOf(QLatin1Char('p')) + 1);
+        QVERIFY2(two < p, qPrintable(QStringLiteral("2 at %1, p at %2").arg(two).arg(p)));
     }
 
     // The list of what the installer made lies in the folder, where anything could change

@@ -70,7 +70,7 @@ void TfrmCustomize::ListInstallClick(QListWidgetItem *entry)
     if (!entry)
         return;
     const SetupItem *item = itemAt(ListInstall->row(entry));
-    MemoDsc->setPlainText(item ? item->description : entry->text());
+    setMemoText(MemoDsc, item ? item->description : entry->text());
 }
 
 void TfrmCustomize::ListInstallClickCheck(QListWidgetItem *entry)

@@ -54,7 +54,7 @@ void TfrmLicense::loadLicense(const QString &file)
         text = QStringDecoder(QStringDecoder::Utf16LE)(QByteArrayView(bytes).sliced(2));
     else
         text = text::decode(bytes);
-    MemoLicense->setPlainText(text);
+    setMemoText(MemoLicense, text);
 }
 
 } // namespace vd::setup
