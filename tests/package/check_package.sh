@@ -79,17 +79,16 @@ done
 has /usr/lib/velladex/vd_access_import
 has /usr/lib/velladex/VellaDexRead
 # Built with Debian's hardening flags and stripped as Debian strips: every program is
-# linked with -z now and -z relro, fortified, and carries no .comment section.
+# linked with -z now and -z relro and carries no .comment section (lintian below says
+# whether the functions that can be fortified are).
 for program in "$root"/usr/lib/velladex/*; do
     [ -f "$program" ] && [ ! -L "$program" ] || continue
     [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] || continue
     name=${program##*/}
     readelf -d "$program" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$name is not linked with -z now"
     readelf -l "$program" | grep -q GNU_RELRO || fail "$name has no RELRO"
-    readelf -S "$program" | grep -q '\.comment' && fail "$name keeps its .comment section"
+    if readelf -S "$program" | grep -q '\.comment'; then fail "$name keeps its .comment section"; fi
 done
-readelf --dyn-syms -W "$root/usr/lib/velladex/VellaDexRead" | grep -q '__[a-z]*_chk' ||
-    fail "VellaDexRead calls no fortified functions")
 # Every file of the player as the build tree has it beside the reader.
 for f in "$build"/bin/ruffle/*.js "$build"/bin/ruffle/*.wasm; do
     cmp -s "$f" "$root/usr/lib/velladex/ruffle/${f##*/}" || fail "player file ${f##*/} differs or is missing"
