@@ -1,6 +1,7 @@
 #include "SetupFixture.h"
 #include "VdTest.h"
 #include "platform/shell/Restart.h"
+#include "platform/sysconfig/SystemSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "setup/ui/SetupWizard.h"
 
@@ -394,6 +395,37 @@ private Q_SLOTS:
                                     .arg(caption)));
         }
         QTest::mouseClick(finish->cmdFinish, Qt::LeftButton);
+    }
+
+    // The product is installed in another folder already: the folder page says so under
+    // the field, for every other folder, before anything is written.
+    void theFolderPageSaysWhereTheProductIsInstalled()
+    {
+        vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
+        const QString earlier = m_dir.filePath(QStringLiteral("earlier/testprod"));
+        QVERIFY(settings.setString(productKey(QStringLiteral("testprod")),
+                                   QStringLiteral("InstallPath"), earlier));
+        auto forget =
+            qScopeGuard([&] { settings.deleteKey(productKey(QStringLiteral("testprod"))); });
+        Run run;
+        QVERIFY(run.prepare(
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections()), {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::SelectFolder);
+        QLabel *note = w.frmSelectFolder->lblRegistered;
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("already installed in \"%1\"").arg(earlier)),
+                 qPrintable(note->text()));
+        w.frmSelectFolder->txtFileName->setText(earlier + QLatin1Char('/'));
+        QVERIFY(!note->isVisible()); // the same folder: an installation over it
+        w.frmSelectFolder->txtFileName->setText(m_dir.filePath(QStringLiteral("other/testprod")));
+        QVERIFY(note->isVisible());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("other"))));
+        QTest::mouseClick(w.frmSelectFolder->cmdExit, Qt::LeftButton);
+        QCOMPARE(run.ended, 0);
     }
 
     void finishAndRestartCallsTheRestarter_data()

@@ -305,7 +305,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->frmFinish->cmdFinish, Qt::LeftButton);
     }
 
-    void aSecondRunEndsSilently()
+    void aSecondRunSaysThatNothingIsInstalled()
     {
         // Everything of the first test is gone. Asked again for that folder, as the menu
         // entry would ask, the installed program says why nothing is removed and fails.
