@@ -14,7 +14,8 @@ TfrmCustomize::TfrmCustomize(SetupState &state, QWidget *parent) : SetupPage(par
     content()->addWidget(MemoDsc, 1);
     chkFullInstallCheck = new QCheckBox(this);
     chkFullInstallCheck->setObjectName(QStringLiteral("chkFullInstallCheck"));
-    content()->addWidget(chkFullInstallCheck);
+    // As wide as its box and caption: a click beside them does not tick it.
+    content()->addWidget(chkFullInstallCheck, 0, Qt::AlignLeading);
     cmdNext = addButton(QStringLiteral("cmdNext"));
     cmdNext->setDefault(true);
     cmdPrev = addButton(QStringLiteral("cmdPrev"));
