@@ -2,6 +2,7 @@
 #include "platform/sysconfig/SystemSettings.h"
 #include "platform/text/CodePage.h"
 #include "setup/core/Installer.h"
+#include "uninstall/core/Elevation.h"
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"
@@ -10,8 +11,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextLayout>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace vd::uninstall;
 using vd::sysconfig::SettingsLocations;
@@ -347,6 +353,72 @@ private Q_SLOTS:
         QVERIFY(state.places.menuShortcuts.constLast().contains(vd::setup::kUninstallShortcut));
         if (language == QLatin1String("Persian"))
             QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
+    }
+
+    // A user's uninstaller asks for administrator rights through pkexec, handing on the
+    // display that pkexec would clear; an administrator, or a machine without pkexec or a
+    // display, has nothing to ask.
+    void administratorRightsAreAskedThroughPkexec()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the program's manifest asks for the rights on Windows");
+#else
+        const QString bin = fresh(QStringLiteral("bin"));
+        QVERIFY(touch(bin + QStringLiteral("/pkexec"), "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/pkexec"),
+                                      QFile::permissions(bin + QStringLiteral("/pkexec")) |
+                                          QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray display = qgetenv("DISPLAY");
+        auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("DISPLAY", display);
+        });
+        qputenv("PATH", bin.toUtf8() + ':' + path);
+        qputenv("DISPLAY", ":7");
+        const QStringList command = vd::uninstall::elevatedCommand(QStringLiteral("/u/UnInstall"),
+                                                                   QStringLiteral("/opt/x"));
+        if (::geteuid() == 0) {
+            QVERIFY(command.isEmpty()); // an administrator already
+            return;
+        }
+        QCOMPARE(command.value(0), bin + QStringLiteral("/pkexec"));
+        QVERIFY(command.contains(QStringLiteral("DISPLAY=:7")));
+        QCOMPARE(command.mid(command.size() - 2), (QStringList{"/u/UnInstall", "/opt/x"}));
+        qputenv("DISPLAY", "");
+        qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(
+            vd::uninstall::elevatedCommand(QStringLiteral("/u/UnInstall"), QStringLiteral("/opt/x"))
+                .isEmpty());
+#endif
+    }
+
+    // The quotes of the command line go, a folder's own quotes stay.
+    void folderArgumentKeepsTheFoldersOwnQuotes_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "/opt/dorva4"
+                               << "/opt/dorva4";
+        QTest::newRow("ending in a quote") << "/opt/ab\""
+                                           << "/opt/ab\"";
+        QTest::newRow("in quotes of its own") << "/opt/\"ab\""
+                                              << "/opt/\"ab\"";
+        QTest::newRow("passed in its quotes") << "\"/opt/my books\""
+                                              << "/opt/my books";
+        QTest::newRow("spaces around") << "  /opt/dorva4 "
+                                       << "/opt/dorva4";
+        QTest::newRow("a lone quote") << "\""
+                                      << "\"";
+    }
+    void folderArgumentKeepsTheFoldersOwnQuotes()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, folder);
+#ifdef Q_OS_WIN
+        QSKIP("a Windows folder never holds a quote");
+#endif
+        QCOMPARE(vd::uninstall::folderArgument(argument), folder);
     }
 
     // The last page's list of what stayed speaks the chosen language, and every path in it
