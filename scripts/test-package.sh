@@ -47,51 +47,92 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
-echo "== velladex-demo"
-log="$work/reader.log"
-# Qt's painting log tells when the main window has painted itself: the start-up is over.
-QT_LOGGING_RULES="qt.widgets.painting=true" velladex-demo 2>"$log" &
-reader_pid=$!
-painted=0
-for ((i = 0; i < 1200; i++)); do
-    if grep -q 'Flushing' "$log" && grep -q 'name="frmTree"' "$log"; then
-        painted=1
-        break
+# Starts a command offscreen until the reader's main window has painted, ends it with
+# SIGTERM and requires status 0 and no error box: start_reader NAME COMMAND...
+start_reader() {
+    local name=$1
+    shift
+    echo "== $name"
+    local log="$work/reader-${name//[^a-z0-9]/_}.log"
+    : >"$log"
+    chmod 666 "$log"
+    # Qt's painting log tells when the main window has painted itself: the start-up is over.
+    QT_LOGGING_RULES="qt.widgets.painting=true" "$@" 2>"$log" &
+    reader_pid=$!
+    local painted=0 i
+    for ((i = 0; i < 1200; i++)); do
+        if grep -q 'Flushing' "$log" && grep -q 'name="frmTree"' "$log"; then
+            painted=1
+            break
+        fi
+        kill -0 "$reader_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    local status=0
+    if ((!painted)); then
+        kill -0 "$reader_pid" 2>/dev/null && kill -KILL "$reader_pid"
+        wait "$reader_pid" || status=$?
+        reader_pid=
+        grep -v 'qt.widgets.painting' "$log" >&2 || true
+        echo "FAIL: $name did not show the reader's main window (status $status)" >&2
+        exit 1
     fi
-    kill -0 "$reader_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if ((!painted)); then
-    status=0
-    kill -0 "$reader_pid" 2>/dev/null && kill -KILL "$reader_pid"
+    kill -TERM "$reader_pid"
     wait "$reader_pid" || status=$?
     reader_pid=
-    grep -v 'qt.widgets.painting' "$log" >&2 || true
-    echo "FAIL: the installed reader did not show its main window (status $status)" >&2
-    exit 1
-fi
-kill -TERM "$reader_pid"
-status=0
-wait "$reader_pid" || status=$?
-reader_pid=
-if [ "$status" -ne 0 ]; then
-    grep -v 'qt.widgets.painting' "$log" >&2 || true
-    echo "FAIL: the reader ended with status $status after SIGTERM" >&2
-    exit 1
-fi
-# Every error the reader shows carries the error title; a start-up that found no Flash
-# player beside the installed reader, for one, says so there.
-if grep -q 'خطا' "$log"; then
-    grep 'خطا' "$log" >&2
-    echo "FAIL: the installed reader reported an error" >&2
-    exit 1
-fi
+    if [ "$status" -ne 0 ]; then
+        grep -v 'qt.widgets.painting' "$log" >&2 || true
+        echo "FAIL: $name ended with status $status after SIGTERM" >&2
+        exit 1
+    fi
+    # Every error the reader shows carries the error title; a start-up that found no Flash
+    # player beside the installed reader, or could not write its user database, says so.
+    if grep -q 'خطا' "$log" || grep -qi 'readonly database' "$log"; then
+        grep -i 'خطا\|readonly' "$log" >&2
+        echo "FAIL: $name reported an error" >&2
+        exit 1
+    fi
+    echo "$name: the reader started on the installed demo library and ended with status 0"
+}
+
+# The reader as the menu entry starts it, with a user database of its own.
+start_reader velladex-demo velladex-demo
 [ -s "$XDG_DATA_HOME/velladex/demo/VellaDexUser.vdb" ] ||
     { echo "FAIL: the demo's own user database was not made" >&2; exit 1; }
 # The reader wrote to the user's copy only: the installed files are as dpkg put them.
 changed=$(dpkg --verify velladex || true)
 [ -z "$changed" ] || { echo "FAIL: installed files changed: $changed" >&2; exit 1; }
-echo "reader: started on the installed demo library and ended with status 0"
+
+# The reader's own command without a library: the user's copy of the demo.
+rm -rf "$XDG_DATA_HOME/velladex/demo"
+start_reader "velladex without a folder" velladex
+[ -s "$XDG_DATA_HOME/velladex/demo/VellaDexUser.vdb" ] ||
+    { echo "FAIL: velladex without a folder did not open the user's copy of the demo" >&2; exit 1; }
+
+# A user (not root, who may write anywhere) who opens the installed, read-only demo by its
+# folder with the reader itself: a user database of his own, no "readonly database".
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    user_home="$work/nobody"
+    mkdir -p "$user_home/runtime"
+    chmod 755 "$work"
+    chown -R nobody:nogroup "$user_home"
+    chmod 700 "$user_home/runtime"
+    start_reader "the reader on the demo folder as a user" \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env HOME="$user_home" XDG_DATA_HOME="$user_home/data" XDG_CACHE_HOME="$user_home/cache" \
+        XDG_CONFIG_HOME="$user_home/config" XDG_RUNTIME_DIR="$user_home/runtime" \
+        /usr/lib/velladex/VellaDexRead /usr/share/velladex/demo
+    changed=$(dpkg --verify velladex || true)
+    [ -z "$changed" ] || { echo "FAIL: installed files changed: $changed" >&2; exit 1; }
+fi
+
+echo "== velladex-setup where there is no CD"
+status=0
+said=$(cd "$work" && velladex-setup 2>&1) || status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: velladex-setup without a CD ended with status $status" >&2; exit 1; }
+grep -q 'velladex-setup CDFOLDER' <<<"$said" ||
+    { echo "FAIL: velladex-setup without a CD said: $said" >&2; exit 1; }
+echo "velladex-setup: $said"
 
 echo "== vd_search on the installed demo library"
 # Any page text with the letter "a", in every language: the demo has a few dozen.

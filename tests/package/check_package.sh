@@ -64,7 +64,7 @@ rm -rf "$root"
 dpkg-deb -x "$deb" "$root"
 listing=$(dpkg-deb -c "$deb")
 has() { [ -e "$root$1" ] || [ -L "$root$1" ] || fail "missing $1"; }
-commands=(velladex:VellaDexRead velladex-demo:velladex-demo velladex-setup:Setup
+commands=(velladex:velladex velladex-demo:velladex-demo velladex-setup:Setup
     velladex-uninstall:UnInstall velladex-autorun:autorun vd_search:vd_search
     vd_notes:vd_notes vd_print:vd_print)
 for entry in "${commands[@]}"; do
@@ -77,6 +77,18 @@ for entry in "${commands[@]}"; do
     has "/usr/share/man/man1/$command.1.gz"
 done
 has /usr/lib/velladex/vd_access_import
+has /usr/lib/velladex/VellaDexRead
+# Built with Debian's hardening flags and stripped as Debian strips: every program is
+# linked with -z now and -z relro and carries no .comment section (lintian below says
+# whether the functions that can be fortified are).
+for program in "$root"/usr/lib/velladex/*; do
+    [ -f "$program" ] && [ ! -L "$program" ] || continue
+    [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] || continue
+    name=${program##*/}
+    readelf -d "$program" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$name is not linked with -z now"
+    readelf -l "$program" | grep -q GNU_RELRO || fail "$name has no RELRO"
+    if readelf -S "$program" | grep -q '\.comment'; then fail "$name keeps its .comment section"; fi
+done
 # Every file of the player as the build tree has it beside the reader.
 for f in "$build"/bin/ruffle/*.js "$build"/bin/ruffle/*.wasm; do
     cmp -s "$f" "$root/usr/lib/velladex/ruffle/${f##*/}" || fail "player file ${f##*/} differs or is missing"
@@ -119,12 +131,18 @@ appstreamcli validate --no-net --strict --explain \
     "$root/usr/share/metainfo/org.velladex.VellaDex.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
-# lintian: errors fail; warnings and the rest are shown. Running as root is what CI does.
+# lintian, pedantic: no error, no warning but the one every first upload has, no
+# hardening tag. Running as root is what CI does.
 lintian_status=0
-lintian_output=$(lintian --fail-on error --tag-display-limit 0 --display-info "$deb" 2>&1) ||
+lintian_output=$(lintian -I -E --pedantic --fail-on error --tag-display-limit 0 "$deb" 2>&1) ||
     lintian_status=$?
-grep -v 'running with root privileges is not recommended' <<<"$lintian_output" || true
+lintian_output=$(grep -v 'running with root privileges is not recommended' <<<"$lintian_output" || true)
+[ -z "$lintian_output" ] || echo "$lintian_output"
 ((lintian_status == 0)) || fail "lintian reports errors (status $lintian_status)"
+warnings=$(grep -E '^W: ' <<<"$lintian_output" | grep -v 'initial-upload-closes-no-bugs' || true)
+[ -z "$warnings" ] || fail "lintian warns: $warnings"
+hardening=$(grep -E '^[A-Z]: .*hardening-' <<<"$lintian_output" || true)
+[ -z "$hardening" ] || fail "lintian: $hardening"
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2

@@ -82,6 +82,8 @@ public:
         QVERIFY(writeBytes(path(QStringLiteral("SetupData/Data/1.XML")), "<tree/>"));
         QVERIFY(writeBytes(path(QStringLiteral("SetupData/DataCD/Voice/1.wav")), "RIFF"));
         QVERIFY(writeBytes(path(QStringLiteral("SetupData/Splash.bmp")), "BM"));
+        // Every CD carries its uninstaller; an installation without it is a failed one.
+        QVERIFY(writeScript(path(QStringLiteral("SetupData/UnInstall")), "exit 0\n"));
     }
     // The cabinet with the given extra entries (name -> contents) besides the reader.
     void writeCabinet(const QList<QPair<QString, QByteArray>> &extra = {})

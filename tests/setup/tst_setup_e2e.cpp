@@ -137,6 +137,36 @@ private Q_SLOTS:
         QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
         QCOMPARE(setup.exitCode(), 1);
         QVERIFY(setup.readAllStandardError().contains("'second' is not a valid integer value"));
+
+        // Started where there is no CD (the build's own program, from a folder without
+        // one): said, with how to give one, and the end.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
+        setup.setProcessEnvironment(env);
+        setup.setWorkingDirectory(m_dir.path());
+        const QString built = QStringLiteral(VD_BINARY_DIR "/bin/Setup");
+        setup.start(built, {});
+        QVERIFY(setup.waitForFinished(30000));
+        QCOMPARE(setup.exitCode(), 1);
+        QByteArray said = setup.readAllStandardError();
+        QVERIFY2(
+            said.contains("must be started from a CD's folder, or be given one: Setup CDFOLDER"),
+            said.constData());
+        // Given the CD, it installs from it.
+        const QString folder = m_dir.filePath(QStringLiteral("given-cd/dorva4"));
+        setup.start(built, {m_cd, QStringLiteral("--unattended"), folder});
+        QVERIFY(setup.waitForFinished(120000));
+        said = setup.readAllStandardError();
+        QVERIFY2(setup.exitCode() == 0, said.constData());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Setup.manifest")).isFile());
+        QProcess uninstall;
+        uninstall.setProcessEnvironment(env);
+        uninstall.start(vd::shell::uninstallerFolder(QStringLiteral("dorva4")) +
+                            QStringLiteral("UnInstall"),
+                        {QStringLiteral("--unattended"), folder});
+        QVERIFY(uninstall.waitForFinished(60000));
+        QVERIFY2(uninstall.exitCode() == 0, uninstall.readAllStandardError().constData());
     }
 
     void installsFromTheImage()
@@ -265,10 +295,47 @@ private Q_SLOTS:
         startReaderAndCloseIt(desktop);
         if (QTest::currentTestFailed())
             return;
+        // So does the menu's "all languages" entry, which starts it in language 99.
+        if (m_library == QStringLiteral(VD_BINARY_DIR "/demo")) {
+            const auto all = vd::shell::readDesktopEntry(
+                menu +
+                QStringLiteral("/دانشنامه ولادکس (همه زبان‌ها).desktop"));
+            QCOMPARE(all.command.value(4), QStringLiteral("99"));
+            startReaderAndCloseIt(all);
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
         QCOMPARE(ended, 0);
         QCOMPARE(restarter->requests(), 0);
+    }
+
+    // The CD image tool refuses a setup.ini whose languages the library cannot start in:
+    // every language gets a menu entry that starts the reader in its code.
+    void theImageNeedsATemplateForEveryLanguage()
+    {
+        if (m_library != QStringLiteral(VD_BINARY_DIR "/demo"))
+            QSKIP("needs the demo library of the build");
+        const QString samples = m_dir.filePath(QStringLiteral("samples-7"));
+        QVERIFY(QDir().mkpath(samples));
+        QFile source(QStringLiteral(VD_SOURCE_DIR "/samples/setup/setup.ini"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray ini = source.readAll();
+        ini.replace("Lang3CodVelladex=2", "Lang3CodVelladex=7");
+        QVERIFY(writeBytes(samples + QStringLiteral("/setup.ini"), ini));
+        QVERIFY(QFile::copy(QStringLiteral(VD_SOURCE_DIR "/samples/setup/License.txt"),
+                            samples + QStringLiteral("/License.txt")));
+        vd::cdimage::CdImageOptions options = vd::cdimage::optionsForBuild(
+            QStringLiteral(VD_BINARY_DIR), m_dir.filePath(QStringLiteral("cd-seven")));
+        options.samples = samples;
+        const vd::cdimage::CdImageResult image = vd::cdimage::buildCdImage(options);
+        QVERIFY(!image.ok);
+        QVERIFY2(image.error.contains(QStringLiteral("\"VellaDex Encyclopaedia\"")) &&
+                     image.error.contains(QStringLiteral("code 7")),
+                 qPrintable(image.error));
+        QVERIFY(!image.error.contains(QStringLiteral("code 99"))); // the demo has its template
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("cd-seven/SetupData"))));
     }
 
     // As an administrator would, from a CD made by the tool with relative paths: Setup
@@ -354,11 +421,14 @@ private Q_SLOTS:
                  uninstallReport.constData());
         QVERIFY2(uninstallReport.contains("notes.txt"), uninstallReport.constData());
 
-        // What is left: the user's file in its folder, and the uninstaller's own folder.
+        // What is left: the user's file in its folder. The uninstaller removed its own copy
+        // and folders too, the product being registered nowhere any more.
         QCOMPARE(filesBelow(installDir), QStringList{QStringLiteral("notes.txt")});
         QCOMPARE(QDir(installDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("notes.txt")});
-        QVERIFY(QFileInfo(uninstaller).isFile());
+        QVERIFY(!QFileInfo::exists(uninstaller));
+        for (const QString &folder : vd::shell::uninstallerFolderChain(QStringLiteral("dorva4")))
+            QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
         const vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
         QVERIFY(!settings.keyExists(productKey(QStringLiteral("dorva4"))));
         QVERIFY(!settings.keyExists(uninstallKey(QStringLiteral("dorva4"))));
@@ -369,8 +439,10 @@ private Q_SLOTS:
                      QStringLiteral("VellaDex Setup"), QStringLiteral("کتابخانه ولادکس"), scope))
                 QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
 
-        // A second run: nothing is installed any more, which is said and fails.
-        uninstall.start(uninstaller, {QStringLiteral("--unattended"), installDir});
+        // A second run (of the build's uninstaller): nothing is installed any more, which is
+        // said and fails.
+        uninstall.start(QStringLiteral(VD_BINARY_DIR "/bin/UnInstall"),
+                        {QStringLiteral("--unattended"), installDir});
         QVERIFY(uninstall.waitForFinished(60000));
         QCOMPARE(uninstall.exitCode(), 1);
         QVERIFY(uninstall.readAllStandardError().contains("not installed"));

@@ -6,11 +6,28 @@
 #include "setup/core/Installer.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace vd::setup;
 using namespace vd::test;
 
 namespace {
+
+// Bytes that do not compress: the cabinet stays as large as its contents.
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(31);
+    for (char &b : bytes)
+        b = char(generator.bounded(256));
+    return bytes;
+}
 
 class FakeFreeSpace final : public FreeSpaceProbe
 {
@@ -108,6 +125,14 @@ class TestSetupInstall : public QObject
             field = c.target;
         Installer installer(c.state, c.host, c.space, vd::sysconfig::SystemSettings::machine());
         return installer.start(field);
+    }
+
+    // The uninstaller's folders of earlier cases, for tests that look at what one run made.
+    void forgetUninstallerFolders()
+    {
+        const QStringList chain = vd::shell::uninstallerFolderChain(QStringLiteral("testprod"));
+        QVERIFY(chain.constFirst().startsWith(m_dir.path()));
+        QDir(chain.constFirst()).removeRecursively();
     }
 
     // The cases share one sandbox; these tests look at what one installation leaves.
@@ -258,6 +283,147 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(c->target));
             QVERIFY(!c->host.began);
         }
+    }
+
+    // CostDisk is what the CD says; what is really copied and unpacked must fit as well.
+    void theRealSizeMustFitAsWellAsCostDisk_data()
+    {
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<bool>("installs");
+        // The CD below holds a 3 MB file besides a few small ones.
+        QTest::newRow("CostDisk 1, 2 MB free, 3 MB to copy") << "1" << qint64(2 << 20) << false;
+        QTest::newRow("CostDisk 1, 4 MB free") << "1" << qint64(4 << 20) << true;
+        QTest::newRow("CostDisk 10, 4 MB free") << "10" << qint64(4 << 20) << false;
+    }
+    void theRealSizeMustFitAsWellAsCostDisk()
+    {
+        QFETCH(QString, cost);
+        QFETCH(qint64, free);
+        QFETCH(bool, installs);
+        auto c = makeCase({}, cost);
+        QVERIFY(writeBytes(c->cd + QStringLiteral("/SetupData/Data/big.bin"),
+                           QByteArray(3 << 20, 'x')));
+        c->space.bytes = free;
+        const Installer::Outcome outcome = install(*c);
+        QCOMPARE(outcome,
+                 installs ? Installer::Outcome::Installed : Installer::Outcome::StayOnPage);
+        if (!installs) {
+            QCOMPARE(c->host.messages, QStringList{QStringLiteral("space: no space")});
+            QVERIFY(!QFileInfo::exists(c->target));
+            QVERIFY(!c->host.began);
+        }
+    }
+
+    // A CD without its uninstaller makes an installation that could never be removed: it
+    // fails, and what it wrote goes again, its menu entry included.
+    void aMissingUninstallerIsAFailedInstallation()
+    {
+        forgetEarlierInstallations();
+        auto c = makeCase({});
+        forgetUninstallerFolders();
+        QVERIFY(QFile::remove(c->cd + QStringLiteral("/SetupData/UnInstall")));
+        QCOMPARE(install(*c), Installer::Outcome::Stopped);
+        QCOMPARE(c->host.messages.size(), 1);
+        QVERIFY2(
+            c->host.messages.first().contains(QStringLiteral("UnInstall is missing from the CD")),
+            qPrintable(c->host.messages.first()));
+        QVERIFY(!c->host.ended);
+        QVERIFY(!QFileInfo::exists(c->target));
+        QVERIFY(!QFileInfo::exists(vd::shell::uninstallerFolder(QStringLiteral("testprod"))));
+        QVERIFY(!vd::sysconfig::SystemSettings::machine().keyExists(
+            productKey(QStringLiteral("testprod"))));
+        QVERIFY(!QFileInfo::exists(
+            vd::shell::menuFolder(QStringLiteral("Caption Persian"), QStringLiteral("Books"))));
+    }
+
+    // A disk that fills while the cabinet is copied is said as it is: no space, and where.
+    void aFullDiskIsSaidAsSuch()
+    {
+#ifdef Q_OS_LINUX
+        if (::geteuid() != 0)
+            QSKIP("a small file system is mounted for this, which needs root");
+        auto c = makeCase({}, QStringLiteral("0"),
+                          {{ QStringLiteral("noise.bin"),
+                             randomBytes(2 << 20) }});
+        const QString small = QFileInfo(c->target).path();
+        QVERIFY(QDir().mkpath(small));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=512k"), QStringLiteral("tmpfs"), small});
+        if (!mount.waitForFinished(20000) || mount.exitCode() != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
+        // The probe says there is room: the disk fills while copying.
+        QCOMPARE(install(*c), Installer::Outcome::Stopped);
+        QCOMPARE(c->host.messages.size(), 1);
+        const QString said = c->host.messages.first();
+        QVERIFY2(said.contains(QStringLiteral("No space left on device")), qPrintable(said));
+        QVERIFY2(said.contains(c->target), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("missing from the CD")), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(c->target));
+#else
+        QSKIP("mounts a small file system, as on Linux");
+#endif
+    }
+
+    // A run that was killed while unpacking left its private folder: the next run removes
+    // it, and the folders of the CD's trees an interrupted run made are the installer's.
+    void leftoversOfAKilledRunGo()
+    {
+        auto c = makeCase({});
+        const QString stale = c->target + QStringLiteral("/.velladex-unpack-Ab12Cd");
+        QVERIFY(writeBytes(stale + QStringLiteral("/ruffle/core.wasm"), QByteArray(1000, 'w')));
+        QVERIFY(QDir().mkpath(c->target + QStringLiteral("/Template/Main"))); // made, never filled
+        QVERIFY(QDir().mkpath(c->target + QStringLiteral("/Template/SkinEmpty")));
+        QVERIFY(QDir().mkpath(c->cd + QStringLiteral("/SetupData/Template/SkinEmpty")));
+        QCOMPARE(install(*c), Installer::Outcome::Installed);
+        QVERIFY(!QFileInfo::exists(stale));
+        const auto manifest = InstallManifest::read(c->target);
+        QVERIFY(manifest.has_value());
+        QVERIFY(manifest->folders.contains(QStringLiteral("Template/Main")));
+        QVERIFY(manifest->folders.contains(QStringLiteral("Template/SkinEmpty")));
+    }
+
+    // A parent the installer may not write: the folder page's error, and nothing of the
+    // run stays (the uninstaller's folders neither).
+    void aReadOnlyParentLeavesNothing()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("permissions are POSIX ones here");
+#else
+        auto c = makeCase({});
+        const QString parent = QFileInfo(c->target).path();
+        QVERIFY(QDir().mkpath(parent));
+        const QString below = parent + QStringLiteral("/locked/testprod");
+        QVERIFY(QDir().mkpath(parent + QStringLiteral("/locked")));
+        // Root may write anywhere; an immutable folder is refused to him too.
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot) {
+            if (QProcess::execute(QStringLiteral("chattr"),
+                                  {QStringLiteral("+i"), parent + QStringLiteral("/locked")}) != 0)
+                QSKIP("no immutable folders on this file system");
+        } else {
+            QVERIFY(QFile::setPermissions(parent + QStringLiteral("/locked"),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        auto unlock = qScopeGuard([&] {
+            if (asRoot)
+                QProcess::execute(QStringLiteral("chattr"),
+                                  {QStringLiteral("-i"), parent + QStringLiteral("/locked")});
+            QFile::setPermissions(parent + QStringLiteral("/locked"), QFileDevice::ReadOwner |
+                                                                          QFileDevice::WriteOwner |
+                                                                          QFileDevice::ExeOwner);
+        });
+        forgetUninstallerFolders();
+        QCOMPARE(install(*c, below), Installer::Outcome::Stopped);
+        QCOMPARE(c->host.messages.size(), 1);
+        QVERIFY(c->host.messages.first().startsWith(QStringLiteral("error: ")));
+        QVERIFY(!c->host.began);
+        for (const QString &folder : vd::shell::uninstallerFolderChain(QStringLiteral("testprod")))
+            QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+#endif
     }
 
     void costDiskThatDoesNotFitIsAnError_data()
@@ -466,6 +632,20 @@ private Q_SLOTS:
         QTest::newRow("a folder below a link into the home folder") << "<homelink>";
         QTest::newRow("a backslash") << "<sysroot>/opt/a\\b";
         QTest::newRow("a line break") << "<sysroot>/opt/a\nb";
+        // Nothing below the system's own trees, however deep, and the product's settings.
+        QTest::newRow("the system's XDG folder") << "<sysroot>/etc/xdg";
+        QTest::newRow("a new folder below /etc") << "<sysroot>/etc/dorva4";
+        QTest::newRow("a library folder below /usr") << "<sysroot>/usr/lib/x86_64-linux-gnu";
+        QTest::newRow("a new folder below /var") << "<sysroot>/var/cache/dorva4";
+        QTest::newRow("a new folder below /run") << "<sysroot>/run/dorva4";
+        QTest::newRow("below a standard folder of /usr/local") << "<sysroot>/usr/local/lib/dorva4";
+        QTest::newRow("the real /etc/xdg") << "/etc/xdg";
+        QTest::newRow("the real /usr/lib/x86_64-linux-gnu") << "/usr/lib/x86_64-linux-gnu";
+        QTest::newRow("the XDG configuration folder") << "<home>/.config";
+        QTest::newRow("the XDG cache folder") << "<home>/.cache";
+        QTest::newRow("the product's settings folder") << "<home>/.config/velladex";
+        QTest::newRow("below the product's settings folder") << "<home>/.config/velladex/x";
+        QTest::newRow("the settings the tests move") << "<env>/settings/user";
     }
     void refusesFoldersItCouldNotRemove()
     {
@@ -490,6 +670,22 @@ private Q_SLOTS:
         QVERIFY(!c->host.began);
         QCOMPARE(QDir(m_env->path(QStringLiteral("sysroot"))).entryList(), before);
         QVERIFY(QDir(other).isEmpty());
+    }
+
+    // A folder of its own below /usr/local, or below /opt, is a place for an installation.
+    void acceptsNewFoldersBelowUsrLocalAndOpt_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("/usr/local") << "/usr/local/dorva4-%1";
+        QTest::newRow("/opt") << "/opt/dorva4-%1";
+    }
+    void acceptsNewFoldersBelowUsrLocalAndOpt()
+    {
+        QFETCH(QString, folder);
+        auto c = makeCase({});
+        const QString target = m_env->path(QStringLiteral("sysroot")) + folder.arg(m_round);
+        QCOMPARE(install(*c, target), Installer::Outcome::Installed);
+        QVERIFY(QFileInfo(target + QStringLiteral("/Setup.manifest")).isFile());
     }
 
     // Names too long for a file name are shortened, uniquely, and every shortcut is made.

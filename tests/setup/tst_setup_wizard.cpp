@@ -1,12 +1,17 @@
 #include "SetupFixture.h"
 #include "VdTest.h"
 #include "platform/shell/Restart.h"
+#include "platform/sysconfig/SystemSettings.h"
+#include "platform/ui/MessageBox.h"
 #include "setup/ui/SetupWizard.h"
 
 #include "platform/shell/SpecialFolders.h"
 
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextCursor>
 
 using namespace vd::setup;
 using namespace vd::test;
@@ -87,6 +92,69 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_env = std::make_unique<SandboxEnvironment>(m_dir.filePath(QStringLiteral("env")));
+    }
+
+    // Without its configuration there is nothing to install: the wizard says why and ends,
+    // as the run without windows does, instead of showing a page of defaults. A file of
+    // tens of thousands of languages is still one.
+    void refusesAMissingOrHugeSetupIni_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing") << "missing"
+                                 << "must be started from a CD's folder, or be given "
+                                    "one: Setup CDFOLDER";
+        QTest::newRow("larger than 64 MB") << "huge"
+                                           << "is larger than 64 MB";
+        QTest::newRow("30,000 languages, over 1 MB") << "large"
+                                                     << "";
+    }
+    void refusesAMissingOrHugeSetupIni()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const QString cd =
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections());
+        const QString ini = cd + QStringLiteral("/SetupData/setup.ini");
+        if (kind == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(ini));
+        } else if (kind == QLatin1String("huge")) {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.resize(65 * 1024 * 1024)); // sparse: no time spent writing it
+        } else {
+            QByteArray text = "[Application]\r\nNameEnglish=many\r\n";
+            for (int i = 1; i <= 30000; ++i)
+                text += "Lang" + QByteArray::number(i) + "=Language" + QByteArray::number(i) +
+                        "\r\nLang" + QByteArray::number(i) +
+                        "CodVelladex=" + QByteArray::number(i) + "\r\n";
+            for (int i = 1; i <= 30000; ++i)
+                text += "[Language" + QByteArray::number(i) + "]\r\nName=Book " +
+                        QByteArray::number(i) + "\r\nFormCaption=Setup " + QByteArray::number(i) +
+                        "\r\n";
+            QVERIFY(text.size() > (1 << 20));
+            QVERIFY(writeBytes(ini, text));
+        }
+        QStringList messages;
+        vd::ui::setMessageObserver(
+            [&](QMessageBox::Icon, const QString &title, const QString &text) {
+                messages.append(title + ": " + text);
+            });
+        auto unwatch = qScopeGuard([] { vd::ui::setMessageObserver({}); });
+        Run r;
+        const bool prepared = r.prepare(cd, {QStringLiteral("0")});
+        if (said.isEmpty()) {
+            QVERIFY2(prepared, qPrintable(messages.join('|')));
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(r.wizard->state().NameEnglish, QStringLiteral("many"));
+            QCOMPARE(r.wizard->state().texts.FormCaption, QStringLiteral("Setup 1"));
+            return;
+        }
+        QVERIFY(!prepared);
+        QCOMPARE(r.ended, 1);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.constFirst().contains(said), qPrintable(messages.constFirst()));
+        QVERIFY(!r.wizard->frmSplash->isVisible());
     }
 
     void choosesTheLanguage_data()
@@ -250,6 +318,113 @@ private Q_SLOTS:
         QCOMPARE(w.overallHistory().constLast(), 100);
         QVERIFY(QFileInfo(parent + QStringLiteral("/testprod/VellaDexRead")).isFile());
         QTest::mouseClick(w.frmFinish->cmdFinish, Qt::LeftButton);
+        QCOMPARE(run.ended, 0);
+    }
+
+    // What the right-to-left pages paint: memos of Persian text start at the right edge,
+    // the finish picture ends above its separator line, and every button is wider than
+    // its caption.
+    void rightToLeftPagesAreLaidOutForTheirText()
+    {
+        const QString items = QStringLiteral(
+            "LicenceState=1\nCustomState=1\nlicsenceSetupPath=SetupData\\LICENSE.txt\n"
+            "licsenceCheck=مي‌پذيرم\nInstall1=Shown\nInstall1Ok=1\nInstall1Name=قلم‌ها\n"
+            "Install1Dsc=قلم‌هاي فارسي\n[Shown]\nWIN98=1\nShow=1\nChecked=1\n");
+        const QString cd =
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections(items));
+        QVERIFY(writeBytes(cd + QStringLiteral("/SetupData/LICENSE.txt"),
+                           vd::text::encode(QStringLiteral("متن"))));
+        // A picture as tall as the picture area, as the CD image tool draws them.
+        QImage tall(164, 314, QImage::Format_RGB32);
+        tall.fill(Qt::darkBlue);
+        QVERIFY(QDir().mkpath(cd + QStringLiteral("/SetupImg")));
+        QVERIFY(tall.save(cd + QStringLiteral("/SetupImg/Finish.bmp"), "BMP"));
+        Run run;
+        QVERIFY(run.prepare(cd, {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+
+        auto startsAtTheRight = [](QPlainTextEdit *memo) {
+            QTextCursor cursor(memo->document());
+            cursor.movePosition(QTextCursor::Start);
+            const QRect start = memo->cursorRect(cursor);
+            return start.x() > memo->viewport()->width() - 20;
+        };
+        QPlainTextEdit *license = w.frmLicense->MemoLicense;
+        QVERIFY2(startsAtTheRight(license), "the agreement starts at the left");
+        w.frmLicense->chkAccept->setChecked(true);
+        QTest::mouseClick(w.frmLicense->cmdNext, Qt::LeftButton);
+        w.frmCustomize->ListInstall->setCurrentRow(0);
+        QCOMPARE(w.frmCustomize->MemoDsc->toPlainText(),
+                 QStringLiteral("قلم‌هاي فارسي"));
+        QVERIFY2(startsAtTheRight(w.frmCustomize->MemoDsc), "the description starts at the left");
+        // A left-to-right text stays at the left.
+        SetupPage::setMemoText(license, QStringLiteral("Terms"));
+        QVERIFY(!startsAtTheRight(license));
+
+        QTest::mouseClick(w.frmCustomize->cmdNext, Qt::LeftButton);
+        w.frmSelectFolder->txtFileName->setText(
+            m_dir.filePath(QStringLiteral("rtl%1/testprod").arg(m_round)));
+        QTest::mouseClick(w.frmSelectFolder->cmdStart, Qt::LeftButton);
+        TfrmFinish *finish = w.frmFinish;
+        QVERIFY(finish->cmdFinishRestart->isVisible());
+        // The picture's painted rows end above the separator.
+        const QRect picture(finish->picture()->mapTo(finish, QPoint(0, 0)),
+                            finish->picture()->size());
+        const int line = finish->separator()->mapTo(finish, QPoint(0, 0)).y();
+        QVERIFY2(picture.bottom() < line,
+                 qPrintable(
+                     QStringLiteral("picture to %1, line at %2").arg(picture.bottom()).arg(line)));
+        const QImage painted = finish->grab().toImage();
+        for (int y = line; y < painted.height(); ++y)
+            QVERIFY2(painted.pixelColor(picture.center().x(), y) != QColor(Qt::darkBlue),
+                     qPrintable(QStringLiteral("the picture is painted at row %1").arg(y)));
+        // Captions keep a margin inside their buttons, the long Persian one too.
+        finish->cmdFinishRestart->setText(
+            QStringLiteral("پايان و راه‌اندازي دوباره"));
+        finish->adjustSize();
+        for (QPushButton *button :
+             {finish->cmdFinish, finish->cmdFinishLaunch, finish->cmdFinishRestart}) {
+            const int caption = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(button->width() >= caption + 24,
+                     qPrintable(QStringLiteral("%1: %2 px for a caption of %3 px")
+                                    .arg(button->objectName())
+                                    .arg(button->width())
+                                    .arg(caption)));
+        }
+        QTest::mouseClick(finish->cmdFinish, Qt::LeftButton);
+    }
+
+    // The product is installed in another folder already: the folder page says so under
+    // the field, for every other folder, before anything is written.
+    void theFolderPageSaysWhereTheProductIsInstalled()
+    {
+        vd::sysconfig::SystemSettings settings = vd::sysconfig::SystemSettings::machine();
+        const QString earlier = m_dir.filePath(QStringLiteral("earlier/testprod"));
+        QVERIFY(settings.setString(productKey(QStringLiteral("testprod")),
+                                   QStringLiteral("InstallPath"), earlier));
+        auto forget =
+            qScopeGuard([&] { settings.deleteKey(productKey(QStringLiteral("testprod"))); });
+        Run run;
+        QVERIFY(run.prepare(
+            makeCd(QStringLiteral("Lang1=Persian\nLang1CodVelladex=1\n"), sections()), {}));
+        SetupWizard &w = *run.wizard;
+        w.start();
+        QTest::mouseClick(w.frmSplash->imgSplash, Qt::LeftButton);
+        QTest::mouseClick(w.frmWelcome->cmdNext, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), Page::SelectFolder);
+        QLabel *note = w.frmSelectFolder->lblRegistered;
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("already installed in \"%1\"").arg(earlier)),
+                 qPrintable(note->text()));
+        w.frmSelectFolder->txtFileName->setText(earlier + QLatin1Char('/'));
+        QVERIFY(!note->isVisible()); // the same folder: an installation over it
+        w.frmSelectFolder->txtFileName->setText(m_dir.filePath(QStringLiteral("other/testprod")));
+        QVERIFY(note->isVisible());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("other"))));
+        QTest::mouseClick(w.frmSelectFolder->cmdExit, Qt::LeftButton);
         QCOMPARE(run.ended, 0);
     }
 

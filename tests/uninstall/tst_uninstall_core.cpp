@@ -2,6 +2,7 @@
 #include "platform/sysconfig/SystemSettings.h"
 #include "platform/text/CodePage.h"
 #include "setup/core/Installer.h"
+#include "uninstall/core/Elevation.h"
 #include "uninstall/core/FolderSafety.h"
 #include "uninstall/core/TreeRemover.h"
 #include "uninstall/core/UninstallState.h"
@@ -10,7 +11,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextLayout>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace vd::uninstall;
 using vd::sysconfig::SettingsLocations;
@@ -260,27 +267,49 @@ private Q_SLOTS:
 
     // --- Start-up state
 
+    // Without the installer's list in the folder only the folder the settings name is
+    // removed; with it, the folder itself is the installation, whatever the settings say.
+    // HERE in a value stands for the folder the uninstaller is given.
     void startEndsSilentlyWithoutTheEntries_data()
     {
         QTest::addColumn<QString>("values"); // name=value;... written to the product key
         QTest::addColumn<bool>("withKey");
+        QTest::addColumn<QString>("manifest"); // empty: none
         QTest::addColumn<int>("outcome");
-        QTest::newRow("no key") << "" << false << int(StartOutcome::NoProductKey);
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("registeredHere");
+        QTest::newRow("no key") << "" << false << "" << int(StartOutcome::NoProductKey) << ""
+                                << false;
         QTest::newRow("no InstallPath")
-            << "Language=Persian" << true << int(StartOutcome::NoInstallPath);
-        QTest::newRow("no Language") << "InstallPath=/x" << true << int(StartOutcome::NoLanguage);
-        QTest::newRow("blank InstallPath")
-            << "InstallPath=  ;Language=Persian" << true << int(StartOutcome::NoInstallPath);
-        QTest::newRow("blank Language")
-            << "InstallPath=/x;Language= " << true << int(StartOutcome::NoLanguage);
-        QTest::newRow("complete") << "InstallPath= /x ;Language=Persian" << true
-                                  << int(StartOutcome::Proceed);
+            << "Language=Persian" << true << "" << int(StartOutcome::NoInstallPath) << "" << false;
+        QTest::newRow("no Language")
+            << "InstallPath=HERE" << true << "" << int(StartOutcome::NoLanguage) << "" << false;
+        QTest::newRow("blank InstallPath") << "InstallPath=  ;Language=Persian" << true << ""
+                                           << int(StartOutcome::NoInstallPath) << "" << false;
+        QTest::newRow("blank Language") << "InstallPath=HERE;Language= " << true << ""
+                                        << int(StartOutcome::NoLanguage) << "" << false;
+        QTest::newRow("complete") << "InstallPath= HERE ;Language=Persian" << true << ""
+                                  << int(StartOutcome::Proceed) << "Persian" << true;
+        QTest::newRow("another folder, no list")
+            << "InstallPath=/x;Language=Persian" << true << ""
+            << int(StartOutcome::NotInstalledHere) << "" << false;
+        QTest::newRow("the list, no key") << "" << false << "Data/\n"
+                                          << int(StartOutcome::Proceed) << "Persian" << false;
+        QTest::newRow("the list with its language, another folder registered")
+            << "InstallPath=/x;Language=Persian" << true << "# language: Hidden\nData/\n"
+            << int(StartOutcome::Proceed) << "Hidden" << false;
+        QTest::newRow("the list, this folder registered")
+            << "InstallPath=HERE/;Language=Persian" << true << "# language: Hidden\n"
+            << int(StartOutcome::Proceed) << "Persian" << true;
     }
     void startEndsSilentlyWithoutTheEntries()
     {
         QFETCH(QString, values);
         QFETCH(bool, withKey);
+        QFETCH(QString, manifest);
         QFETCH(int, outcome);
+        QFETCH(QString, language);
+        QFETCH(bool, registeredHere);
         const QString folder = fresh(QStringLiteral("start"));
         QVERIFY(touch(folder + QStringLiteral("/SETUP.ini"),
                       vd::text::encode(QStringLiteral(
@@ -288,29 +317,151 @@ private Q_SLOTS:
                           "Lang1CodVelladex=1\nLang2=Hidden\nLang2CodVelladex=99\n"
                           "[Persian]\nName=کتاب\nFormCaption=Caption\nUnInstallMsg1=Remove\n"
                           "[Hidden]\nName=All\n"))));
+        if (!manifest.isEmpty())
+            QVERIFY(touch(folder + QStringLiteral("/Setup.manifest"), manifest.toUtf8()));
         SystemSettings settings = settingsIn(folder);
         if (withKey) {
             QList<SettingValue> list;
             for (const QString &pair : values.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                list.append(SettingValue::string(pair.section(QLatin1Char('='), 0, 0),
-                                                 pair.section(QLatin1Char('='), 1)));
+                list.append(SettingValue::string(
+                    pair.section(QLatin1Char('='), 0, 0),
+                    pair.section(QLatin1Char('='), 1).replace(QStringLiteral("HERE"), folder)));
             QVERIFY(
                 settings.setValues(QStringLiteral("Software\\Tarvanlab\\VellaDex\\prod"), list));
         }
         UninstallState state;
         QCOMPARE(int(readUninstallState(folder, settings, state)), outcome);
         QCOMPARE(state.NameEnglish, QStringLiteral("prod"));
-        if (outcome != int(StartOutcome::Proceed))
+        QCOMPARE(state.hasManifest, !manifest.isEmpty());
+        if (outcome != int(StartOutcome::Proceed)) {
+            // Said in words that name the folder.
+            QVERIFY(
+                vd::uninstall::startFailureMessage(StartOutcome(outcome), state).contains(folder));
             return;
-        QCOMPARE(state.InstallPath, QStringLiteral("/x"));
-        QCOMPARE(state.texts.Name, QStringLiteral("کتاب"));
-        QCOMPARE(state.texts.UnInstallMsg1, QStringLiteral("Remove"));
+        }
+        QCOMPARE(state.InstallPath, folder);
+        QCOMPARE(state.Language, language);
+        QCOMPARE(state.registeredHere, registeredHere);
+        if (language == QLatin1String("Persian")) {
+            QCOMPARE(state.texts.Name, QStringLiteral("کتاب"));
+            QCOMPARE(state.texts.UnInstallMsg1, QStringLiteral("Remove"));
+        }
         QCOMPARE(state.texts.UnInstallMsg3, QStringLiteral("در حال حذف برنامه Velmora")); // default
         // Every language, the "99" one too, gets its menu shortcut removed.
         QCOMPARE(state.Languages.size(), 2);
         QCOMPARE(state.places.menuShortcuts.size(), 3);
         QVERIFY(state.places.menuShortcuts.constLast().contains(vd::setup::kUninstallShortcut));
-        QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
+        if (language == QLatin1String("Persian"))
+            QVERIFY(state.places.menuFolder.endsWith(QStringLiteral("/Caption/Books")));
+    }
+
+    // A user's uninstaller asks for administrator rights through pkexec, handing on the
+    // display that pkexec would clear; an administrator, or a machine without pkexec or a
+    // display, has nothing to ask.
+    void administratorRightsAreAskedThroughPkexec()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the program's manifest asks for the rights on Windows");
+#else
+        const QString bin = fresh(QStringLiteral("bin"));
+        QVERIFY(touch(bin + QStringLiteral("/pkexec"), "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/pkexec"),
+                                      QFile::permissions(bin + QStringLiteral("/pkexec")) |
+                                          QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray display = qgetenv("DISPLAY");
+        auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("DISPLAY", display);
+        });
+        qputenv("PATH", bin.toUtf8() + ':' + path);
+        qputenv("DISPLAY", ":7");
+        const QStringList command = vd::uninstall::elevatedCommand(QStringLiteral("/u/UnInstall"),
+                                                                   QStringLiteral("/opt/x"));
+        if (::geteuid() == 0) {
+            QVERIFY(command.isEmpty()); // an administrator already
+            return;
+        }
+        QCOMPARE(command.value(0), bin + QStringLiteral("/pkexec"));
+        QVERIFY(command.contains(QStringLiteral("DISPLAY=:7")));
+        QCOMPARE(command.mid(command.size() - 2), (QStringList{"/u/UnInstall", "/opt/x"}));
+        qputenv("DISPLAY", "");
+        qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(
+            vd::uninstall::elevatedCommand(QStringLiteral("/u/UnInstall"), QStringLiteral("/opt/x"))
+                .isEmpty());
+#endif
+    }
+
+    // The quotes of the command line go, a folder's own quotes stay.
+    void folderArgumentKeepsTheFoldersOwnQuotes_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "/opt/dorva4"
+                               << "/opt/dorva4";
+        QTest::newRow("ending in a quote") << "/opt/ab\""
+                                           << "/opt/ab\"";
+        QTest::newRow("in quotes of its own") << "/opt/\"ab\""
+                                              << "/opt/\"ab\"";
+        QTest::newRow("passed in its quotes") << "\"/opt/my books\""
+                                              << "/opt/my books";
+        QTest::newRow("spaces around") << "  /opt/dorva4 "
+                                       << "/opt/dorva4";
+        QTest::newRow("a lone quote") << "\""
+                                      << "\"";
+    }
+    void folderArgumentKeepsTheFoldersOwnQuotes()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, folder);
+#ifdef Q_OS_WIN
+        QSKIP("a Windows folder never holds a quote");
+#endif
+        QCOMPARE(vd::uninstall::folderArgument(argument), folder);
+    }
+
+    // The last page's list of what stayed speaks the chosen language, and every path in it
+    // stays left to right inside right-to-left text ("2019/old.pdf", not "old.pdf/2019").
+    void whatStayedIsSaidInTheChosenLanguage()
+    {
+        vd::uninstall::RemovalReport report;
+        report.left = {QStringLiteral("2019/old.pdf"), QStringLiteral("notes.txt")};
+        vd::setup::SetupTexts english;
+        english.Name = QStringLiteral("VellaDex Encyclopaedia");
+        english.FormCaption = QStringLiteral("VellaDex Setup");
+        english.UnInstallMsg3 = QStringLiteral("Removing VellaDex...");
+        english.UnInstallMsg4 = QStringLiteral("VellaDex was removed from your computer.");
+        QVERIFY(!vd::setup::isRightToLeft(english));
+        QVERIFY(vd::setup::isRightToLeft(vd::setup::SetupTexts{})); // the Persian defaults
+        const QChar lri(0x2066), pdi(0x2069);
+        const QString inEnglish = leftBehindMessage(QStringLiteral("/opt/dorva4"), report, false);
+        QVERIFY2(inEnglish.startsWith(QStringLiteral("These files were not made by the installer")),
+                 qPrintable(inEnglish));
+        const QString inPersian = leftBehindMessage(QStringLiteral("/opt/dorva4"), report, true);
+        QVERIFY(inPersian.contains(QStringLiteral("برنامه نصب")));
+        for (const QString &text : {inEnglish, inPersian}) {
+            for (const QString &path :
+                 {QStringLiteral("/opt/dorva4"), QStringLiteral("2019/old.pdf"),
+                  QStringLiteral("notes.txt")})
+                QVERIFY2(text.contains(lri + QDir::toNativeSeparators(path) + pdi),
+                         qPrintable(path));
+        }
+        // Laid out right to left, the path's characters keep their order on screen: the
+        // glyph of "2" stands left of the glyph of "p" (positions after each glyph: before
+        // the "2" is the isolate's edge).
+        QTextLayout layout(inPersian.section(QLatin1Char('\n'), 1, 1));
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        const QString shown = layout.text();
+        const qreal two = line.cursorToX(shown.indexOf(QLatin1Char('2')) + 1);
+        const qreal p = line.cursorToX(shown.indexOf(QLatin1Char('p')) + 1);
+        QVERIFY2(two < p, qPrintable(QStringLiteral("2 at %1, p at %2").arg(two).arg(p)));
     }
 
     // The list of what the installer made lies in the folder, where anything could change
@@ -356,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(state.NameEnglish, QStringLiteral("Velloquin"));
         QVERIFY(settings.setValues(
             QStringLiteral("software\\tarvanlab\\velladex\\VELLOQUIN"),
-            {SettingValue::string(QStringLiteral("InstallPath"), QStringLiteral("/y")),
+            {SettingValue::string(QStringLiteral("InstallPath"), folder),
              SettingValue::string(QStringLiteral("Language"), QStringLiteral("L"))}));
         QCOMPARE(readUninstallState(folder, settings, state), StartOutcome::Proceed);
         QCOMPARE(state.texts.FormCaption, QStringLiteral("Tarvanlab"));

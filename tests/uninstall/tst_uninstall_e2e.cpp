@@ -305,10 +305,10 @@ private Q_SLOTS:
         QTest::mouseClick(w->frmFinish->cmdFinish, Qt::LeftButton);
     }
 
-    void aSecondRunEndsSilently()
+    void aSecondRunSaysThatNothingIsInstalled()
     {
-        // The product key is gone after the first test: the installed program itself ends
-        // at once, without a window or a message.
+        // Everything of the first test is gone. Asked again for that folder, as the menu
+        // entry would ask, the installed program says why nothing is removed and fails.
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -316,17 +316,21 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("VELLADEX_FAKE_RESTART"),
                            m_dir.filePath(QStringLiteral("restart.log")));
         run.setProcessEnvironment(environment);
+        QVERIFY(QDir().mkpath(m_installDir));
         run.start(uninstaller(), {m_installDir});
         QVERIFY(run.waitForFinished(30000));
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.exitCode(), 0);
-        QVERIFY2(!run.readAllStandardError().contains(kCaption.toUtf8()), "a message was shown");
+        QCOMPARE(run.exitCode(), 1);
+        const QByteArray said = run.readAllStandardError();
+        QVERIFY2(said.contains("not installed in " + m_installDir.toUtf8()), said.constData());
 
-        // Without arguments, from a folder without setup.ini: the default product, absent.
+        // Without arguments, from a folder without setup.ini: the default product, absent,
+        // and nobody asked for anything: the program ends without a word.
         run.setWorkingDirectory(m_dir.filePath(QStringLiteral("library")));
         run.start(uninstaller(), {});
         QVERIFY(run.waitForFinished(30000));
         QCOMPARE(run.exitCode(), 0);
+        QVERIFY(!run.readAllStandardError().contains("UnInstall: "));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("restart.log"))));
     }
 
@@ -382,12 +386,14 @@ private Q_SLOTS:
             QVERIFY(writeBytes(path, "planted"));
             planted.append(path);
         };
+        // Each folder is given to the uninstaller as its menu entry would give it.
         if (which == QLatin1String("root")) {
             // Even with the installer's files in it, the root of the prefix is a root.
             target = vd::shell::systemRoot();
             QVERIFY(!target.isEmpty());
             plant(target + QStringLiteral("/VellaDexRead"));
             plant(target + QStringLiteral("/Setup.ini"));
+            plant(target + QStringLiteral("/Setup.manifest"));
         } else if (which == QLatin1String("plain")) {
             target = m_dir.filePath(QStringLiteral("plain"));
             plant(target + QStringLiteral("/mine.txt"));
@@ -396,25 +402,35 @@ private Q_SLOTS:
             const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
             plant(elsewhere + QStringLiteral("/VellaDexRead"));
             plant(elsewhere + QStringLiteral("/setup.ini"));
+            plant(elsewhere + QStringLiteral("/Setup.manifest"));
             plant(elsewhere + QStringLiteral("/Data/mine.txt"));
             target = m_dir.filePath(QStringLiteral("link-out"));
             QFile::remove(target);
             QVERIFY(QFile::link(elsewhere, target));
         } else {
+            // The settings name a relative folder, and the uninstaller is started in a
+            // folder without the installer's list.
             target = QStringLiteral("opt/dorva4");
+            setInstallPath(target);
+            const QString start = m_dir.filePath(QStringLiteral("relative-start"));
+            QVERIFY(QDir().mkpath(start));
+            QFile::remove(start + QStringLiteral("/Setup.ini"));
+            QVERIFY(QFile::copy(m_installDir + QStringLiteral("/Setup.ini"),
+                                start + QStringLiteral("/Setup.ini")));
+            planted.append(start + QStringLiteral("/Setup.ini"));
         }
-        setInstallPath(target);
         const auto before = snapshot(m_dir.path());
 
         auto w = makeWizard();
         int ended = -1;
         connect(w.get(), &UninstallWizard::ended, this, [&](int code) { ended = code; });
-        QVERIFY(!w->FormPrepare({m_installDir}));
+        const QString given =
+            which == QLatin1String("relative") ? m_dir.filePath("relative-start") : target;
+        QVERIFY(!w->FormPrepare({given}));
         QCOMPARE(ended, 1);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.constFirst().contains(QDir::toNativeSeparators(target)),
                  qPrintable(m_messages.constFirst()));
-        QVERIFY(m_messages.constFirst().startsWith(kCaption));
         QVERIFY(!w->frmSplash->isVisible());
         QVERIFY(!w->frmWelcome->isVisible());
         // Nothing at all was removed: not the folder, not a shortcut, not a setting.

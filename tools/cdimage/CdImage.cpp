@@ -4,12 +4,17 @@
 
 #include "cdimage/Pictures.h"
 #include "platform/archive/Cabinet.h"
+#include "platform/db/Sqlite.h"
+#include "platform/files/PathResolver.h"
+#include "platform/ini/IniFile.h"
 #include "platform/text/CodePage.h"
+#include "wizard/core/SetupConfig.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -103,6 +108,51 @@ QString productTitle(const QString &setupIni)
 
 } // namespace
 
+QString checkLanguageTemplates(const QString &setupIniSource, const QString &library,
+                               QStringList *notes)
+{
+    QFile source(setupIniSource);
+    if (!source.open(QIODevice::ReadOnly))
+        return {}; // said where the file is copied
+    const ini::IniFile ini =
+        ini::IniFile::fromBytes(text::encode(QString::fromUtf8(source.readAll())));
+    const setup::SetupApplication app = setup::readApplication(ini);
+    const QString book =
+        files::resolveExistingFile(files::joinPath(library, QStringLiteral("VellaDex.vdb")));
+    if (book.isEmpty() || app.Languages.isEmpty())
+        return {};
+    QSet<int> templated;
+    try {
+        const db::Database database = db::Database::openImmutable(book);
+        db::Statement rows =
+            database.prepare(QStringLiteral("SELECT DISTINCT LangCod FROM LangInterface"));
+        while (rows.next())
+            templated.insert(int(rows.integer(u"LangCod")));
+    } catch (const std::exception &failure) {
+        if (notes)
+            notes->append(
+                QStringLiteral("the languages of setup.ini were not checked against %1 (%2)")
+                    .arg(QDir::toNativeSeparators(book), QString::fromUtf8(failure.what())));
+        return {};
+    }
+    // Every language has a menu entry that starts the reader in its code ("99" included):
+    // a code without an interface template ends the reader at its start.
+    QStringList missing;
+    for (const setup::SetupLanguage &language : app.Languages) {
+        bool ok = false;
+        const int code = language.code.toInt(&ok);
+        if (!ok || !templated.contains(code))
+            missing.append(QStringLiteral("\"%1\" (section %2, code %3)")
+                               .arg(language.name.trimmed(), language.section, language.code));
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("setup.ini offers languages for which the library %1 has no interface "
+                          "template (no LangInterface row); their menu entries could not start "
+                          "the reader:\n%2")
+        .arg(QDir::toNativeSeparators(book), missing.join(QLatin1Char('\n')));
+}
+
 CdImageOptions optionsForBuild(const QString &buildFolder, const QString &output)
 {
     const QDir build(buildFolder);
@@ -135,14 +185,21 @@ CdImageResult buildCdImage(const CdImageOptions &given)
         error = QStringLiteral("No output folder given");
         return result;
     }
+    const QDir samples(options.samples.isEmpty() ? QStringLiteral(VD_SETUP_SAMPLES_DIR)
+                                                 : options.samples);
+    // Refused before anything is written.
+    if (!options.library.isEmpty()) {
+        error = checkLanguageTemplates(samples.filePath(QStringLiteral("setup.ini")),
+                                       options.library, &result.notes);
+        if (!error.isEmpty())
+            return result;
+    }
     const QDir out(options.output);
     const QString data = out.filePath(QStringLiteral("SetupData"));
     if (!QDir().mkpath(data)) {
         error = QStringLiteral("Cannot create %1").arg(data);
         return result;
     }
-    const QDir samples(options.samples.isEmpty() ? QStringLiteral(VD_SETUP_SAMPLES_DIR)
-                                                 : options.samples);
 
     // Configuration and agreement.
     if (!writeCodePageText(samples.filePath(QStringLiteral("setup.ini")),

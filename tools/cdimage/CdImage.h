@@ -48,4 +48,11 @@ struct CdImageResult
 //   SetupData/Extras/install-extras.sh             the optional program
 CdImageResult buildCdImage(const CdImageOptions &options);
 
+// Every language of the setup.ini source (in UTF-8) needs an interface template in the
+// library's book database, or the menu entry of that language ends the reader at its
+// start. The refusal naming those languages, or an empty string; a library whose book
+// database cannot be read is not checked (said in `notes`).
+QString checkLanguageTemplates(const QString &setupIniSource, const QString &library,
+                               QStringList *notes = nullptr);
+
 } // namespace vd::cdimage

@@ -333,14 +333,24 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
         parentShow = s.next() && s.integer(u"TreeParentShow") == 1;
     }
 
-    vd::db::Statement langs =
-        book.prepare(QStringLiteral("SELECT LangCod FROM Languages ORDER BY LangCod"));
-    while (langs.next()) {
-        const int lang = int(langs.integer(u"LangCod"));
+    // Every language's tree, and the tree of all languages (99) when a template is given
+    // for it: the "all languages" menu entry starts the reader in language 99.
+    std::vector<int> languages;
+    {
+        vd::db::Statement langs =
+            book.prepare(QStringLiteral("SELECT LangCod FROM Languages ORDER BY LangCod"));
+        while (langs.next())
+            languages.push_back(int(langs.integer(u"LangCod")));
+        vd::db::Statement all =
+            book.prepare(QStringLiteral("SELECT 1 FROM LangInterface WHERE LangCod=99 LIMIT 1"));
+        if (all.next() && std::find(languages.begin(), languages.end(), 99) == languages.end())
+            languages.push_back(99);
+    }
+    for (const int lang : languages) {
         std::vector<TreeNode> nodes;
         vd::db::Statement s = book.prepare(QStringLiteral(
             "SELECT Cod,LevelId,Name,ParentCod,IconIndex,IconIndexBaz,IconIndexPage,Type,SortIndex,"
-            "LinkCod,LangCod FROM BookTree WHERE LangCod=?1 OR LangCod=0 ORDER BY "
+            "LinkCod,LangCod FROM BookTree WHERE LangCod=?1 OR LangCod=0 OR ?1=99 ORDER BY "
             "LevelId,SortIndex,Cod"));
         s.bind(1, lang);
         while (s.next()) {

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace vd::screenshot {
@@ -77,7 +79,16 @@ void shootSetup(const QString &build, const QString &library, const QString &wor
 
     if (!press(wizard.frmWelcome->cmdNext, wizard.frmLicense))
         return shots.fail(QStringLiteral("setup-license"), QStringLiteral("no agreement page"));
-    QTest::mouseClick(wizard.frmLicense->chkAccept, Qt::LeftButton);
+    // On the box itself, as a user clicks it: the check box spans the page's width and
+    // its middle may lie beside its caption.
+    {
+        QCheckBox *accept = wizard.frmLicense->chkAccept;
+        QStyleOptionButton option;
+        option.initFrom(accept);
+        const QRect box =
+            accept->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, accept);
+        QTest::mouseClick(accept, Qt::LeftButton, {}, box.center());
+    }
     shots.save(QStringLiteral("setup-license"), wizard.frmLicense);
 
     if (!press(wizard.frmLicense->cmdNext, wizard.frmCustomize))

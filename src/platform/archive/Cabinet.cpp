@@ -339,6 +339,23 @@ QStringList listCabinet(const QString &cabinetPath, QString *error)
     return names;
 }
 
+std::optional<qint64> cabinetContentBytes(const QString &cabinetPath)
+{
+    GObjectPtr<GCabCabinet> cabinet(loadCabinet(cabinetPath, nullptr));
+    if (!cabinet.get())
+        return std::nullopt;
+    qint64 total = 0;
+    GPtrArray *folders = gcab_cabinet_get_folders(cabinet.get());
+    for (guint i = 0; folders && i < folders->len; ++i) {
+        auto *folder = static_cast<GCabFolder *>(g_ptr_array_index(folders, i));
+        GSList *files = gcab_folder_get_files(folder);
+        for (GSList *item = files; item; item = item->next)
+            total += qint64(gcab_file_get_size(static_cast<GCabFile *>(item->data)));
+        g_slist_free(files);
+    }
+    return total;
+}
+
 bool writeCabinet(const QString &cabinetPath, const QList<CabinetInput> &inputs, QString *error)
 {
     GObjectPtr<GCabCabinet> cabinet(gcab_cabinet_new());

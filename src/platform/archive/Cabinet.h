@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vd::archive {
 
 // Cabinet (.cab) archives through libgcab. Entry names use '\' between folders, as the
@@ -46,6 +48,10 @@ QString decodeEntryName(const QByteArray &stored, bool utf8Flag);
 
 // Entry names of `cabinet`; empty with `error` set when it cannot be read.
 QStringList listCabinet(const QString &cabinet, QString *error = nullptr);
+
+// The size of everything `cabinet` holds once unpacked, in bytes; nullopt when it cannot
+// be read.
+std::optional<qint64> cabinetContentBytes(const QString &cabinet);
 
 struct CabinetInput
 {

@@ -86,13 +86,14 @@ IniFile IniFile::fromBytes(const QByteArray &bytes, int codePage)
     return file;
 }
 
-IniFile IniFile::load(const QString &path, int codePage)
+IniFile IniFile::load(const QString &path, int codePage, qint64 maxBytes)
 {
     // A settings file is a few pages; one far larger is not read (as if it were missing).
-    const files::SmallFile source = files::readSmallFile(path);
+    const files::SmallFile source = files::readSmallFile(path, maxBytes);
     if (source.status != files::SmallFileStatus::Ok) {
         IniFile empty;
         empty.m_path = path;
+        empty.m_tooLarge = source.status == files::SmallFileStatus::TooLarge;
         return empty;
     }
     IniFile file = fromBytes(source.bytes, codePage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/SmallFile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -24,9 +26,13 @@ public:
 
     static IniFile fromBytes(const QByteArray &bytes, int codePage = 1256);
     // Reads `path` (a file that cannot be read gives an empty IniFile; see isLoaded()).
-    static IniFile load(const QString &path, int codePage = 1256);
+    // A file longer than `maxBytes` is not read at all (tooLarge()).
+    static IniFile load(const QString &path, int codePage = 1256,
+                        qint64 maxBytes = files::kMaxSettingsFileBytes);
 
     bool isLoaded() const { return m_loaded; }
+    // The file was there but longer than load() was allowed to read.
+    bool tooLarge() const { return m_tooLarge; }
     QString path() const { return m_path; }
 
     // The value of `key` in `section`, or `fallback` when either is missing.
@@ -60,6 +66,7 @@ private:
     QHash<QString, qsizetype> m_byName; // case-folded section name -> position
     QString m_path;
     bool m_loaded = false;
+    bool m_tooLarge = false;
 };
 
 } // namespace vd::ini

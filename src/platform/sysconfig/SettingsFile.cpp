@@ -279,6 +279,11 @@ void SettingsFile::unlock()
         m_lock->unlock();
         m_lock.reset();
     }
+    // The folder made for the file goes with it when nothing else is left there.
+    if (m_removedEmpty) {
+        m_removedEmpty = false;
+        QDir().rmdir(QFileInfo(m_path).absolutePath());
+    }
 }
 
 bool SettingsFile::readLocked(SettingsDocument &document)
@@ -298,6 +303,15 @@ bool SettingsFile::readLocked(SettingsDocument &document)
 
 bool SettingsFile::writeLocked(const SettingsDocument &document)
 {
+    // A file without a key says nothing: it goes, rather than stay with its comment.
+    if (document.isEmpty()) {
+        if (QFile::exists(m_path) && !QFile::remove(m_path)) {
+            m_error = QStringLiteral("Cannot remove %1").arg(m_path);
+            return false;
+        }
+        m_removedEmpty = true;
+        return true;
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = file.errorString();

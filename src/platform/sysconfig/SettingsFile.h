@@ -102,6 +102,7 @@ private:
     QString m_path;
     QString m_error;
     std::unique_ptr<QLockFile> m_lock;
+    bool m_removedEmpty = false; // the last write removed the file
 };
 
 template <typename Change> bool SettingsFile::update(Change &&change)

@@ -140,6 +140,12 @@ public:
             [&](const SettingsDocument &document) { return !document.values(path).has_value(); });
     }
 
+    bool keyDeletable(const QString &path) const override
+    {
+        // Root deletes in both files; anybody else only in his own.
+        return m_writeSystem || !m_system.read().keyExists(path);
+    }
+
     QString errorString() const override { return m_error; }
     QString writeTarget() const override { return m_writeSystem ? m_system.path() : m_user.path(); }
 
@@ -228,6 +234,11 @@ bool SystemSettings::deleteValue(const QString &path, const QString &name)
 bool SystemSettings::deleteKey(const QString &path)
 {
     return m_backend->deleteKey(path);
+}
+
+bool SystemSettings::keyDeletable(const QString &path) const
+{
+    return m_backend->keyDeletable(path);
 }
 QString SystemSettings::errorString() const
 {

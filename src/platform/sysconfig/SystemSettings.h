@@ -88,6 +88,9 @@ public:
     // Removes a key with its values. Like the registry, a key that still has subkeys is
     // kept and false is returned. True when the key is gone afterwards.
     bool deleteKey(const QString &path);
+    // Whether this process may delete the key wherever it is held: false when only an
+    // administrator may (a user reading a key of the system file).
+    bool keyDeletable(const QString &path) const;
 
     QString errorString() const;
     // Where writes go (a file path, or "registry").
@@ -110,6 +113,9 @@ public:
     virtual bool deleteKey(const QString &path) = 0;
     virtual QString errorString() const = 0;
     virtual QString writeTarget() const = 0;
+    // The registry's key of the machine is the installer's to remove; elevation there is
+    // the program manifest's business.
+    virtual bool keyDeletable(const QString &) const { return true; }
 };
 
 #ifdef Q_OS_WIN

@@ -143,7 +143,8 @@ Installer::Outcome Installer::start(QString &field)
                              .arg(m_state.badCostDisk));
         return Outcome::StayOnPage;
     }
-    if (!(freeMegabytes(typed) > m_state.CostDisk)) {
+    // Both what setup.ini says the installation needs and what it really copies must fit.
+    if (!(freeMegabytes(typed) > m_state.CostDisk) || !fitsRealSize(typed)) {
         m_host.warnDiskSpace(m_state.texts.CostDiskMSG);
         return Outcome::StayOnPage;
     }
@@ -159,6 +160,10 @@ Installer::Outcome Installer::start(QString &field)
         return Outcome::StayOnPage;
     }
 
+    if (const QString other = registeredElsewhere(m_settings, m_state.NameEnglish, typed);
+        !other.isEmpty())
+        m_host.noteRegisteredElsewhere(registeredElsewhereMessage(other));
+
     // The uninstaller's folder U and the folders above it.
     const QStringList chain = shell::uninstallerFolderChain(m_state.NameEnglish);
     // The system's own folders above the chain (/usr/local/lib, ~/.local/share) may be
@@ -170,8 +175,10 @@ Installer::Outcome Installer::start(QString &field)
     }
     for (const QString &folder : chain) {
         const bool existed = QFileInfo(folder).isDir();
-        if (folder.isEmpty() || !makeFolder(folder))
+        if (folder.isEmpty() || !makeFolder(folder)) {
+            rollBack();
             return Outcome::Stopped;
+        }
         if (!existed)
             m_madeOutside.append(folder);
     }
@@ -181,6 +188,7 @@ Installer::Outcome Installer::start(QString &field)
     const QString installDir = withoutTrailingSeparators(typed);
     field = QDir::toNativeSeparators(installDir);
     if (const QString failed = MakeAllDir(installDir); !failed.isEmpty()) {
+        rollBack(); // nothing of this run stays: U and its folders neither
         m_host.showError(QStringLiteral("Cannot create the folder \"%1\".")
                              .arg(QDir::toNativeSeparators(failed)));
         return Outcome::Stopped;
@@ -189,13 +197,17 @@ Installer::Outcome Installer::start(QString &field)
     // An existing folder is only used after Yes.
     const QFileInfo existing(installDir);
     if (existing.exists() && !existing.isDir()) {
+        rollBack();
         m_host.showError(QStringLiteral("\"%1\" is a file, not a folder.").arg(field));
         return Outcome::StayOnPage;
     }
     if (existing.isDir()) {
-        if (!m_host.askOverwrite(m_state.texts.OverWriteMsg))
+        if (!m_host.askOverwrite(m_state.texts.OverWriteMsg)) {
+            rollBack();
             return Outcome::StayOnPage;
+        }
     } else if (!makeFolder(installDir)) {
+        rollBack();
         return Outcome::Stopped;
     } else {
         m_madeInstallDir = true;
@@ -241,7 +253,8 @@ Installer::Outcome Installer::start(QString &field)
     m_host.setOverall(20);
 
     // Single files, and the uninstaller into U.
-    copySingleFiles();
+    if (const QString error = copySingleFiles(); !error.isEmpty())
+        return fail(error);
     m_host.setOverall(30);
 
     // Optional programs.
@@ -255,6 +268,7 @@ Installer::Outcome Installer::start(QString &field)
     // The record of what was made, before anything points at the installation.
     {
         InstallManifest manifest = m_made;
+        manifest.language = m_state.Language;
         if (earlier)
             manifest.merge(*earlier);
         QString error;
@@ -300,7 +314,7 @@ QString Installer::copyTree(const QString &name)
     if (source.isEmpty() || !QFileInfo(source).isDir())
         return {}; // nothing to copy, as a failed copy would be
     const TreeCopier::Result result = m_copier.CopyDirectory(source, target);
-    for (const QString &folder : result.folders)
+    for (const QString &folder : result.walked)
         recordFolder(folder);
     for (const QString &file : result.files)
         recordFile(file);
@@ -309,8 +323,13 @@ QString Installer::copyTree(const QString &name)
     return {};
 }
 
-void Installer::copySingleFiles()
+QString Installer::copySingleFiles()
 {
+    const QString failedHeading = QStringLiteral("The installation failed: ");
+    const QString nothing = QStringLiteral(" Nothing was installed.");
+    // The cabinet and setup.ini are what the installation and its removal are made of; the
+    // pictures are only looks, a missing one is passed over.
+    const QStringList essential{kCabinet, QStringLiteral("Setup.ini")};
     const QStringList names{kCabinet,
                             QStringLiteral("cabarc.exe"),
                             QStringLiteral("Setup.ini"),
@@ -320,18 +339,74 @@ void Installer::copySingleFiles()
     for (const QString &name : names) {
         const QString source = sourceFile(name);
         const QString target = m_state.InstallDir + QLatin1Char('/') + name;
-        if (!source.isEmpty() && copyFileReplacing(source, target))
-            recordFile(target);
+        QString error;
+        if (!source.isEmpty()) {
+            if (copyFileReplacing(source, target, &error))
+                recordFile(target);
+            else if (essential.contains(name))
+                return failedHeading +
+                       QStringLiteral("%1 could not be copied into \"%2\": %3.")
+                           .arg(name, QDir::toNativeSeparators(m_state.InstallDir), error) +
+                       nothing;
+        }
         m_host.pumpEvents();
     }
+    // Without the uninstaller the installation could never be removed, and its menu entry
+    // would point at nothing.
     const QString uninstaller =
         files::resolveProgram(files::joinPath(sourceFolder(), kUninstallProgram));
-    if (!uninstaller.isEmpty()) {
-        const QString target = m_uninstallerFolder + QFileInfo(uninstaller).fileName();
-        const bool existed = QFileInfo::exists(target);
-        if (copyFileReplacing(uninstaller, target) && !existed)
-            m_madeOutside.append(target);
+    if (uninstaller.isEmpty())
+        return failedHeading +
+               QStringLiteral("the uninstaller %1 is missing from the CD (%2).")
+                   .arg(platformProgramName(kUninstallProgram),
+                        QDir::toNativeSeparators(sourceFolder())) +
+               nothing;
+    const QString target = m_uninstallerFolder + QFileInfo(uninstaller).fileName();
+    const bool existed = QFileInfo::exists(target);
+    QString error;
+    if (!copyFileReplacing(uninstaller, target, &error))
+        return failedHeading +
+               QStringLiteral("the uninstaller could not be copied into \"%1\": %2.")
+                   .arg(QDir::toNativeSeparators(m_uninstallerFolder), error) +
+               nothing;
+    if (!existed)
+        m_madeOutside.append(target);
+    return {};
+}
+
+bool Installer::fitsRealSize(const QString &folder) const
+{
+    const std::optional<qint64> free = m_freeSpace.freeBytes(folder);
+    if (!free)
+        return true; // unknown: CostDisk alone decides, as before
+    return *free >= neededBytes();
+}
+
+qint64 Installer::neededBytes() const
+{
+    qint64 total = 0;
+    QStringList trees{QStringLiteral("Template"), QStringLiteral("Data")};
+    if (m_state.FullInstall)
+        trees.append(QStringLiteral("DataCD"));
+    for (const QString &tree : std::as_const(trees)) {
+        const QString source = sourceFile(tree);
+        if (!source.isEmpty() && QFileInfo(source).isDir())
+            total += treeBytes(source);
     }
+    for (const QString &name : {kCabinet, QStringLiteral("cabarc.exe"), QStringLiteral("Setup.ini"),
+                                QStringLiteral("Finish.bmp"), QStringLiteral("Splash.bmp"),
+                                QStringLiteral("Welcome.bmp")}) {
+        if (const QString source = sourceFile(name); !source.isEmpty())
+            total += QFileInfo(source).size();
+    }
+    if (const QString uninstaller =
+            files::resolveProgram(files::joinPath(sourceFolder(), kUninstallProgram));
+        !uninstaller.isEmpty())
+        total += QFileInfo(uninstaller).size();
+    // What the cabinet holds lands beside it; while it is unpacked both are there.
+    if (const QString cabinet = sourceFile(kCabinet); !cabinet.isEmpty())
+        total += archive::cabinetContentBytes(cabinet).value_or(0);
+    return total;
 }
 
 void Installer::runItems()
@@ -355,6 +430,22 @@ void Installer::runItems()
     }
 }
 
+void removeStaleUnpackFolders(const QString &installDir)
+{
+    // A run that was killed while unpacking leaves its private folder behind; no other
+    // run unpacks into this folder now, so what is there is left over.
+    const QFileInfoList stale =
+        QDir(installDir)
+            .entryInfoList({QStringLiteral(".velladex-unpack-*")},
+                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : stale) {
+        if (folder.isSymLink())
+            QFile::remove(folder.absoluteFilePath()); // the link only
+        else
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
 QString Installer::extractCabinet()
 {
     const QString installDir = m_state.InstallDir;
@@ -364,6 +455,7 @@ QString Installer::extractCabinet()
                        "from %1.")
             .arg(kCabinet);
     const QString nothing = QStringLiteral("Nothing was installed.");
+    removeStaleUnpackFolders(installDir);
     if (cabinet.isEmpty())
         return failedHeading + QStringLiteral("\nThe file is missing from the CD.\n") + nothing;
     m_host.pumpEvents();

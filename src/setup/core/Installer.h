@@ -32,9 +32,16 @@ public:
     virtual void setFileValue(int value) = 0;
     virtual void pumpEvents() = 0;
     virtual void endProgress() = 0; // completion text and buttons
+    // The product is registered for another folder; said before anything is written (the
+    // folder page shows it already, a run without windows reports it).
+    virtual void noteRegisteredElsewhere(const QString &) {}
 };
 
 // The installation behind the folder page's Start button.
+// Removes the private unpacking folders (.velladex-unpack-XXXXXX) that killed runs left in
+// an installation folder.
+void removeStaleUnpackFolders(const QString &installDir);
+
 class Installer
 {
 public:
@@ -61,6 +68,10 @@ public:
 
     TreeCopier &copier() { return m_copier; }
 
+    // The bytes the installation writes: the trees, the single files, the uninstaller,
+    // and the cabinet's contents.
+    qint64 neededBytes() const;
+
     // The folders the folder page refuses; the uninstaller's own rule by default.
     void setProtectedFolders(ProtectedFolders folders) { m_protected = std::move(folders); }
 
@@ -71,7 +82,9 @@ private:
     bool makeFolder(const QString &path);
     // Each returns the failed installation's message, or an empty string.
     QString copyTree(const QString &name);
-    void copySingleFiles();
+    QString copySingleFiles();
+    // Whether the free space holds what will really be copied and unpacked.
+    bool fitsRealSize(const QString &folder) const;
     void runItems();
     QString extractCabinet();
     void createShortcuts();

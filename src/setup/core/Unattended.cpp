@@ -50,6 +50,7 @@ public:
     void setFileValue(int) override {}
     void pumpEvents() override {}
     void endProgress() override {}
+    void noteRegisteredElsewhere(const QString &text) override { say(text); }
 
 private:
     void say(const QString &text) { reportLine(m_report, kProgram, text); }
@@ -102,10 +103,10 @@ int runUnattendedSetup(const QString &sourceDir, const UnattendedOptions &option
     state.SourceDir = source;
     state.WindowsVersion = GetmyWindowsVersion();
     const QString config = SetupState::configPath(source);
-    const ini::IniFile ini = ini::IniFile::load(config);
-    if (!ini.isLoaded()) {
-        reportLine(report, kProgram,
-                   QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(config)));
+    QString error;
+    const ini::IniFile ini = loadSetupIni(config, &error);
+    if (!error.isEmpty()) {
+        reportLine(report, kProgram, error);
         return 1;
     }
     state.readApplication(ini);

@@ -30,6 +30,8 @@ SetupWizard::SetupWizard(Services services, QObject *parent)
     connect(frmCustomize, &TfrmCustomize::backClicked, this, &SetupWizard::goBack);
     connect(frmCustomize, &TfrmCustomize::exitClicked, this, &SetupWizard::CancelSetup);
     connect(frmSelectFolder, &TfrmSelectFolder::startClicked, this, &SetupWizard::cmdStartClick);
+    connect(frmSelectFolder->txtFileName, &QLineEdit::textChanged, this,
+            &SetupWizard::updateRegisteredNote);
     connect(frmSelectFolder, &TfrmSelectFolder::backClicked, this, &SetupWizard::goBack);
     connect(frmSelectFolder, &TfrmSelectFolder::exitClicked, this, &SetupWizard::CancelSetup);
     connect(frmFinish, &TfrmFinish::finishClicked, this, &SetupWizard::cmdFinishClick);
@@ -63,8 +65,18 @@ bool SetupWizard::FormPrepare(const QString &sourceDir, const QStringList &param
     m_state.WindowsVersion = GetmyWindowsVersion();
     // The splash picture.
     frmSplash->setPicture(pictureFile(QStringLiteral("Splash.bmp")));
-    // The configuration file and its application section.
-    m_ini = ini::IniFile::load(SetupState::configPath(m_state.SourceDir));
+    // The configuration file and its application section. Without it there is nothing to
+    // install: a wizard of defaults would only show a wrong title and blank buttons.
+    QString error;
+    m_ini = loadSetupIni(SetupState::configPath(m_state.SourceDir), &error);
+    if (!error.isEmpty()) {
+        if (!m_ini.tooLarge())
+            error = noCdMessage(m_state.SourceDir, m_services.programName);
+        vd::ui::showMessage(nullptr, QMessageBox::Critical, QStringLiteral("Setup"), error,
+                            QMessageBox::Ok, QMessageBox::Ok, Qt::LeftToRight);
+        end(1);
+        return false;
+    }
     m_state.readApplication(m_ini);
 
     // The installation language: the only one offered, the one the command line names,
@@ -183,11 +195,20 @@ void SetupWizard::openPage(Page which)
         frmSelectFolder->setPicture(pictureFile(QStringLiteral("SelectFolder.bmp")));
         if (frmSelectFolder->txtFileName->text().isEmpty())
             frmSelectFolder->propose(shell::proposedInstallParent(), m_state.NameEnglish);
+        updateRegisteredNote();
         break;
     case Page::Finish:
         break;
     }
     page(which)->showPage();
+}
+
+void SetupWizard::updateRegisteredNote()
+{
+    const QString other = registeredElsewhere(m_services.settings, m_state.NameEnglish,
+                                              frmSelectFolder->txtFileName->text());
+    frmSelectFolder->setRegisteredNote(other.isEmpty() ? QString()
+                                                       : registeredElsewhereMessage(other));
 }
 
 void SetupWizard::goNext()

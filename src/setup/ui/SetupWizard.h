@@ -37,6 +37,8 @@ public:
         // Runs the language window; true when a language was chosen. The default shows
         // it modally.
         std::function<bool(TfrmLang &)> runLanguageWindow;
+        // The command the user typed, for the message that tells how to give a CD.
+        QString programName = QStringLiteral("Setup");
     };
 
     explicit SetupWizard(Services services, QObject *parent = nullptr);
@@ -73,6 +75,7 @@ private:
     void goNext();
     void goBack();
     void cmdStartClick();
+    void updateRegisteredNote();
     void cmdFinishClick();
     void cmdFinishLaunchClick();
     void cmdFinishRestartClick();

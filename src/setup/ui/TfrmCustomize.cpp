@@ -14,7 +14,8 @@ TfrmCustomize::TfrmCustomize(SetupState &state, QWidget *parent) : SetupPage(par
     content()->addWidget(MemoDsc, 1);
     chkFullInstallCheck = new QCheckBox(this);
     chkFullInstallCheck->setObjectName(QStringLiteral("chkFullInstallCheck"));
-    content()->addWidget(chkFullInstallCheck);
+    // As wide as its box and caption: a click beside them does not tick it.
+    content()->addWidget(chkFullInstallCheck, 0, Qt::AlignLeading);
     cmdNext = addButton(QStringLiteral("cmdNext"));
     cmdNext->setDefault(true);
     cmdPrev = addButton(QStringLiteral("cmdPrev"));
@@ -70,7 +71,7 @@ void TfrmCustomize::ListInstallClick(QListWidgetItem *entry)
     if (!entry)
         return;
     const SetupItem *item = itemAt(ListInstall->row(entry));
-    MemoDsc->setPlainText(item ? item->description : entry->text());
+    setMemoText(MemoDsc, item ? item->description : entry->text());
 }
 
 void TfrmCustomize::ListInstallClickCheck(QListWidgetItem *entry)

@@ -16,7 +16,8 @@ TfrmLicense::TfrmLicense(QWidget *parent) : SetupPage(parent)
     content()->addWidget(MemoLicense, 1);
     chkAccept = new QCheckBox(this);
     chkAccept->setObjectName(QStringLiteral("chkAccept"));
-    content()->addWidget(chkAccept);
+    // As wide as its box and caption: a click beside them does not tick it.
+    content()->addWidget(chkAccept, 0, Qt::AlignLeading);
     cmdNext = addButton(QStringLiteral("cmdNext"));
     cmdNext->setDefault(true);
     cmdNext->setEnabled(false);
@@ -54,7 +55,7 @@ void TfrmLicense::loadLicense(const QString &file)
         text = QStringDecoder(QStringDecoder::Utf16LE)(QByteArrayView(bytes).sliced(2));
     else
         text = text::decode(bytes);
-    MemoLicense->setPlainText(text);
+    setMemoText(MemoLicense, text);
 }
 
 } // namespace vd::setup

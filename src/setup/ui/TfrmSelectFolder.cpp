@@ -32,6 +32,12 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget *parent) : SetupPage(parent)
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
     txtFileName->setLayoutDirection(Qt::LeftToRight);
     content()->addWidget(txtFileName);
+    lblRegistered = new QLabel(this);
+    lblRegistered->setObjectName(QStringLiteral("lblRegistered"));
+    lblRegistered->setTextFormat(Qt::PlainText);
+    lblRegistered->setWordWrap(true);
+    lblRegistered->hide();
+    content()->addWidget(lblRegistered);
     cmdStart = addButton(QStringLiteral("cmdStart"));
     cmdStart->setDefault(true);
     cmdPrev = addButton(QStringLiteral("cmdPrev"));
@@ -58,6 +64,12 @@ void TfrmSelectFolder::setTexts(const QString &caption, const QString &pathLabel
     cmdStart->setText(start);
     cmdPrev->setText(back);
     cmdExit->setText(exit);
+}
+
+void TfrmSelectFolder::setRegisteredNote(const QString &text)
+{
+    lblRegistered->setText(text);
+    lblRegistered->setVisible(!text.isEmpty());
 }
 
 void TfrmSelectFolder::propose(const QString &parent, const QString &nameEnglish)

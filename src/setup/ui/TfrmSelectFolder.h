@@ -21,11 +21,15 @@ public:
                   const QString &back, const QString &exit);
     // Selects `parent` in the tree and proposes parent + "/" + the trimmed name.
     void propose(const QString &parent, const QString &nameEnglish);
+    // The note under the field; an empty text hides it.
+    void setRegisteredNote(const QString &text);
 
     QTreeView *ShellTreeView;
     QFileSystemModel *FolderModel;
     QLabel *lblPathOnvan;
     QLineEdit *txtFileName;
+    // Says that the product is installed in another folder already (hidden otherwise).
+    QLabel *lblRegistered;
     QPushButton *cmdStart;
     QPushButton *cmdPrev;
     QPushButton *cmdExit;

@@ -1,3 +1,4 @@
+#include "uninstall/core/Elevation.h"
 #include "uninstall/core/Uninstaller.h"
 #include "uninstall/ui/UninstallWizard.h"
 
@@ -12,9 +13,10 @@ int main(int argc, char **argv)
     // Without a window for administrators: UnInstall --unattended [DIR].
     if (arguments.removeAll(QStringLiteral("--unattended")) > 0) {
         QCoreApplication app(argc, argv);
-        return vd::uninstall::runUnattendedUninstall(arguments.value(0),
-                                                     vd::sysconfig::SystemSettings::machine(),
-                                                     {QCoreApplication::applicationDirPath()});
+        return vd::uninstall::runUnattendedUninstall(
+            arguments.value(0), vd::sysconfig::SystemSettings::machine(),
+            {QCoreApplication::applicationDirPath()}, stderr,
+            QCoreApplication::applicationFilePath());
     }
 
     QApplication app(argc, argv);
@@ -24,6 +26,8 @@ int main(int argc, char **argv)
     vd::uninstall::UninstallWizard::Services services;
     // The uninstaller's own folder stays, whatever the installation folder holds.
     services.keep = {QCoreApplication::applicationDirPath()};
+    services.programFile = QCoreApplication::applicationFilePath();
+    services.elevate = [](const QString &folder) { return vd::uninstall::runElevated(folder); };
     vd::uninstall::UninstallWizard wizard{std::move(services)};
     int exitCode = 0;
     bool ended = false;

@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/sysconfig/SystemSettings.h"
+#include "wizard/core/InstallLayout.h"
 #include "wizard/core/SetupConfig.h"
 
 #include <QList>
@@ -26,12 +27,17 @@ struct ShortcutPlaces
 // and the product's settings entries.
 struct UninstallState
 {
-    QString currentDir; // the folder setup.ini was looked for in
+    QString currentDir; // the folder the uninstaller was given (or started in)
     QString setupIni;   // the file found there (empty: none, defaults apply)
     QString NameEnglish = setup::kDefaultNameEnglish;
     QString NameAll = setup::kDefaultNameAll;
-    QString InstallPath; // from the settings, trimmed
-    QString Language;    // from the settings, trimmed: a section of setup.ini
+    QString InstallPath;      // the folder to remove: currentDir, as given
+    QString Language;         // a section of setup.ini: the settings' or the manifest's
+    bool hasManifest = false; // currentDir holds the installer's list of what it made
+    // The product's settings entry and the folder it names (trimmed; empty without one).
+    bool registered = false;
+    QString registeredPath;
+    bool registeredHere = false; // the entry names currentDir: it goes with the folder
     QList<setup::SetupLanguage> Languages;
     setup::SetupTexts texts; // of the section named by Language
     ShortcutPlaces places;
@@ -40,16 +46,27 @@ struct UninstallState
 // How the start ended.
 enum class StartOutcome {
     Proceed,
-    NoProductKey,  // the product is not (or no longer) installed
-    NoInstallPath, // the key lacks InstallPath, or it is blank
-    NoLanguage     // the key lacks Language, or it is blank
+    NoProductKey,     // no manifest in the folder and no settings entry: not installed
+    NoInstallPath,    // no manifest, and the key lacks InstallPath, or it is blank
+    NoLanguage,       // no manifest, and the key lacks Language, or it is blank
+    NotInstalledHere, // no manifest, and the settings name another folder
+    NoSuchFolder      // the folder given does not exist
 };
 
-// The uninstaller's start, once its folder is known: reads currentDir/setup.ini (found
-// without regard to case) and the product's key Software\Tarvanlab\VellaDex\<NameEnglish>.
-// Anything but Proceed ends the program without a word.
+// The uninstaller's start, once its folder is known. The folder is the installation to
+// remove when it holds this product's manifest (Setup.manifest beside Setup.ini), whatever
+// folder the settings name: every installation stays removable, and one never removes
+// another. Without a manifest (an older installer) the folder is removed only when the
+// product's key Software\Tarvanlab\VellaDex\<NameEnglish> names it. The language is the
+// settings' when they name the folder, else the one the manifest records, else the first
+// of setup.ini.
 StartOutcome readUninstallState(const QString &currentDir,
                                 const sysconfig::SystemSettings &settings, UninstallState &state);
+
+// The message for an outcome other than Proceed (NoProductKey included), naming the folder.
+QString startFailureMessage(StartOutcome outcome, const UninstallState &state);
+
+using setup::sameFolder;
 
 // The shortcut files and menu folders of a product, by the mapping the installer uses.
 ShortcutPlaces shortcutPlaces(const UninstallState &state);

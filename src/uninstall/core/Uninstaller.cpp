@@ -2,6 +2,7 @@
 
 #include "platform/events/EventPump.h"
 #include "platform/shell/Shortcuts.h"
+#include "platform/shell/SpecialFolders.h"
 #include "wizard/core/InstallLayout.h"
 #include "wizard/core/ReportLine.h"
 
@@ -22,6 +23,48 @@ Uninstaller::Uninstaller(const UninstallState &state, sysconfig::SystemSettings 
 FolderVerdict Uninstaller::check() const
 {
     return checkInstallFolder(m_state.InstallPath, m_protected);
+}
+
+bool Uninstaller::needsAdministrator(QString *why) const
+{
+    // The settings entry of a machine-wide installation lies in the system's file.
+    if (m_state.registeredHere &&
+        !m_settings.keyDeletable(setup::productKey(m_state.NameEnglish))) {
+        if (why)
+            *why = QStringLiteral("its settings entry belongs to the system");
+        return true;
+    }
+    // The folder's files can only be removed by whoever may write the folder.
+    const QFileInfo folder(QDir::fromNativeSeparators(m_state.InstallPath));
+    if (folder.isDir() && !folder.isWritable()) {
+        if (why)
+            *why = QStringLiteral("the folder may not be changed by this user");
+        return true;
+    }
+    return false;
+}
+
+bool shortcutBelongsTo(const QString &shortcut, const QString &installPath, bool registeredHere)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(shortcut);
+    Q_UNUSED(installPath);
+    // Shell links are not read back here: the registered installation owns them.
+    return registeredHere;
+#else
+    // Another installation of the product made later writes the same names; its shortcuts
+    // point into its own folder and stay.
+    const shell::DesktopEntry entry = shell::readDesktopEntry(shortcut);
+    if (entry.command.isEmpty())
+        return registeredHere;
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(installPath));
+    for (const QString &part : entry.command) {
+        const QString clean = QDir::cleanPath(part);
+        if (sameFolder(clean, folder) || clean.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return sameFolder(entry.path, folder);
+#endif
 }
 
 RemovalReport Uninstaller::run()
@@ -51,7 +94,15 @@ RemovalReport Uninstaller::run()
     shortcuts += places.menuShortcuts;
     for (const QString &shortcut : std::as_const(shortcuts)) {
         const QFileInfo info(shortcut);
-        if ((info.exists() || info.isSymLink()) && shell::removeShortcut(shortcut))
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        // A link at the shortcut's name was never the installer's to follow: it goes.
+        if (!info.isSymLink() &&
+            !shortcutBelongsTo(shortcut, m_state.InstallPath, m_state.registeredHere)) {
+            report.shortcutsKept.append(shortcut);
+            continue;
+        }
+        if (shell::removeShortcut(shortcut))
             report.shortcutsRemoved.append(shortcut);
     }
 
@@ -65,8 +116,9 @@ RemovalReport Uninstaller::run()
     // The freedesktop menu's definition of that folder, in either scope.
     shell::unregisterMenuFolder(m_state.texts.FormCaption.trimmed(), m_state.NameAll.trimmed());
 
-    // The settings entries.
-    removeSettings(report);
+    // The settings entries, when they name this folder; another installation's stay.
+    if (m_state.registeredHere)
+        removeSettings(report);
     return report;
 }
 
@@ -194,55 +246,129 @@ void Uninstaller::removeSettings(RemovalReport &report)
     report.settingsRemoved = ok; // failures are not reported, as before
 }
 
-QString leftBehindMessage(const QString &installPath, const RemovalReport &report)
+QString isolatedPath(const QString &path)
+{
+    // A path is left-to-right whatever surrounds it: isolated, its slashes and digits keep
+    // their order inside right-to-left text ("2019/old.pdf", not "old.pdf/2019").
+    return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069);
+}
+
+QString leftBehindMessage(const QString &installPath, const RemovalReport &report, bool rightToLeft)
 {
     if (report.left.isEmpty())
         return {};
     constexpr qsizetype kShown = 20;
     QStringList names;
     for (const QString &name : report.left.mid(0, kShown))
-        names.append(QDir::toNativeSeparators(name));
+        names.append(isolatedPath(name));
+    const QString list = names.join(QLatin1Char('\n'));
+    const qsizetype more = report.left.size() - kShown;
+    if (!rightToLeft) {
+        QString text = QStringLiteral("These files were not made by the installer and stay in "
+                                      "the folder %1:\n%2")
+                           .arg(isolatedPath(installPath), list);
+        if (more > 0)
+            text += QStringLiteral("\n… and %1 more").arg(more);
+        return text;
+    }
     QString text =
         QStringLiteral(
             "اين فايل‌ها را برنامه نصب نساخته بود و در پوشه "
             "«%1» ماندند:\n%2")
-            .arg(QDir::toNativeSeparators(installPath), names.join(QLatin1Char('\n')));
-    if (report.left.size() > kShown)
-        text += QStringLiteral("\n… و %1 فايل ديگر").arg(report.left.size() - kShown);
+            .arg(isolatedPath(installPath), list);
+    if (more > 0)
+        text += QStringLiteral("\n… و %1 فايل ديگر").arg(more);
     return text;
 }
 
-int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSettings &settings,
-                           const QStringList &keep, std::FILE *report)
+QString folderArgument(const QString &argument)
 {
-    constexpr char kProgram[] = "UnInstall";
-    QString folder = installDir.trimmed();
+    QString folder = argument.trimmed();
+#ifdef Q_OS_WIN
+    // A command line ending in \" hands over the closing quote with the folder; a Windows
+    // folder name never holds a quote.
     if (folder.endsWith(QLatin1Char('"')))
         folder.chop(1);
-    if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
+#endif
+    // A value that reached the program still in its quotes (a launcher that passed the
+    // command line whole): the quotes are the command line's, not the folder's. A folder
+    // whose own name begins or ends with a quote arrives as an absolute path, never so.
+    if (folder.size() >= 2 && folder.startsWith(QLatin1Char('"')) &&
+        folder.endsWith(QLatin1Char('"')))
+        folder = folder.mid(1, folder.size() - 2);
+    return folder;
+}
+
+QString administratorMessage(const QString &installPath, const QString &why)
+{
+    return QStringLiteral("removing the installation in %1 needs administrator rights (%2); "
+                          "nothing was removed. Start the uninstaller as an administrator, "
+                          "for example with pkexec or sudo.")
+        .arg(QDir::toNativeSeparators(installPath), why);
+}
+
+QStringList removeOwnCopy(const QString &programFile, const QString &nameEnglish,
+                          const sysconfig::SystemSettings &settings)
+{
+    QStringList removed;
+#ifdef Q_OS_WIN
+    Q_UNUSED(programFile);
+    Q_UNUSED(nameEnglish);
+    Q_UNUSED(settings);
+#else
+    // Another installation of the product still needs the uninstaller.
+    if (programFile.isEmpty() || settings.keyExists(setup::productKey(nameEnglish)))
+        return removed;
+    const QStringList chain = shell::uninstallerFolderChain(nameEnglish);
+    const QFileInfo program(programFile);
+    if (chain.isEmpty() || !sameFolder(program.absolutePath(), chain.constLast()) ||
+        program.isSymLink() || !program.isFile())
+        return removed;
+    // A running program's file may go on Linux: the process keeps what it has mapped.
+    if (!QFile::remove(program.absoluteFilePath()))
+        return removed;
+    removed.append(program.absoluteFilePath());
+    for (auto it = chain.crbegin(); it != chain.crend(); ++it) {
+        if (!QDir().rmdir(*it))
+            break;
+        removed.append(*it);
+    }
+#endif
+    return removed;
+}
+
+int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSettings &settings,
+                           const QStringList &keep, std::FILE *report, const QString &programFile)
+{
+    constexpr char kProgram[] = "UnInstall";
+    const QString given = folderArgument(installDir);
+    const QString folder =
+        given.isEmpty()
+            ? QDir::currentPath()
+            : QDir::cleanPath(QDir::current().absoluteFilePath(QDir::fromNativeSeparators(given)));
+    if (!QFileInfo(folder).isDir()) {
         setup::reportLine(
             report, kProgram,
             QStringLiteral("no such folder: %1").arg(QDir::toNativeSeparators(folder)));
         return 1;
     }
+    QDir::setCurrent(folder);
     UninstallState state;
-    switch (readUninstallState(QDir::currentPath(), settings, state)) {
-    case StartOutcome::Proceed:
-        break;
-    case StartOutcome::NoProductKey:
-        setup::reportLine(report, kProgram,
-                          QStringLiteral("%1 is not installed (no settings entry %2)")
-                              .arg(state.NameEnglish, setup::productKey(state.NameEnglish)));
-        return 1;
-    case StartOutcome::NoInstallPath:
-    case StartOutcome::NoLanguage:
-        setup::reportLine(report, kProgram,
-                          QStringLiteral("the settings entry %1 is incomplete")
-                              .arg(setup::productKey(state.NameEnglish)));
+    if (const StartOutcome outcome = readUninstallState(folder, settings, state);
+        outcome != StartOutcome::Proceed) {
+        setup::reportLine(report, kProgram, startFailureMessage(outcome, state));
         return 1;
     }
     Uninstaller uninstaller(state, settings, ProtectedFolders::forThisSystem());
     uninstaller.keep = keep;
+    if (const FolderVerdict verdict = uninstaller.check(); verdict.refused()) {
+        setup::reportLine(report, kProgram, refusalMessage(verdict));
+        return 1;
+    }
+    if (QString why; uninstaller.needsAdministrator(&why)) {
+        setup::reportLine(report, kProgram, administratorMessage(state.InstallPath, why));
+        return 1;
+    }
     const RemovalReport removal = uninstaller.run();
     if (removal.refused) {
         setup::reportLine(report, kProgram, refusalMessage(removal.verdict));
@@ -253,6 +379,11 @@ int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSet
                           .arg(QDir::toNativeSeparators(state.InstallPath))
                           .arg(removal.tree.filesDeleted)
                           .arg(removal.shortcutsRemoved.size()));
+    if (!state.registeredHere && state.registered && !state.registeredPath.isEmpty())
+        setup::reportLine(report, kProgram,
+                          QStringLiteral("the settings entry stays: it names the installation "
+                                         "in %1")
+                              .arg(QDir::toNativeSeparators(state.registeredPath)));
     if (!removal.left.isEmpty()) {
         setup::reportLine(report, kProgram,
                           QStringLiteral("left in %1, not made by the installer:")
@@ -261,7 +392,20 @@ int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSet
             setup::reportLine(report, kProgram,
                               QStringLiteral("  ") + QDir::toNativeSeparators(name));
     }
-    return 0;
+    int status = 0;
+    if (removal.tree.filesFailed > 0) {
+        setup::reportLine(
+            report, kProgram,
+            QStringLiteral("%1 files could not be removed").arg(removal.tree.filesFailed));
+        status = 1;
+    }
+    if (state.registeredHere && !removal.settingsRemoved) {
+        setup::reportLine(report, kProgram,
+                          QStringLiteral("the settings entry could not be removed"));
+        status = 1;
+    }
+    removeOwnCopy(programFile, state.NameEnglish, settings);
+    return status;
 }
 
 } // namespace vd::uninstall

@@ -21,6 +21,7 @@ struct RemovalReport
     QStringList left;        // what stayed in the installation folder (relative; folders
                              // end with '/'): files the installer never made
     QStringList shortcutsRemoved;
+    QStringList shortcutsKept;  // they point at another installation of the product
     QStringList foldersRemoved; // menu folders
     bool settingsRemoved = false;
 };
@@ -48,6 +49,9 @@ public:
 
     // Only the check (the start uses it to refuse before any window opens).
     FolderVerdict check() const;
+    // True when only an administrator may remove this installation: its settings entry
+    // is the system's, or its folder may not be written. `why` says which.
+    bool needsAdministrator(QString *why = nullptr) const;
     RemovalReport run();
 
 private:
@@ -60,15 +64,39 @@ private:
     ProtectedFolders m_protected;
 };
 
+// Whether a desktop entry (a shell link on Windows) starts something in `installPath`.
+bool shortcutBelongsTo(const QString &shortcut, const QString &installPath, bool registeredHere);
+
 // The words of the last page about what stayed in the installation folder; empty when
-// nothing did. Long lists are cut after the first 20 names.
-QString leftBehindMessage(const QString &installPath, const RemovalReport &report);
+// nothing did. Long lists are cut after the first 20 names. Persian for a right-to-left
+// language, English otherwise; every path is isolated as left-to-right text.
+QString leftBehindMessage(const QString &installPath, const RemovalReport &report,
+                          bool rightToLeft = true);
+
+// A path as a left-to-right isolate (U+2066 .. U+2069) for right-to-left text.
+QString isolatedPath(const QString &path);
 
 // The uninstaller for administrators: `UnInstall --unattended [DIR]` removes the product
 // installed in DIR (or the current folder) without a window, as a user pressing Next
 // would, and reports on `report`: 0 when it was removed, 1 when it is not installed or
 // its folder was refused (nothing is removed then).
+// `programFile` is the running uninstaller: on Linux, once no installation of the product
+// is registered any more, it removes its own copy in the uninstaller's folder and that
+// folder's chain while empty (a running program may delete its file there).
 int runUnattendedUninstall(const QString &installDir, const sysconfig::SystemSettings &settings,
-                           const QStringList &keep, std::FILE *report = stderr);
+                           const QStringList &keep, std::FILE *report = stderr,
+                           const QString &programFile = QString());
+
+// The folder of the command line: its quotes removed only where the command line quoted
+// it (a value wrapped whole in quotes; on Windows the quote a trailing \" leaves).
+QString folderArgument(const QString &argument);
+
+// The message for an installation that only an administrator may remove.
+QString administratorMessage(const QString &installPath, const QString &why);
+
+// The uninstaller's own copy and folders, removed when the product is registered nowhere
+// any more (Linux only; Windows cannot delete a running program). Returns what went.
+QStringList removeOwnCopy(const QString &programFile, const QString &nameEnglish,
+                          const sysconfig::SystemSettings &settings);
 
 } // namespace vd::uninstall

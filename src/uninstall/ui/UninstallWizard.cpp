@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace vd::uninstall {
 
@@ -39,22 +40,28 @@ Uninstaller UninstallWizard::makeUninstaller() const
 bool UninstallWizard::FormPrepare(const QStringList &arguments)
 {
     // The installation folder, as the installer's shortcut and uninstall entry pass it.
-    if (!arguments.isEmpty()) {
-        QString folder = arguments.constFirst().trimmed();
-        // A Windows command line ending in \" leaves a stray quote behind.
-        if (folder.endsWith(QLatin1Char('"')))
-            folder.chop(1);
-        if (!folder.isEmpty())
-            QDir::setCurrent(folder);
-    }
-    const QString current = QDir::currentPath();
+    const QString given = arguments.isEmpty() ? QString() : folderArgument(arguments.constFirst());
+    const QString folder =
+        given.isEmpty()
+            ? QDir::currentPath()
+            : QDir::cleanPath(QDir::current().absoluteFilePath(QDir::fromNativeSeparators(given)));
+    if (QFileInfo(folder).isDir())
+        QDir::setCurrent(folder);
 
-    // The splash picture, then the configuration and the product's settings; anything
-    // missing ends the program without a word.
-    frmSplash->setPicture(pictureIn(current, QStringLiteral("Splash.bmp")));
-    m_outcome = readUninstallState(current, m_services.settings, m_state);
+    // The splash picture, then the configuration and the product's settings.
+    frmSplash->setPicture(pictureIn(folder, QStringLiteral("Splash.bmp")));
+    m_outcome = readUninstallState(folder, m_services.settings, m_state);
     if (m_outcome != StartOutcome::Proceed) {
-        end(0);
+        // Started without a folder (not from the menu or the list of programs): nothing
+        // to say, as before. Asked to remove a folder, the user learns why it was not.
+        if (given.isEmpty()) {
+            end(0);
+            return false;
+        }
+        vd::ui::showMessage(nullptr, QMessageBox::Warning, QStringLiteral("UnInstall"),
+                            startFailureMessage(m_outcome, m_state), QMessageBox::Ok,
+                            QMessageBox::Ok, Qt::LeftToRight);
+        end(1);
         return false;
     }
     m_protected = m_services.protectedFolders ? m_services.protectedFolders()
@@ -64,13 +71,35 @@ bool UninstallWizard::FormPrepare(const QStringList &arguments)
         refuse(verdict, nullptr);
         return false;
     }
+    // A machine-wide installation is removed by an administrator: the desktop's way of
+    // asking for the rights when it has one, else a message.
+    if (QString why; makeUninstaller().needsAdministrator(&why)) {
+        if (m_services.elevate) {
+            const std::optional<int> code = m_services.elevate(folder);
+            if (code) {
+                end(*code);
+                return false;
+            }
+        }
+        vd::ui::showMessage(nullptr, QMessageBox::Warning, m_state.texts.FormCaption.trimmed(),
+                            administratorMessage(m_state.InstallPath, why), QMessageBox::Ok,
+                            QMessageBox::Ok, Qt::LeftToRight);
+        end(1);
+        return false;
+    }
 
     const setup::SetupTexts &t = m_state.texts;
+    // The windows run in the direction of the chosen language.
+    const Qt::LayoutDirection direction =
+        setup::isRightToLeft(t) ? Qt::RightToLeft : Qt::LeftToRight;
+    for (QWidget *window : {static_cast<QWidget *>(frmSplash), static_cast<QWidget *>(frmWelcome),
+                            static_cast<QWidget *>(frmFinish)})
+        window->setLayoutDirection(direction);
     frmSplash->setProductName(t.Name.trimmed());
     frmWelcome->setTexts(t.FormCaption, t.UnInstallMsg1, t.UnInstallMsg2, t.cmdNext, t.cmdExit);
-    frmWelcome->setPicture(pictureIn(current, QStringLiteral("Welcome.bmp")));
+    frmWelcome->setPicture(pictureIn(folder, QStringLiteral("Welcome.bmp")));
     frmFinish->setTexts(t.FormCaption, t.cmdFinish, QString(), t.cmdFinishRestart);
-    frmFinish->setPicture(pictureIn(current, QStringLiteral("Finish.bmp")));
+    frmFinish->setPicture(pictureIn(folder, QStringLiteral("Finish.bmp")));
     return true;
 }
 
@@ -117,7 +146,9 @@ void UninstallWizard::cmdNextClick()
     }
     // With the names of what stayed: the user's own files are never removed.
     QString done = m_state.texts.UnInstallMsg4;
-    if (const QString left = leftBehindMessage(m_state.InstallPath, *m_report); !left.isEmpty())
+    if (const QString left =
+            leftBehindMessage(m_state.InstallPath, *m_report, setup::isRightToLeft(m_state.texts));
+        !left.isEmpty())
         done += QStringLiteral("\n\n") + left;
     frmFinish->showFinishedState(done, false);
 }
@@ -146,6 +177,9 @@ void UninstallWizard::end(int code)
     if (m_ended)
         return;
     m_ended = true;
+    // Once the product is registered nowhere, the uninstaller's own copy goes as well.
+    if (m_report && !m_report->refused)
+        removeOwnCopy(m_services.programFile, m_state.NameEnglish, m_services.settings);
     frmSplash->TimerSplash->stop();
     frmSplash->hide();
     frmWelcome->hide();

@@ -31,6 +31,12 @@ public:
         std::function<ProtectedFolders()> protectedFolders;
         // Folders never removed: the uninstaller's own (the program's folder).
         QStringList keep;
+        // The running uninstaller's file; removed with its folder once the product is
+        // registered nowhere (Linux). Empty: nothing of the kind is removed.
+        QString programFile;
+        // Runs the uninstaller for `folder` with administrator rights and returns its exit
+        // status; nullopt when there is no way to ask for them (the message is shown).
+        std::function<std::optional<int>(const QString &folder)> elevate;
     };
 
     explicit UninstallWizard(Services services, QObject *parent = nullptr);

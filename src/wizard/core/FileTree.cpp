@@ -105,20 +105,83 @@ bool setArchiveOnly(const QString &path)
 #endif
 }
 
-bool copyFileReplacing(const QString &source, const QString &destination)
+bool copyFileReplacing(const QString &source, const QString &destination, QString *error)
 {
-    if (!QFileInfo(source).isFile())
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    QFile in(source);
+    if (!QFileInfo(source).isFile())
+        return failed(QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(source)));
     const QFileInfo target(destination);
     if (target.exists() || target.isSymLink()) {
         setArchiveOnly(destination);
         if (!QFile::remove(destination))
-            return false;
+            return failed(
+                QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(destination)));
     }
-    if (!QFile::copy(source, destination))
-        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(in.errorString());
+    // Copied block by block so that a failing write says why (no space left, ...); a
+    // partial copy is removed again.
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failed(out.errorString());
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray block;
+    while (!in.atEnd()) {
+        block = in.read(kBlock);
+        if (block.isEmpty() && !in.atEnd()) {
+            const QString why = in.errorString();
+            out.close();
+            QFile::remove(destination);
+            return failed(why);
+        }
+        // A short write is retried with the rest: the next one fails with the reason.
+        qint64 written = 0;
+        while (written < block.size()) {
+            const qint64 n = out.write(block.constData() + written, block.size() - written);
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        if (written != block.size()) {
+            const QString why = out.errorString();
+            out.close();
+            QFile::remove(destination);
+            return failed(why);
+        }
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        const QString why = out.errorString();
+        QFile::remove(destination);
+        return failed(why);
+    }
+    QFile::setPermissions(destination, QFileInfo(source).permissions());
     setArchiveOnly(destination);
     return true;
+}
+
+qint64 treeBytes(const QString &folder)
+{
+    qint64 total = 0;
+    DirectoryStack stack;
+    QString current = folder;
+    while (!current.isEmpty()) {
+        for (const QFileInfo &entry : entriesOf(current)) {
+            if (skipped(entry))
+                continue;
+            if (isFolder(entry))
+                stack.Push(entry.filePath());
+            else if (entry.isFile() && !entry.isSymLink())
+                total += entry.size();
+        }
+        current = stack.Pop();
+    }
+    return total;
 }
 
 int TreeCopier::CountDirectoryFile(const QString &folder)
@@ -172,6 +235,7 @@ TreeCopier::Result TreeCopier::CopyDirectory(const QString &source, const QStrin
                 }
                 if (created)
                     result.folders.append(target);
+                result.walked.append(target);
                 m_stack.Push(entry.filePath());
                 m_stack.Push(target);
                 continue;

@@ -44,8 +44,12 @@ bool ensureRealFolder(const QString &path, bool *created = nullptr);
 bool setArchiveOnly(const QString &path);
 
 // Copies a file over an existing one (which is deleted first), keeping its permissions,
-// then makes the copy archive-only. False when the copy failed.
-bool copyFileReplacing(const QString &source, const QString &destination);
+// then makes the copy archive-only. False when the copy failed; `error` then says why in
+// the system's words ("No space left on device").
+bool copyFileReplacing(const QString &source, const QString &destination, QString *error = nullptr);
+
+// The bytes of every file a TreeCopier would copy from `folder`.
+qint64 treeBytes(const QString &folder);
 
 // Copies and counts folder trees the way the installer does: entries whose names begin
 // with "." are skipped, folders are processed last-found first, symbolic links to
@@ -68,6 +72,9 @@ public:
         QString folderError; // a folder that could not be created; the copy stopped there
         QStringList files;   // destination paths written
         QStringList folders; // destination folders made
+        // Every destination folder of the source's tree, made now or found standing (an
+        // earlier, interrupted run may have made it).
+        QStringList walked;
     };
     Result CopyDirectory(const QString &source, const QString &destination);
 

@@ -2,11 +2,14 @@
 
 #include "platform/files/PathResolver.h"
 #include "platform/shell/SpecialFolders.h"
+#include "platform/sysconfig/SystemSettings.h"
 #include "wizard/core/InstallLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -139,6 +142,22 @@ ProtectedFolders ProtectedFolders::forThisSystem()
         if (!prefix.isEmpty())
             addFolder(p.folders, prefix + QString::fromLatin1(folder));
     }
+    // The system's own trees: nothing below them is a place for an installation, but for
+    // a folder of its own below /usr/local (its standard subfolders stay protected).
+    for (const char *tree : {"/etc", "/usr", "/var", "/boot", "/proc", "/sys", "/dev", "/run"}) {
+        addFolder(p.trees, QString::fromLatin1(tree));
+        if (!prefix.isEmpty())
+            addFolder(p.trees, prefix + QString::fromLatin1(tree));
+    }
+    addFolder(p.openings, QStringLiteral("/usr/local"));
+    if (!prefix.isEmpty())
+        addFolder(p.openings, prefix + QStringLiteral("/usr/local"));
+    for (const char *folder :
+         {"/usr/local/man", "/usr/local/libexec", "/usr/local/lib64", "/usr/local/lib32"}) {
+        addFolder(p.folders, QString::fromLatin1(folder));
+        if (!prefix.isEmpty())
+            addFolder(p.folders, prefix + QString::fromLatin1(folder));
+    }
     // Every user's home.
     setpwent();
     while (const passwd *entry = getpwent()) {
@@ -167,6 +186,29 @@ ProtectedFolders ProtectedFolders::forThisSystem()
     addFolder(p.folders, shell::desktopFolder());
     addFolder(p.folders, shell::programsFolder());
     addFolder(p.folders, shell::proposedInstallParent());
+    // The XDG base folders where their variables are unset (the specification's defaults).
+    const QString home = QDir::homePath();
+    for (const char *base : {"/.config", "/.local/share", "/.local/state", "/.cache"}) {
+        addFolder(p.folders, home + QString::fromLatin1(base));
+        addFolder(p.trees, home + QString::fromLatin1(base) + QStringLiteral("/velladex"));
+    }
+    // The product's own settings, state and cache folders, and whatever lies below them.
+    for (QStandardPaths::StandardLocation location :
+         {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+          QStandardPaths::GenericCacheLocation})
+        addFolder(p.trees,
+                  QStandardPaths::writableLocation(location) + QStringLiteral("/velladex"));
+    for (const char *variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        const QString base = qEnvironmentVariable(variable);
+        if (!base.isEmpty())
+            addFolder(p.trees, base + QStringLiteral("/velladex"));
+    }
+    const sysconfig::SettingsLocations settings = sysconfig::SettingsLocations::standard();
+    addFolder(p.trees, QFileInfo(settings.userFile).absolutePath());
+    addFolder(p.trees, QFileInfo(settings.systemFile).absolutePath());
+    if (const QString moved = qEnvironmentVariable("VELLADEX_SETTINGS_DIR"); !moved.isEmpty())
+        addFolder(p.trees, moved);
     return p;
 }
 
@@ -182,6 +224,24 @@ bool ProtectedFolders::covers(const QString &path, QString *which) const
         if (clean.compare(root, kCase) == 0 || within(root, clean)) {
             if (which)
                 *which = root;
+            return true;
+        }
+    }
+    // Anything below a tree, unless below an opening of it.
+    for (const QString &tree : trees) {
+        if (!within(clean, tree))
+            continue;
+        // Below an opening, but not inside one of its own standard folders (/usr/local/lib).
+        const bool opened = std::any_of(openings.cbegin(), openings.cend(), [&](const QString &o) {
+            if (clean.compare(o, kCase) == 0 || !within(clean, o))
+                return false;
+            return std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) {
+                return f.compare(o, kCase) != 0 && within(f, o) && within(clean, f);
+            });
+        });
+        if (!opened) {
+            if (which)
+                *which = tree;
             return true;
         }
     }

@@ -12,11 +12,19 @@ struct ProtectedFolders
 {
     QStringList roots;   // file-system roots (and the test prefix standing for one)
     QStringList folders; // system folders, home folders, the desktop's folders
+    // Folders refused with everything below them: the system's own trees (/etc, /usr, ...)
+    // and the product's settings folders.
+    QStringList trees;
+    // Folders below a tree where new installations are at home (/usr/local): a folder of
+    // its own there is allowed unless it lies in one of `folders` (/usr/local/lib, ...).
+    QStringList openings;
 
     // The roots and folders of this system: "/" (every drive on Windows), the system's
     // own folders (/etc, /usr, /opt, ... or the Windows and program folders), every
     // user's home, the XDG folders, the desktop and menu folders, and the folders the
-    // installer proposes as parents of installations. With VELLADEX_SYSTEM_ROOT set, the
+    // installer proposes as parents of installations; everything below /etc, /usr, /var,
+    // /boot, /proc, /sys, /dev and /run except folders of their own below /usr/local, and
+    // the product's settings folders. With VELLADEX_SYSTEM_ROOT set, the
     // same below that prefix, and the prefix counts as a root.
     static ProtectedFolders forThisSystem();
 

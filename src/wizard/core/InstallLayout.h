@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sysconfig/SystemSettings.h"
+
 #include <QString>
 
 namespace vd::setup {
@@ -26,6 +28,16 @@ inline const QString kUserDatabase = QStringLiteral("VellaDexUser.vdb");
 inline const QString kCabinet = QStringLiteral("VellaDex.cab");
 // The name of the uninstaller's shortcut in the product's menu folder.
 inline const QString kUninstallShortcut = QStringLiteral("Uninstall");
+
+// Two paths name the same folder (as given, or once links are resolved).
+bool sameFolder(const QString &a, const QString &b);
+
+// The folder the product's settings entry names when it is another than `folder`; empty
+// when the product is not registered, or registered for `folder` itself.
+QString registeredElsewhere(const sysconfig::SystemSettings &settings, const QString &nameEnglish,
+                            const QString &folder);
+// What the installer says about it before it writes anything.
+QString registeredElsewhereMessage(const QString &registered);
 
 // A path in double quotes, as the uninstaller's command line carries it.
 QString quotedPath(const QString &path);

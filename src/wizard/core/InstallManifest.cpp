@@ -12,6 +12,8 @@ namespace vd::setup {
 
 namespace {
 
+const QByteArray kLanguageLine = QByteArrayLiteral("# language: ");
+
 QString normalised(const QString &relative)
 {
     QString path = relative;
@@ -61,6 +63,8 @@ void InstallManifest::addFolder(const QString &relative)
 
 void InstallManifest::merge(const InstallManifest &other)
 {
+    if (language.isEmpty())
+        language = other.language;
     QSet<QString> haveFiles(files.cbegin(), files.cend());
     for (const QString &file : other.files) {
         if (!haveFiles.contains(file)) {
@@ -81,6 +85,8 @@ QByteArray InstallManifest::toText() const
 {
     QByteArray text = "# Made by the VellaDex installer; its uninstaller removes what is listed "
                       "here.\n# One path a line, relative to this folder; folders end with '/'.\n";
+    if (!language.trimmed().isEmpty() && !language.contains(QLatin1Char('\n')))
+        text += kLanguageLine + language.trimmed().toUtf8() + '\n';
     for (const QString &folder : folders)
         text += folder.toUtf8() + "/\n";
     for (const QString &file : files)
@@ -96,6 +102,8 @@ InstallManifest InstallManifest::fromText(const QByteArray &text)
         QByteArray line = raw;
         if (line.endsWith('\r'))
             line.chop(1);
+        if (line.startsWith(kLanguageLine) && manifest.language.isEmpty())
+            manifest.language = QString::fromUtf8(line.mid(kLanguageLine.size())).trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const bool folder = line.endsWith('/');

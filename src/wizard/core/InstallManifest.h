@@ -20,6 +20,10 @@ struct InstallManifest
 {
     QStringList files;   // relative paths, in the order they were made
     QStringList folders; // relative paths, without the trailing '/'
+    // The setup.ini section of the language the installation was made in, so that the
+    // folder can be removed in that language even when the settings name another one.
+    // Kept as a comment line ("# language: Persian"), which older readers pass over.
+    QString language;
 
     void addFile(const QString &relative);
     void addFolder(const QString &relative);

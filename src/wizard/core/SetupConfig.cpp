@@ -206,6 +206,57 @@ QString GetmyWindowsVersion()
     return QStringLiteral("WIN98");
 }
 
+bool isRightToLeft(const SetupTexts &texts)
+{
+    qsizetype rightToLeft = 0, leftToRight = 0;
+    for (const QString &text :
+         {texts.FormCaption, texts.Name, texts.Welcome, texts.WelcomeDsc, texts.UnInstallMsg1,
+          texts.UnInstallMsg2, texts.UnInstallMsg3, texts.UnInstallMsg4}) {
+        for (const QChar c : text) {
+            if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+                ++rightToLeft;
+            else if (c.direction() == QChar::DirL)
+                ++leftToRight;
+        }
+    }
+    return rightToLeft >= leftToRight;
+}
+
+QString noCdMessage(const QString &sourceDir, const QString &programName)
+{
+    return QStringLiteral("There is no CD here: %1 holds no SetupData/setup.ini.\n%2 must be "
+                          "started from a CD's folder, or be given one: %2 CDFOLDER")
+        .arg(QDir::toNativeSeparators(sourceDir), programName);
+}
+
+QString cdFolderArgument(const QString &argument)
+{
+    if (argument.isEmpty() || argument.startsWith(QLatin1String("--")))
+        return {};
+    const QFileInfo info(argument);
+    if (!info.isDir() ||
+        files::resolveExistingFile(
+            files::joinPath(info.absoluteFilePath(), QStringLiteral("SetupData/setup.ini")))
+            .isEmpty())
+        return {};
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+ini::IniFile loadSetupIni(const QString &path, QString *error)
+{
+    ini::IniFile file = ini::IniFile::load(path, 1256, kMaxSetupIniBytes);
+    if (error) {
+        error->clear();
+        if (file.tooLarge())
+            *error = QStringLiteral("%1 is larger than %2 MB and is not read.")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(kMaxSetupIniBytes / (1024 * 1024));
+        else if (!file.isLoaded())
+            *error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(path));
+    }
+    return file;
+}
+
 QString findSourceDir(const QString &currentDir, const QString &programDir)
 {
     auto strip = [](QString path) {

@@ -22,6 +22,22 @@ inline const QString kDefaultFormCaption = QStringLiteral("Tarvanlab");
 // The code that marks a language not offered in the language window.
 inline const QString kHiddenLanguageCode = QStringLiteral("99");
 
+// setup.ini lists every language and its captions; 30,000 languages take a few megabytes.
+// A file beyond this bound is no configuration and is refused rather than read.
+inline constexpr qint64 kMaxSetupIniBytes = qint64(64) * 1024 * 1024;
+
+// The message for a Setup started where there is no CD: neither the current folder nor
+// `sourceDir` holds SetupData/setup.ini.
+QString noCdMessage(const QString &sourceDir, const QString &programName);
+
+// A CD folder given on the command line: `argument` names a folder that holds
+// SetupData/setup.ini (found without regard to case); empty otherwise.
+QString cdFolderArgument(const QString &argument);
+
+// Reads the installer's setup.ini. On failure `error` says why (missing, unreadable or
+// larger than kMaxSetupIniBytes) and the file returned is empty.
+ini::IniFile loadSetupIni(const QString &path, QString *error);
+
 struct SetupLanguage
 {
     QString section;             // `Lang`n, trimmed
@@ -59,6 +75,10 @@ struct SetupTexts
 };
 
 // `Application` values and the language table: what both programs read first.
+// Whether a language section's texts are written right to left: setup.ini has no key for
+// it, so its own words tell (the caption, the product's name, the uninstaller's texts).
+bool isRightToLeft(const SetupTexts &texts);
+
 struct SetupApplication
 {
     qint64 CostDisk = 0; // megabytes

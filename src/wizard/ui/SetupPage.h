@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,6 +27,12 @@ public:
     void showPage();
 
     QLabel *picture() const { return m_picture; }
+    // The line between the page and its buttons.
+    QFrame *separator() const { return m_separator; }
+
+    // Shows `text` in a memo aligned as it runs: right-aligned when it is written right to
+    // left (the memo of the page's right-to-left frame would otherwise start it at the left).
+    static void setMemoText(QPlainTextEdit *memo, const QString &text);
 
 Q_SIGNALS:
     // The user asked the window manager to close the page (there is no close box, but a
@@ -40,6 +47,7 @@ protected:
 
 private:
     QLabel *m_picture;
+    QFrame *m_separator;
     QVBoxLayout *m_content;
     QHBoxLayout *m_buttons;
 };

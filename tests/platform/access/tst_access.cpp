@@ -651,6 +651,41 @@ private Q_SLOTS:
         QCOMPARE(s.integer(0), 1); // what the reader wrote is still there
     }
 
+    // An SQLite user database the user may not write (a CD, a system folder such as the
+    // package's demo) is copied once into the user's data folder, and that copy is used.
+    void sqliteUserDatabaseOfAReadOnlyLibrary()
+    {
+        QTemporaryDir dir;
+        const QString converted = dir.filePath(QStringLiteral("convert/VellaDexUser.vdb"));
+        QVERIFY(copyJetFixture(QStringLiteral("user-small.vdb"), converted));
+        QVERIFY(
+            prepareUserDatabase(converted, {}, dir.filePath(QStringLiteral("unused"))).migrated);
+        const QString user = dir.filePath(QStringLiteral("lib/VellaDexUser.vdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(user).path()));
+        QVERIFY(QFile::copy(converted, user));
+        const QByteArray original = readAll(user);
+        const QString dataRoot = dir.filePath(QStringLiteral("data"));
+        auto readOnly = [](const QString &) { return false; };
+
+        // A writable library's database is used where it is.
+        QCOMPARE(prepareUserDatabase(user, {}, dataRoot).path, user);
+        QVERIFY(!QFileInfo::exists(dataRoot));
+
+        const UserDatabaseMigration first = prepareUserDatabase(user, {}, dataRoot, readOnly);
+        QVERIFY(!first.migrated);
+        QVERIFY(first.path.startsWith(dataRoot + QLatin1Char('/')));
+        QCOMPARE(detectFileKind(first.path), FileKind::Sqlite);
+        writeUserRow(first.path); // no "readonly database"
+        QCOMPARE(readAll(user), original);
+
+        const UserDatabaseMigration second = prepareUserDatabase(user, {}, dataRoot, readOnly);
+        QCOMPARE(second.path, first.path);
+        Statement s =
+            openUserDatabase(second.path).prepare(QStringLiteral("SELECT count(*) FROM Favorites"));
+        QVERIFY(s.next());
+        QCOMPARE(s.integer(0), 1); // what the reader wrote is still there
+    }
+
     void userDatabaseThatCannotBeRead_data()
     {
         QTest::addColumn<QString>("damage");

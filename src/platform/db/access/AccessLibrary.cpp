@@ -191,7 +191,32 @@ UserDatabaseMigration prepareUserDatabase(const QString &userPath,
 {
     UserDatabaseMigration result;
     result.path = userPath;
-    if (!isJet(detectFileKind(userPath)))
+    const FileKind kind = detectFileKind(userPath);
+    if (kind == FileKind::Sqlite) {
+        // A library the user may not write (a CD, a system folder such as the package's
+        // demo): the user's own copy in the user's data folder, made once, is written.
+        const QFileInfo info(userPath);
+        if (info.isWritable() && canWrite(info.absolutePath()))
+            return result;
+        const QString fallback = fallbackUserDatabasePath(userPath, dataRoot);
+        if (detectFileKind(fallback) != FileKind::Sqlite) {
+            if (!QDir().mkpath(QFileInfo(fallback).absolutePath()))
+                throw DbError(
+                    QStringLiteral("%1 cannot be created").arg(QFileInfo(fallback).absolutePath()));
+            // Copied under another name and renamed: an interrupted copy is never taken
+            // for the user's database.
+            const QString staged = fallback + QStringLiteral(".part");
+            QFile::remove(staged);
+            if (!QFile::copy(userPath, staged))
+                throw DbError(QStringLiteral("%1 cannot be copied").arg(userPath));
+            QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::WriteOwner);
+            syncFile(staged);
+            renameReplacing(staged, fallback);
+        }
+        result.path = fallback;
+        return result;
+    }
+    if (!isJet(kind))
         return result;
 
     // Converted before, when this folder could not be written.
