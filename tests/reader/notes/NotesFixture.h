@@ -77,10 +77,12 @@ public:
     void reloadPage() override
     {
         ++loads;
-        // A new document each time, as the reader's panes get.
-        pane->setDocument(new QTextDocument(pane));
+        // A new document each time, filled before the pane shows it, as the reader's panes
+        // get (the pane's own setPlainText would give the text the format at its caret).
+        auto *doc = new QTextDocument(pane);
         if (!cod.isEmpty())
-            pane->setPlainText(pages.at(cod).title + QLatin1Char('\n') + pages.at(cod).body);
+            doc->setPlainText(pages.at(cod).title + QLatin1Char('\n') + pages.at(cod).body);
+        pane->setDocument(doc);
         if (notes)
             notes->pageShown();
     }

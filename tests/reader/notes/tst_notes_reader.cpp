@@ -307,14 +307,15 @@ private Q_SLOTS:
         QCOMPARE(notes[1].StartPos, body + 29);
         QCOMPARE(notes[1].DscFish, passage);
         QCOMPARE(page.mid(int(notes[1].StartPos), 5), passage);
-        // The k-th marker stands at its StartPos of the document holding the k before it.
-        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 29}));
+        // Each marker stands right before its note's place in the page's own text: the
+        // second one after the first marker, so one further on in the document.
+        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 30}));
         QVERIFY(!r.display().dscDocument().contains(NoteMarks::markerCharacter()));
 
         // Zoom lays the page out anew: the markers come back with it.
         r.w->state().setZoom(2, 1);
         r.display().refresh();
-        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 29}));
+        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 30}));
 
         // Off and on again.
         QVERIFY(r.choose(r.w->userTabs().chkYaddashtOn));
@@ -331,6 +332,123 @@ private Q_SLOTS:
         QVERIFY(r.go(kFlowers));
         QVERIFY(r.markerPositions().empty());
         QVERIFY2(r.messages.size() == 2, qPrintable(r.messages.join('\n'))); // the two "added"
+    }
+
+    // What the reader sees of the markers on a page of its own text (Persian, with words
+    // joined by a zero-width non-joiner, long enough to wrap over several lines): for
+    // every note the character right after its marker is the first character of the
+    // note's passage, and the marker's glyph stands on the same line right before that
+    // character's glyph (to its right, the text running right to left).
+    void markersStandBeforeTheirPassages_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("one note") << "one";
+        QTest::newRow("four notes") << "four";
+        QTest::newRow("sixty notes") << "sixty";
+        QTest::newRow("page start and end") << "ends";
+        QTest::newRow("adjacent characters") << "adjacent";
+        QTest::newRow("inside joined words") << "zwnj";
+    }
+    void markersStandBeforeTheirPassages()
+    {
+        QFETCH(QString, where);
+        const QString zwnj(QChar(0x200c));
+        QString body;
+        for (int i = 0; i < 12; ++i)
+            body += QStringLiteral("خاک خوب تیره است و ریشه") + zwnj +
+                    QStringLiteral("های گیاه در آن می") + zwnj +
+                    QStringLiteral("روید و آب را نگه می") + zwnj + QStringLiteral("دارد. ");
+        body = body.trimmed();
+        DemoLibrary library([&body](const QString &, vd::db::Database &book) {
+            vd::db::Statement s =
+                book.prepare("UPDATE BookTree SET Dsc=?1 WHERE Cod='" + kWatering + "'");
+            s.bind(1, body);
+            s.next();
+        });
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        QVERIFY(r.markerPositions().empty());
+        const QString own = r.pane()->document()->toRawText();
+        const int start = r.bodyStart();
+        const int end = start + int(body.size()) - 1; // the body's last character
+        QCOMPARE(own.mid(start, body.size()), body);
+
+        std::vector<int> at;
+        if (where == "one") {
+            at = {start + 8};
+        } else if (where == "four") {
+            // "خوب", "تیره", "ریشه‌های", "است" of the first sentence
+            for (const char *word : {"خوب", "تیره", "ریشه", "است"})
+                at.push_back(start + int(body.indexOf(QString::fromUtf8(word))));
+        } else if (where == "sixty") {
+            // Every seventh character; a passage starts on a letter, not on a space.
+            for (int i = 0; i < 60; ++i) {
+                const int p = start + 1 + 7 * i;
+                at.push_back(own.at(p).isSpace() ? p + 1 : p);
+            }
+        } else if (where == "ends") {
+            at = {start, end};
+        } else if (where == "adjacent") {
+            at = {start + 20, start + 21, start + 22, start + 23};
+        } else {
+            // Right after each joiner, and on the joiner itself.
+            for (int i = int(body.indexOf(zwnj)); i >= 0 && at.size() < 12;
+                 i = int(body.indexOf(zwnj, i + 1)))
+                at.push_back(start + i + (at.size() % 2 ? 0 : 1));
+        }
+        std::sort(at.begin(), at.end());
+        QVERIFY(at.back() <= end);
+        // Added in reverse order, so that their order in the table is not the page's.
+        for (auto it = at.rbegin(); it != at.rend(); ++it)
+            r.user().repository().addYaddasht(
+                kWatering, 3, "Watering", "note",
+                own.mid(*it, 3).replace(QChar::ParagraphSeparator, '\n'), *it, 3, 1);
+        r.notes->reloadPage();
+
+        const std::vector<int> markers = r.markerPositions();
+        QCOMPARE(markers.size(), at.size());
+        QCOMPARE(r.user().marks().positions(), markers);
+        QTextDocument *doc = r.pane()->document();
+        // The pane's text without its markers is the page's own text.
+        QString shown = doc->toRawText();
+        shown.remove(NoteMarks::markerCharacter().at(0));
+        QCOMPARE(shown, own);
+        const auto caret = [&](int position) {
+            QTextCursor c(doc);
+            c.setPosition(position);
+            return r.pane()->cursorRect(c);
+        };
+        for (size_t k = 0; k < at.size(); ++k) {
+            const int m = markers[k];
+            const QString why = QString("note %1 at %2: [%3] %4 %5 %6")
+                                    .arg(k)
+                                    .arg(at[k])
+                                    .arg(own.mid(at[k] - 3, 7))
+                                    .arg(caret(m).top())
+                                    .arg(caret(m + 1).top())
+                                    .arg(caret(m + 2).top());
+            QVERIFY2(doc->characterAt(m + 1) == own.at(at[k]), qPrintable(why));
+            // On the same line: the caret before the marker, between it and the passage,
+            // and after the passage's first character.
+            const QRect before = caret(m), between = caret(m + 1), after = caret(m + 2);
+            QVERIFY2(before.top() == between.top() && between.top() == after.top(),
+                     qPrintable(why));
+            // Right to left: the marker's glyph lies right of the passage's first glyph,
+            // touching it.
+            QVERIFY2(before.x() > between.x(), qPrintable(why));
+            if (own.at(at[k]) != zwnj) // a joiner has no width of its own
+                QVERIFY2(between.x() > after.x(), qPrintable(why));
+        }
+
+        // Opened from its list, each note selects its own passage, markers left out.
+        for (const UserRecord &note : r.user().repository().pageNotes(kWatering)) {
+            r.user().selectPassage(note.StartPos, note.LenFish);
+            QCOMPARE(NoteMarks::pageText(r.pane()->textCursor()).simplified(),
+                     note.DscFish.simplified());
+            QCOMPARE(r.user().currentPassage().start, note.StartPos);
+        }
     }
 
     // The list windows: a favourite added by the toolbar's command opens from the
