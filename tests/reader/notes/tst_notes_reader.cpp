@@ -19,6 +19,7 @@
 #include "reader/core/page/PageDisplay.h"
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/notes/NoteMarks.h"
+#include "reader/notes/NotesExchange.h"
 #include "reader/notes/NotesSubsystem.h"
 #include "reader/notes/TPanelUtility.h"
 #include "reader/notes/TfrmUserList.h"
@@ -448,6 +449,27 @@ private Q_SLOTS:
             QCOMPARE(NoteMarks::pageText(r.pane()->textCursor()).simplified(),
                      note.DscFish.simplified());
             QCOMPARE(r.user().currentPassage().start, note.StartPos);
+        }
+    }
+
+    // The pages an import checks passages against are the reader's own: the text vd_notes
+    // reads for a page is what the pane shows of it, up to the child list after the text.
+    void importReadsPagesAsThePaneShowsThem()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        r.user().chkYaddashtOnClick(); // no markers in the way
+        const auto pages = bookPages(r.w->state().ADOConnection1);
+        for (const QString &cod : {QStringLiteral("0000000013"), kWatering, kFlowers}) {
+            QVERIFY(r.go(cod));
+            const QString shown = r.pane()->document()->toRawText();
+            const QString read = pages->text(cod, r.display().CurrentTitle);
+            QVERIFY2(read.size() > 20, qPrintable(cod));
+            // The text's last paragraph end and what follows it are the child list's.
+            const qsizetype body = read.lastIndexOf(QChar::ParagraphSeparator);
+            QCOMPARE(shown.left(body), read.left(body));
         }
     }
 
