@@ -391,6 +391,11 @@ QString passageOf(const ExchangeRecord &e)
     return {};
 }
 
+bool samePassage(const QString &a, const QString &b)
+{
+    return comparable(a.trimmed()) == comparable(b.trimmed());
+}
+
 bool passageMatches(const QString &pageText, qint64 start, qint64 length, const QString &passage)
 {
     Q_UNUSED(length); // the passage's own length: a stored length may have been cut

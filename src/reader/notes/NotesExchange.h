@@ -88,6 +88,9 @@ public:
 // Paragraph and line ends compare as one line end, Arabic and Persian yeh and kaf as
 // the same letters, as the selection that made the record gives them.
 bool passageMatches(const QString &pageText, qint64 start, qint64 length, const QString &passage);
+// Whether two passages are the same words, the lists' trimmed text counting as the
+// stored one; compared as passageMatches compares.
+bool samePassage(const QString &a, const QString &b);
 // The stored passage of an excerpt (its text) or a note (its selected text).
 QString passageOf(const ExchangeRecord &record);
 

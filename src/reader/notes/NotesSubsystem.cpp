@@ -13,6 +13,7 @@
 #include "reader/notes/UserRecordTabs.h"
 #include "reader/skin/SkinController.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -177,6 +178,8 @@ void NotesSubsystem::languageChanged()
 void NotesSubsystem::pageDisplayed()
 {
     QTextEdit *pane = pageText();
+    if (m_statusLine)
+        m_statusLine->hide();
     if (!m_notes || !pane)
         return;
     // A book, a file or a heading leaves the page text pane as it was, markers and all.
@@ -254,6 +257,29 @@ void NotesSubsystem::reloadPage()
 QWidget *NotesSubsystem::window() const
 {
     return &m_window;
+}
+
+void NotesSubsystem::showStatus(const QString &text)
+{
+    QTextEdit *pane = pageText();
+    if (!pane)
+        return;
+    // A line along the foot of the page text, over it, until the next page is shown.
+    if (!m_statusLine) {
+        m_statusLine = new QLabel(pane);
+        m_statusLine->setObjectName(QStringLiteral("lblPageStatus"));
+        m_statusLine->setAutoFillBackground(true);
+        m_statusLine->setLayoutDirection(Qt::RightToLeft);
+        m_statusLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_statusLine->setContentsMargins(6, 2, 6, 2);
+        m_statusLine->setFrameShape(QFrame::StyledPanel);
+    }
+    m_statusLine->setText(text);
+    m_statusLine->setAccessibleName(text);
+    const int height = m_statusLine->sizeHint().height();
+    m_statusLine->setGeometry(0, pane->height() - height, pane->width(), height);
+    m_statusLine->show();
+    m_statusLine->raise();
 }
 
 // ---- commands -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <array>
 
+class QLabel;
 class QTextDocument;
 
 namespace vd::reader {
@@ -67,6 +68,9 @@ public:
     bool showPage(const QString &title, const QString &cod) override;
     void reloadPage() override;
     QWidget *window() const override;
+    void showStatus(const QString &text) override;
+    // The page's status line (null until a text was shown in it).
+    QLabel *statusLine() const { return m_statusLine; }
 
     // ReaderSubsystem: the parts are made with the window's first texts; the tabs, the
     // preferences and the tabs' visibility come with the template's layout.
@@ -78,6 +82,7 @@ private:
     void languageChanged();
     void tabChanged(int index);
 
+    QLabel *m_statusLine = nullptr;
     TfrmTree &m_window;
     PageDisplay &m_display;
     TreeNavigator &m_navigator;

@@ -77,6 +77,7 @@ public:
     void reloadPage() override
     {
         ++loads;
+        status.clear();
         // A new document each time, filled before the pane shows it, as the reader's panes
         // get (the pane's own setPlainText would give the text the format at its caret).
         auto *doc = new QTextDocument(pane);
@@ -87,6 +88,8 @@ public:
             notes->pageShown();
     }
     QWidget *window() const override { return const_cast<QWidget *>(&host); }
+    void showStatus(const QString &text) override { status = text; }
+    QString status;
 
     // Title paragraph length: positions of the body start after it.
     int bodyStart() const { return int(pages.at(cod).title.size()) + 1; }

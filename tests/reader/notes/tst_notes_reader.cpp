@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -450,6 +451,50 @@ private Q_SLOTS:
                      note.DscFish.simplified());
             QCOMPARE(r.user().currentPassage().start, note.StartPos);
         }
+    }
+
+    // An excerpt whose words are no longer at its place (made in another edition) opens
+    // its page, selects nothing and says so in the page's status line, until the next
+    // page; one whose words are there is selected.
+    void excerptOfOtherWordsIsToldInTheStatusLine()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        const int body = r.bodyStart();
+        const QString words = r.pane()->document()->toPlainText().mid(body + 4, 6);
+        r.user().repository().addFish(kWatering, 3, r.display().CurrentTitle.trimmed(),
+                                      QStringLiteral("کلماتی دیگر"), body + 4, 11, 1);
+        r.user().repository().addFish(kWatering, 3, r.display().CurrentTitle.trimmed(), words,
+                                      body + 4, 6, 1);
+        QVERIFY(r.go(kFlowers));
+        r.w->sidePanel().myPageControl->setCurrentIndex(UserRecordTabs::kFishTab);
+        QTableView *grid = r.grid(UserRecordKind::Fish);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = grid->model()->index(row, 1);
+            const bool gone = index.data().toString() != words.trimmed();
+            grid->setCurrentIndex(index);
+            Q_EMIT grid->clicked(index);
+            QTRY_COMPARE(r.display().CurrentCod, kWatering);
+            QLabel *status = r.pane()->findChild<QLabel *>(QStringLiteral("lblPageStatus"));
+            if (gone) {
+                QVERIFY(!r.pane()->textCursor().hasSelection());
+                QVERIFY(status && status->isVisible());
+                QCOMPARE(status->text(), passageGoneMessage());
+                // On the page, along its foot.
+                QVERIFY(r.pane()->rect().contains(status->geometry()));
+            } else {
+                QCOMPARE(r.pane()->textCursor().selectedText(), words);
+                QCOMPARE(r.pane()->textCursor().selectionStart(), body + 4);
+                QVERIFY(!status || !status->isVisible());
+            }
+            QVERIFY(r.go(kFlowers));
+            QVERIFY(!status || !status->isVisible());
+        }
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
     }
 
     // The pages an import checks passages against are the reader's own: the text vd_notes

@@ -437,6 +437,53 @@ private Q_SLOTS:
         QCOMPARE(d.page.pane->textCursor().selectedText(), QStringLiteral("gamma delta"));
     }
 
+    // A record whose passage is no longer at its place (a new edition, a record from
+    // elsewhere) selects nothing and says so in the status line; one whose passage is
+    // there is selected, also with other words' markers before it.
+    void openingChecksThePassage_data()
+    {
+        QTest::addColumn<bool>("excerpt");
+        QTest::addColumn<QString>("passage");
+        QTest::addColumn<int>("offset"); // from the body's start
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("excerpt at its place") << true << "gamma delta" << 11 << true;
+        QTest::newRow("note at its place") << false << "gamma delta" << 11 << true;
+        QTest::newRow("excerpt of other words") << true << "gamma delta" << 6 << false;
+        QTest::newRow("note of other words") << false << "gamma delta" << 6 << false;
+        QTest::newRow("note beyond the page") << false << "gamma" << 5000 << false;
+        QTest::newRow("note stored with spaces") << false << " gamma delta " << 10 << true;
+    }
+    void openingChecksThePassage()
+    {
+        QFETCH(bool, excerpt);
+        QFETCH(QString, passage);
+        QFETCH(int, offset);
+        QFETCH(bool, selected);
+        Desk d;
+        const int body = d.page.bodyStart();
+        d.notes.repository().addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
+                                         QStringLiteral("earlier"), QString(), body + 1, 0, 1);
+        if (excerpt)
+            d.notes.repository().addFish(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
+                                         passage, body + offset, passage.size(), 1);
+        else
+            d.notes.repository().addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
+                                             QStringLiteral("n"), passage, body + offset,
+                                             passage.size(), 1);
+        const auto kind = excerpt ? UserRecordKind::Fish : UserRecordKind::Yaddasht;
+        // As the lists give it: their passages trimmed.
+        const UserRecord r = d.notes.repository().list(kind, 1).back();
+        QVERIFY(d.notes.openRecord(kind, r));
+        const QTextCursor c = d.page.pane->textCursor();
+        if (selected) {
+            QCOMPARE(NoteMarks::pageText(c).trimmed(), passage.trimmed());
+            QCOMPARE(d.page.status, QString());
+        } else {
+            QVERIFY(!c.hasSelection());
+            QCOMPARE(d.page.status, passageGoneMessage());
+        }
+    }
+
     void passageAcrossMarkerLeavesMarkerOut()
     {
         QTextDocument doc;
