@@ -14,6 +14,7 @@
 #include <array>
 
 class QLabel;
+class QPushButton;
 class QTextDocument;
 
 namespace vd::reader {
@@ -69,6 +70,11 @@ public:
     void reloadPage() override;
     QWidget *window() const override;
     void showStatus(const QString &text) override;
+
+    // The notes tab's button: every favourite, excerpt and note written to a file the user
+    // names, as HTML or Markdown (by the name's ending), to read or print.
+    void cmdExportYaddashtClick();
+    static QString exportButtonCaption();
     // The page's status line (null until a text was shown in it).
     QLabel *statusLine() const { return m_statusLine; }
 
@@ -82,7 +88,10 @@ private:
     void languageChanged();
     void tabChanged(int index);
 
+    // The one place the notes tab writes a file; false with the reason when it fails.
+    static bool writeNotesReport(const QString &file, const QByteArray &bytes, QString *reason);
     QLabel *m_statusLine = nullptr;
+    QPushButton *m_exportButton = nullptr;
     TfrmTree &m_window;
     PageDisplay &m_display;
     TreeNavigator &m_navigator;

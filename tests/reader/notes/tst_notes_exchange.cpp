@@ -514,6 +514,75 @@ private Q_SLOTS:
         QCOMPARE(library.value("root").toString(), QStringLiteral("0000000001"));
     }
 
+    // The readable exports of the real vd_notes: every record under its book and page, in
+    // the content tree's order (not the codes'), the passage quoted and the note after it,
+    // each text in its own direction; records of pages the library lacks come last.
+    void readableExports_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("html") << "html";
+        QTest::newRow("markdown") << "markdown";
+    }
+    void readableExports()
+    {
+        QFETCH(QString, format);
+        Edition lib;
+        lib.book(QStringLiteral(
+            "INSERT INTO BookTree (Cod, LevelId, Name, ParentCod, Type, LangCod, SortIndex) VALUES"
+            " ('0000000005', 1, 'کتاب باغ', '0000000001', 1, 0, 1),"
+            " ('0000000006', 1, 'Mountain book', '0000000001', 1, 0, 2)"));
+        // Page 14 first in its book, then 12; page 13 in the second book.
+        lib.book(QStringLiteral("UPDATE BookTree SET ParentCod = '0000000005', SortIndex = 2 "
+                                "WHERE Cod = '0000000012'"));
+        lib.book(QStringLiteral("UPDATE BookTree SET ParentCod = '0000000005', SortIndex = 1 "
+                                "WHERE Cod = '0000000014'"));
+        lib.book(QStringLiteral("UPDATE BookTree SET ParentCod = '0000000006' "
+                                "WHERE Cod = '0000000013'"));
+        {
+            const auto user = lib.openUser();
+            NotesRepository repo(user);
+            repo.addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page 12"),
+                             QStringLiteral("درباره باغ <b>مهم</b>\nسطر دوم"),
+                             QStringLiteral("باغ 12"), 40, 6, 1);
+            repo.addFish(QStringLiteral("13"), 2, QStringLiteral("Page 13"),
+                         QStringLiteral("کوه 13"), 50, 6, 1);
+            repo.addFavorite(QStringLiteral("14"), 2, QStringLiteral("Page 14"), 1);
+            repo.addFavorite(QStringLiteral("77"), 2, QStringLiteral("Gone page"), 1);
+        }
+        const QString file = lib.path(QStringLiteral("notes.") + format);
+        const Run r = run(
+            {QStringLiteral("export"), lib.dir.path(), file, QStringLiteral("--format"), format});
+        QCOMPARE(r.status, 0);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        const auto at = [&text](const QString &s) { return text.indexOf(s); };
+        // The tree's order: the first book (page 14, then 12), the second (13), then the
+        // pages that are gone.
+        QVERIFY2(at("کتاب باغ") >= 0 && at("کتاب باغ") < at("Page 14"), qPrintable(text));
+        QVERIFY(at("Page 14") < at("Page 12"));
+        QVERIFY(at("Page 12") < at("Mountain book"));
+        QVERIFY(at("Mountain book") < at("Page 13"));
+        QVERIFY(at("Page 13") < at("Gone page"));
+        QVERIFY(at("Gone page") > 0);
+        if (format == "html") {
+            QVERIFY(text.startsWith("<!DOCTYPE html>"));
+            QVERIFY(text.contains("<html lang=\"fa\" dir=\"rtl\">"));
+            QVERIFY(text.contains("<blockquote dir=\"auto\">باغ 12</blockquote>"));
+            // The note's own markup is text, its lines kept.
+            QVERIFY(text.contains("درباره باغ &lt;b&gt;مهم&lt;/b&gt;<br>سطر دوم"));
+            QVERIFY(text.contains("<h3 dir=\"auto\">Page 14</h3>"));
+        } else {
+            QVERIFY(text.contains("> \u200fباغ 12\n"));
+            QVERIFY(text.contains("\u200fدرباره باغ \\<b\\>مهم\\</b\\>  \n\u200fسطر دوم  \n"));
+            QVERIFY(text.contains("### Page 14\n"));
+            QVERIFY(text.contains("## \u200fکتاب باغ\n"));
+        }
+        // Nothing else was written, and the database is as it was.
+        QVERIFY2(r.out.contains(QStringLiteral("2 favourites, 1 excerpts, 1 notes")),
+                 qPrintable(r.out));
+    }
+
     void commandLineFailures_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -528,6 +597,11 @@ private Q_SLOTS:
                                        << QStringLiteral("cannot read");
         QTest::newRow("not a notes file") << QStringList{"import", "@lib", "@lib/VellaDex.vdb"} << 1
                                           << QStringLiteral("not a JSON document");
+        QTest::newRow("unknown format") << QStringList{"export", "@lib", "@file", "--format", "pdf"}
+                                        << 2 << QStringLiteral("usage");
+        QTest::newRow("format on import")
+            << QStringList{"import", "@lib", "@file", "--format", "html"} << 2
+            << QStringLiteral("usage");
         QTest::newRow("no user database")
             << QStringList{"export", "@lib/Data", "@file"} << 1 << QStringLiteral("user database");
     }

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -495,6 +496,54 @@ private Q_SLOTS:
             QVERIFY(!status || !status->isVisible());
         }
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
+    }
+
+    // The notes tab's export button writes the records to read or print, in the form the
+    // file's name asks for.
+    void notesTabExportsReadableNotes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("html") << "mine.html";
+        QTest::newRow("markdown") << "mine.md";
+    }
+    void notesTabExportsReadableNotes()
+    {
+        QFETCH(QString, name);
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        const int start = r.bodyStart() + 4;
+        r.select(start, 6);
+        const QString passage = r.pane()->textCursor().selectedText();
+        r.confirmEditor(QStringLiteral("یادداشتی برای چاپ"));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        r.w->sidePanel().myPageControl->setCurrentIndex(UserRecordTabs::kYaddashtTab);
+        auto *button = r.w->findChild<QPushButton *>(QStringLiteral("cmdExportYaddasht"));
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->parentWidget(), r.w->userTabs().PanelYaddashtBottom);
+        QTemporaryDir out;
+        const QString file = out.filePath(name);
+        bool asked = false;
+        answerNextDialog([&](QDialog *d) {
+            auto *dialog = qobject_cast<QFileDialog *>(d);
+            asked = dialog && dialog->acceptMode() == QFileDialog::AcceptSave;
+            if (!dialog)
+                return d->reject();
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept"); // its own accept, as the Save button
+        });
+        button->click();
+        QVERIFY(asked);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(passage.trimmed()), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("یادداشتی برای چاپ")));
+        QVERIFY(text.contains(r.display().CurrentTitle.trimmed()));
+        QCOMPARE(text.startsWith(QStringLiteral("<!DOCTYPE html>")), name.endsWith(".html"));
     }
 
     // The pages an import checks passages against are the reader's own: the text vd_notes
