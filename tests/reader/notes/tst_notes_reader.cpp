@@ -546,6 +546,39 @@ private Q_SLOTS:
         QCOMPARE(text.startsWith(QStringLiteral("<!DOCTYPE html>")), name.endsWith(".html"));
     }
 
+    // The demo's note editor has one caption (its language item 29, which also names the
+    // menu item that adds a note): it fits a note being written and one being changed.
+    void editorCaptionFitsAddingAndEditing()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        QStringList captions;
+        const auto answer = [&](const QString &text) {
+            TfrmWordEditor *editor = r.notes->editor();
+            answerNextDialog([&captions, editor, text](QDialog *d) {
+                captions << d->windowTitle();
+                editor->memo()->setPlainText(text);
+                editor->cmdOkClick();
+            });
+        };
+        r.select(r.bodyStart() + 4, 6);
+        answer(QStringLiteral("first"));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        r.w->sidePanel().myPageControl->setCurrentIndex(UserRecordTabs::kYaddashtTab);
+        QTableView *grid = r.grid(UserRecordKind::Yaddasht);
+        answer(QStringLiteral("changed"));
+        const QModelIndex first = grid->model()->index(0, 0);
+        grid->setCurrentIndex(first);
+        Q_EMIT grid->clicked(first);
+        QTRY_COMPARE(captions.size(), 2);
+        QCOMPARE(captions.at(0), QStringLiteral("یادداشت روی متن"));
+        QCOMPARE(captions.at(1), captions.at(0));
+        QCOMPARE(r.w->userTabs().cmdInsYaddasht->text(), captions.at(0));
+    }
+
     // The pages an import checks passages against are the reader's own: the text vd_notes
     // reads for a page is what the pane shows of it, up to the child list after the text.
     void importReadsPagesAsThePaneShowsThem()
