@@ -157,6 +157,10 @@ int importFrom(const ReaderArguments &paths, const db::Database &user, const QSt
         err(QStringLiteral("importing the notes of %1 into %2, as asked")
                 .arg(describeLibrary(document.library), describeLibrary(book.identity)));
     }
+    if (document.library.isEmpty())
+        err(QStringLiteral("%1 names no library (written before notes files named theirs); "
+                           "its passages are checked against this library's pages")
+                .arg(file));
     const ImportResult result = importRecords(user, document.records, book.pages.get());
     for (const AnchorChange &c : result.reanchored)
         err(QStringLiteral("re-anchored: %1: from %2 to %3")

@@ -110,6 +110,9 @@ void NotesSubsystem::create()
     if (QWidget *bottom = user.PanelYaddashtBottom) {
         m_exportButton = new QPushButton(exportButtonCaption(), bottom);
         m_exportButton->setObjectName(QStringLiteral("cmdExportYaddasht"));
+        m_exportButton->setAccessibleDescription(
+            QStringLiteral("همه يادداشتها، فيشها و صفحات دلخواه را در يك پرونده HTML يا "
+                           "Markdown براي خواندن و چاپ ذخيره مي‌كند"));
         if (bottom->layout())
             bottom->layout()->addWidget(m_exportButton);
         connect(m_exportButton, &QPushButton::clicked, this,
@@ -338,6 +341,7 @@ void NotesSubsystem::showStatus(const QString &text)
     if (!m_statusLine) {
         m_statusLine = new QLabel(pane);
         m_statusLine->setObjectName(QStringLiteral("lblPageStatus"));
+        m_statusLine->setAccessibleDescription(QStringLiteral("پيام صفحه"));
         m_statusLine->setAutoFillBackground(true);
         m_statusLine->setLayoutDirection(Qt::RightToLeft);
         m_statusLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -444,28 +444,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("excerpt");
         QTest::addColumn<QString>("passage");
-        QTest::addColumn<int>("offset"); // from the body's start
+        QTest::addColumn<qint64>("offset"); // from the body's start
+        QTest::addColumn<qint64>("length"); // -1: the passage's
         QTest::addColumn<bool>("selected");
-        QTest::newRow("excerpt at its place") << true << "gamma delta" << 11 << true;
-        QTest::newRow("note at its place") << false << "gamma delta" << 11 << true;
-        QTest::newRow("excerpt of other words") << true << "gamma delta" << 6 << false;
-        QTest::newRow("note of other words") << false << "gamma delta" << 6 << false;
-        QTest::newRow("note beyond the page") << false << "gamma" << 5000 << false;
-        QTest::newRow("note stored with spaces") << false << " gamma delta " << 10 << true;
+        QTest::newRow("excerpt at its place") << true << "gamma delta" << 11LL << -1LL << true;
+        QTest::newRow("note at its place") << false << "gamma delta" << 11LL << -1LL << true;
+        QTest::newRow("excerpt of other words") << true << "gamma delta" << 6LL << -1LL << false;
+        QTest::newRow("note of other words") << false << "gamma delta" << 6LL << -1LL << false;
+        QTest::newRow("note beyond the page") << false << "gamma" << 5000LL << -1LL << false;
+        QTest::newRow("note stored with spaces")
+            << false << " gamma delta " << 10LL << -1LL << true;
+        // Stored values at the ends of what a column holds (a row from another program).
+        QTest::newRow("excerpt at the end of int32")
+            << true << "gamma" << 2147483647LL << 2147483647LL << false;
+        QTest::newRow("note before the page") << false << "gamma" << -2147483648LL << -5LL << false;
+        QTest::newRow("excerpt far beyond int32")
+            << true << "gamma" << 9000000000000LL << 9000000000000LL << false;
     }
     void openingChecksThePassage()
     {
         QFETCH(bool, excerpt);
         QFETCH(QString, passage);
-        QFETCH(int, offset);
+        QFETCH(qint64, offset);
+        QFETCH(qint64, length);
         QFETCH(bool, selected);
+        if (length < 0)
+            length = passage.size();
         Desk d;
         const int body = d.page.bodyStart();
         d.notes.repository().addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
                                          QStringLiteral("earlier"), QString(), body + 1, 0, 1);
         if (excerpt)
             d.notes.repository().addFish(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
-                                         passage, body + offset, passage.size(), 1);
+                                         passage, body + offset, length, 1);
         else
             d.notes.repository().addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
                                              QStringLiteral("n"), passage, body + offset,
