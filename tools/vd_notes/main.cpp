@@ -169,8 +169,7 @@ int importFrom(const ReaderArguments &paths, const db::Database &user, const QSt
                 .arg(c.newStart));
     for (const AnchorChange &c : result.orphaned)
         err(QStringLiteral("%1: %2: %3")
-                .arg(c.reason == QLatin1String("its page is gone") ? QStringLiteral("page missing")
-                                                                   : QStringLiteral("orphaned"),
+                .arg(c.pageGone ? QStringLiteral("page missing") : QStringLiteral("orphaned"),
                      describeRecord(c.record), c.reason));
     out(QStringLiteral("imported %1 records from %2 (%3): %4 added, %5 already present, "
                        "%6 re-anchored, %7 orphaned")

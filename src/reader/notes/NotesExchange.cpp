@@ -421,28 +421,27 @@ ImportResult importRecords(const db::Database &user, const std::vector<ExchangeR
             const UserRecord &x = records[a].record, &y = records[b].record;
             return x.Cod != y.Cod ? x.Cod < y.Cod : x.Name < y.Name;
         });
-        QString cod, title, text;
-        bool exists = false, read = false;
+        // The page of the record before, its title and its text (read once it is needed).
+        const ExchangeRecord *previous = nullptr;
+        bool exists = false;
+        std::optional<QString> text;
         for (const size_t i : order) {
             const ExchangeRecord &e = records[i];
-            if (!read || e.record.Cod != cod || e.record.Name != title) {
-                if (!read || e.record.Cod != cod)
-                    exists = pages->exists(e.record.Cod);
-                cod = e.record.Cod;
-                title = e.record.Name;
-                text = exists && e.kind != UserRecordKind::Favorite ? pages->text(cod, title)
-                                                                    : QString();
-                read = true;
-            } else if (exists && text.isEmpty() && e.kind != UserRecordKind::Favorite) {
-                text = pages->text(cod, title);
-            }
+            const bool samePage = previous && previous->record.Cod == e.record.Cod;
+            if (!samePage)
+                exists = pages->exists(e.record.Cod);
+            if (!samePage || previous->record.Name != e.record.Name)
+                text.reset();
+            previous = &e;
             if (!exists) {
-                result.orphaned.push_back({e, -1, QStringLiteral("its page is gone")});
+                result.orphaned.push_back({e, -1, QStringLiteral("its page is gone"), true});
                 continue;
             }
             if (e.kind == UserRecordKind::Favorite)
                 continue;
-            const Anchor anchor = anchorOf(e, text);
+            if (!text)
+                text = pages->text(e.record.Cod, e.record.Name);
+            const Anchor anchor = anchorOf(e, *text);
             if (anchor.kind == Anchor::Moved) {
                 placed[i].record.StartPos = anchor.start;
                 result.reanchored.push_back({e, anchor.start, {}});

@@ -100,6 +100,7 @@ struct AnchorChange
     ExchangeRecord record; // as the file gave it
     qint64 newStart = -1;  // re-anchored: the passage's place now; orphaned: -1
     QString reason;        // orphaned: why
+    bool pageGone = false; // orphaned because the library has no such page
 };
 
 struct ImportResult
