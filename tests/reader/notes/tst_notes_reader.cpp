@@ -443,6 +443,12 @@ private Q_SLOTS:
             QVERIFY2(before.x() > between.x(), qPrintable(why));
             if (own.at(at[k]) != zwnj) // a joiner has no width of its own
                 QVERIFY2(between.x() > after.x(), qPrintable(why));
+            // Selected from the caret before the marker over the passage's first
+            // character: stored as that one character, at the note's place.
+            r.select(m, 2);
+            QCOMPARE(r.user().currentPassage().start, qint64(at[k]));
+            QCOMPARE(r.user().currentPassage().length, qint64(1));
+            QCOMPARE(r.user().currentPassage().text, QString(own.at(at[k])));
         }
 
         // Opened from its list, each note selects its own passage, markers left out.
