@@ -458,7 +458,6 @@ private Q_SLOTS:
         {
             const auto user = shifted.openUser();
             const NotesRepository repo(user);
-            const QString page13 = shifted.pageText(13);
             std::vector<UserRecord> placed = repo.all(UserRecordKind::Fish);
             for (const UserRecord &n : repo.all(UserRecordKind::Yaddasht))
                 placed.push_back(n);
@@ -472,7 +471,6 @@ private Q_SLOTS:
                     QCOMPARE(int(row.StartPos),
                              int(first.pageText(13).indexOf(passage)) + int(prefix.size()));
             }
-            Q_UNUSED(page13);
         }
         // Again: present where they went.
         r = run({QStringLiteral("import"), shifted.dir.path(), file});
