@@ -1,18 +1,20 @@
 #include "reader/notes/NoteMarks.h"
 
-#include "platform/richtext/SymbolFonts.h"
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <climits>
 
 namespace vd::reader {
 
 QString NoteMarks::markerCharacter()
 {
-    const char32_t c = richtext::symbolToUnicode(richtext::SymbolFont::Wingdings, U'O');
-    return QString::fromUcs4(&c, 1);
+    // The Wingdings "O" is a white flag. The flag of the symbols block is used rather than
+    // the emoji flag it maps to elsewhere: that one may end a line, leaving the marker on
+    // one line and its passage on the next, where this one joins the word after it as a
+    // letter does (and most text fonts draw it).
+    return QString(QChar(0x2690));
 }
 
 void NoteMarks::insert(QTextDocument *document, std::vector<qint64> startPositions)
@@ -20,25 +22,28 @@ void NoteMarks::insert(QTextDocument *document, std::vector<qint64> startPositio
     m_positions.clear();
     if (!document)
         return;
+    // The last position of a document is its final paragraph end: text goes before it.
+    const qint64 pageEnd = qMax(0, document->characterCount() - 1);
+    // Stored positions come from outside (a user database, an imported file): each is
+    // brought into the page before anything is added to it.
+    for (qint64 &p : startPositions)
+        p = std::clamp<qint64>(p, 0, pageEnd);
     std::sort(startPositions.begin(), startPositions.end());
     const QString marker = markerCharacter();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (const qint64 wanted : startPositions) {
-        // The last position of a document is its final paragraph end: text goes before it.
-        const int end = qMax(0, document->characterCount() - 1);
-        const int at = int(std::clamp<qint64>(wanted, 0, end));
+    m_positions.reserve(startPositions.size());
+    for (const qint64 own : startPositions) {
+        // Positions are of the page's own text; the document already holds one marker
+        // for each earlier note, all of them before this place.
+        const int at = int(own) + int(m_positions.size());
         cursor.setPosition(at);
         QTextCharFormat format = cursor.charFormat();
         format.setForeground(QColor(0, 0, 255));
         format.setFontWeight(QFont::Normal);
         format.setProperty(kMarkerProperty, true);
         cursor.insertText(marker, format);
-        // A marker placed at or before an earlier one pushes that one on.
-        for (int &p : m_positions)
-            if (p >= at)
-                ++p;
-        m_positions.insert(std::upper_bound(m_positions.begin(), m_positions.end(), at), at);
+        m_positions.push_back(at);
     }
     cursor.endEditBlock();
 }
@@ -52,7 +57,7 @@ qint64 NoteMarks::toPagePosition(int documentPosition) const
 std::pair<qint64, qint64> NoteMarks::toPageSelection(int start, int length) const
 {
     const qint64 from = toPagePosition(start);
-    const qint64 to = toPagePosition(start + qMax(0, length));
+    const qint64 to = toPagePosition(int(qMin<qint64>(qint64(start) + qMax(0, length), INT_MAX)));
     return {from, to - from};
 }
 
@@ -72,13 +77,15 @@ int NoteMarks::markersBefore(qint64 pagePosition, bool inclusive) const
 
 std::pair<int, int> NoteMarks::toDocumentSelection(qint64 start, qint64 length) const
 {
-    start = qMax<qint64>(0, start);
-    length = qMax<qint64>(0, length);
-    const int from = int(start) + markersBefore(start, true);
+    // Stored values may be anything a database column holds: the sums below stay far
+    // inside an int, and callers bound the result by their document.
+    start = std::clamp<qint64>(start, 0, kMaxPosition);
+    length = std::clamp<qint64>(length, 0, kMaxPosition);
+    const qint64 from = start + markersBefore(start, true);
     if (length == 0)
-        return {from, 0};
-    const int to = int(start + length) + markersBefore(start + length, false);
-    return {from, to - from};
+        return {int(from), 0};
+    const qint64 to = start + length + markersBefore(start + length, false);
+    return {int(from), int(to - from)};
 }
 
 QString NoteMarks::pageText(const QTextCursor &selection)

@@ -26,12 +26,13 @@ public:
     // The character property that tells a marker from page text.
     static constexpr int kMarkerProperty = QTextFormat::UserProperty + 0x4d4b;
     static QString markerCharacter();
+    // No page position lies beyond this; larger stored values are taken as the page's end.
+    static constexpr qint64 kMaxPosition = 1 << 28;
 
-    // Inserts one marker per stored position, taken in ascending order: the k-th marker
-    // (k from 0) goes to position startPositions[k] of the document as it stands with the
-    // k markers before it, so each later marker lands one character earlier, per earlier
-    // marker, than the page text alone would place it. Positions beyond the document are
-    // put at its end, negative ones at its start. Replaces any markers placed before.
+    // Inserts one marker per stored position (a position of the page's own text), right
+    // before the page character at that position, whatever markers stand before it.
+    // Positions beyond the document are put at its end, negative ones at its start.
+    // Replaces any markers placed before.
     void insert(QTextDocument *document, std::vector<qint64> startPositions);
     // Forgets the markers (the document was replaced).
     void clear() { m_positions.clear(); }

@@ -36,6 +36,10 @@ public:
 
     // The window message boxes belong to.
     virtual QWidget *window() const = 0;
+
+    // A line of text shown with the page until the next page is shown (a record whose
+    // passage is no longer on its page says so there, without a box to click away).
+    virtual void showStatus(const QString &text) = 0;
 };
 
 } // namespace vd::reader

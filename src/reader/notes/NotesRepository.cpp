@@ -125,31 +125,38 @@ NotesRepository::NotesRepository(const db::Database &user) : m_user(user)
     });
 }
 
-qint64 insertUserRecord(const db::Database &user, UserRecordKind kind, const UserRecord &r)
+db::Statement prepareUserRecordInsert(const db::Database &user, UserRecordKind kind)
 {
-    db::Statement s;
     switch (kind) {
     case UserRecordKind::Favorite:
-        s = user.prepare(QStringLiteral(
+        return user.prepare(QStringLiteral(
             "INSERT INTO Favorites (Cod, LevelId, Name, LangCod) VALUES (?1, ?2, ?3, ?4)"));
-        break;
     case UserRecordKind::Fish:
-        s = user.prepare(
+        return user.prepare(
             QStringLiteral("INSERT INTO Fish (Cod, LevelId, Name, LangCod, FishDsc, StartPos, "
                            "LenFish) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-        break;
     case UserRecordKind::Yaddasht:
-        s = user.prepare(
-            QStringLiteral("INSERT INTO YadDasht (Cod, LevelId, Name, LangCod, Dsc, StartPos, "
-                           "LenFish, DscFish) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
         break;
     }
-    s.bind(1, PadLeft(r.Cod)).bind(2, r.LevelId).bind(3, r.Name).bind(4, r.LangCod);
+    return user.prepare(
+        QStringLiteral("INSERT INTO YadDasht (Cod, LevelId, Name, LangCod, Dsc, StartPos, "
+                       "LenFish, DscFish) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+}
+
+void insertUserRecord(db::Statement &insert, UserRecordKind kind, const UserRecord &r)
+{
+    insert.bind(1, PadLeft(r.Cod)).bind(2, r.LevelId).bind(3, r.Name).bind(4, r.LangCod);
     if (kind != UserRecordKind::Favorite)
-        s.bind(5, r.Text).bind(6, r.StartPos).bind(7, r.LenFish);
+        insert.bind(5, r.Text).bind(6, r.StartPos).bind(7, r.LenFish);
     if (kind == UserRecordKind::Yaddasht)
-        s.bind(8, r.DscFish);
-    s.exec();
+        insert.bind(8, r.DscFish);
+    insert.exec();
+}
+
+qint64 insertUserRecord(const db::Database &user, UserRecordKind kind, const UserRecord &r)
+{
+    db::Statement s = prepareUserRecordInsert(user, kind);
+    insertUserRecord(s, kind, r);
     return user.lastInsertId();
 }
 

@@ -7,7 +7,8 @@
 
 namespace vd::db {
 class Database;
-}
+class Statement;
+} // namespace vd::db
 
 namespace vd::reader {
 
@@ -95,6 +96,9 @@ private:
 // Inserts one row inside the caller's transaction; returns its SerialNo. Throws
 // db::DbError.
 qint64 insertUserRecord(const db::Database &user, UserRecordKind kind, const UserRecord &record);
+// The same with a statement made once for many rows of one kind.
+db::Statement prepareUserRecordInsert(const db::Database &user, UserRecordKind kind);
+void insertUserRecord(db::Statement &insert, UserRecordKind kind, const UserRecord &record);
 
 // Turns an engine error into the reader's message: a read-only medium and a full disk
 // get their own texts.

@@ -2,10 +2,12 @@
 
 #include "platform/db/Sqlite.h"
 #include "platform/text/StoredColor.h"
+#include "platform/ui/MessageBox.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/page/PageDisplay.h"
 #include "reader/core/tree/TreeNavigator.h"
+#include "reader/notes/NotesReport.h"
 #include "reader/notes/TPanelUtility.h"
 #include "reader/notes/TfrmUserList.h"
 #include "reader/notes/TfrmWordEditor.h"
@@ -13,8 +15,13 @@
 #include "reader/notes/UserRecordTabs.h"
 #include "reader/skin/SkinController.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -99,6 +106,19 @@ void NotesSubsystem::create()
     connect(m_window.sidePanel().myPageControl, &QTabWidget::currentChanged, this,
             &NotesSubsystem::tabChanged);
 
+    // The notes tab's export: the records written out to be read or printed.
+    if (QWidget *bottom = user.PanelYaddashtBottom) {
+        m_exportButton = new QPushButton(exportButtonCaption(), bottom);
+        m_exportButton->setObjectName(QStringLiteral("cmdExportYaddasht"));
+        m_exportButton->setAccessibleDescription(
+            QStringLiteral("همه يادداشتها، فيشها و صفحات دلخواه را در يك پرونده HTML يا "
+                           "Markdown براي خواندن و چاپ ذخيره مي‌كند"));
+        if (bottom->layout())
+            bottom->layout()->addWidget(m_exportButton);
+        connect(m_exportButton, &QPushButton::clicked, this,
+                &NotesSubsystem::cmdExportYaddashtClick);
+    }
+
     // The list windows.
     m_lists[size_t(UserRecordKind::Favorite)] = new TfrmFavorite(*m_notes, &m_window);
     m_lists[size_t(UserRecordKind::Fish)] = new TfrmFish(*m_notes, &m_window);
@@ -177,6 +197,8 @@ void NotesSubsystem::languageChanged()
 void NotesSubsystem::pageDisplayed()
 {
     QTextEdit *pane = pageText();
+    if (m_statusLine)
+        m_statusLine->hide();
     if (!m_notes || !pane)
         return;
     // A book, a file or a heading leaves the page text pane as it was, markers and all.
@@ -254,6 +276,84 @@ void NotesSubsystem::reloadPage()
 QWidget *NotesSubsystem::window() const
 {
     return &m_window;
+}
+
+QString NotesSubsystem::exportButtonCaption()
+{
+    return QStringLiteral("ذخيره براي خواندن و چاپ");
+}
+
+void NotesSubsystem::cmdExportYaddashtClick()
+{
+    const ReaderState &state = m_window.state();
+    QFileDialog dialog(&m_window, exportButtonCaption());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString html = QStringLiteral("HTML (*.html *.htm)");
+    const QString markdown = QStringLiteral("Markdown (*.md *.markdown)");
+    dialog.setNameFilters({html, markdown});
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, markdown](const QString &f) {
+        dialog.setDefaultSuffix(f == markdown ? QStringLiteral("md") : QStringLiteral("html"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const bool asMarkdown = suffix == QLatin1String("md") || suffix == QLatin1String("markdown");
+    QByteArray bytes;
+    try {
+        const std::vector<ExchangeRecord> records =
+            collectRecords(NotesRepository(state.ADOConnectionUser));
+        const NotesOutline outline = notesOutline(state.ADOConnection1, records);
+        const LibraryIdentity library = libraryIdentity(state.ADOConnection1);
+        bytes = (asMarkdown ? notesMarkdown(records, outline, library)
+                            : notesHtml(records, outline, library))
+                    .toUtf8();
+    } catch (const NotesError &e) {
+        ui::showError(&m_window, e.message());
+        return;
+    } catch (const db::DbError &e) {
+        ui::showError(&m_window, e.message());
+        return;
+    }
+    QString reason;
+    if (!writeNotesReport(file, bytes, &reason))
+        ui::showError(&m_window, QStringLiteral("%1: %2").arg(file, reason));
+}
+
+bool NotesSubsystem::writeNotesReport(const QString &file, const QByteArray &bytes, QString *reason)
+{
+    // Whole or not at all: a failed write leaves what was there.
+    QSaveFile target(file);
+    if (target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit())
+        return true;
+    *reason = target.errorString();
+    return false;
+}
+
+void NotesSubsystem::showStatus(const QString &text)
+{
+    QTextEdit *pane = pageText();
+    if (!pane)
+        return;
+    // A line along the foot of the page text, over it, until the next page is shown.
+    if (!m_statusLine) {
+        m_statusLine = new QLabel(pane);
+        m_statusLine->setObjectName(QStringLiteral("lblPageStatus"));
+        m_statusLine->setAccessibleDescription(QStringLiteral("پيام صفحه"));
+        m_statusLine->setAutoFillBackground(true);
+        m_statusLine->setLayoutDirection(Qt::RightToLeft);
+        m_statusLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_statusLine->setContentsMargins(6, 2, 6, 2);
+        m_statusLine->setFrameShape(QFrame::StyledPanel);
+    }
+    m_statusLine->setText(text);
+    m_statusLine->setAccessibleName(text);
+    const int height = m_statusLine->sizeHint().height();
+    m_statusLine->setGeometry(0, pane->height() - height, pane->width(), height);
+    m_statusLine->show();
+    m_statusLine->raise();
 }
 
 // ---- commands -------------------------------------------------------------------------------

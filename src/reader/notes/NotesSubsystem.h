@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <array>
 
+class QLabel;
+class QPushButton;
 class QTextDocument;
 
 namespace vd::reader {
@@ -67,6 +69,14 @@ public:
     bool showPage(const QString &title, const QString &cod) override;
     void reloadPage() override;
     QWidget *window() const override;
+    void showStatus(const QString &text) override;
+
+    // The notes tab's button: every favourite, excerpt and note written to a file the user
+    // names, as HTML or Markdown (by the name's ending), to read or print.
+    void cmdExportYaddashtClick();
+    static QString exportButtonCaption();
+    // The page's status line (null until a text was shown in it).
+    QLabel *statusLine() const { return m_statusLine; }
 
     // ReaderSubsystem: the parts are made with the window's first texts; the tabs, the
     // preferences and the tabs' visibility come with the template's layout.
@@ -78,6 +88,10 @@ private:
     void languageChanged();
     void tabChanged(int index);
 
+    // The one place the notes tab writes a file; false with the reason when it fails.
+    static bool writeNotesReport(const QString &file, const QByteArray &bytes, QString *reason);
+    QLabel *m_statusLine = nullptr;
+    QPushButton *m_exportButton = nullptr;
     TfrmTree &m_window;
     PageDisplay &m_display;
     TreeNavigator &m_navigator;

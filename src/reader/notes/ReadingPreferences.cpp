@@ -15,6 +15,18 @@ QString sizeErrorMessage(const QString &text)
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
 
+QString storedSizeRefusedMessage(const QStringList &refused)
+{
+    QStringList shown;
+    for (const QString &text : refused)
+        shown << (text.trimmed().isEmpty() ? QStringLiteral("«»")
+                                           : QStringLiteral("«%1»").arg(text.trimmed()));
+    return QStringLiteral(
+               "اندازه قلم ذخيره شده %1 پذيرفته نيست؛ اندازه كتاب به كار رفت. "
+               "با «تائيد» اندازه‌هاي تازه ذخيره مي‌شود.")
+        .arg(shown.join(QStringLiteral("، ")));
+}
+
 QString sizeAfterFontChosen(const QString &sizeText)
 {
     return sizeText.trimmed().isEmpty() ? QStringLiteral("10") : sizeText;
@@ -86,6 +98,25 @@ std::optional<PreferenceValues> ReadingPreferences::load(const db::Database &use
     } catch (const db::DbError &error) {
         throw notesErrorOf(error.message());
     }
+}
+
+PreferenceValues ReadingPreferences::mended(const PreferenceValues &values,
+                                            QStringList *refused) const
+{
+    PreferenceValues v = values;
+    if (v.useDefaults)
+        return v;
+    const auto mend = [refused](QString &text, int bookSize) {
+        if (sizeOf(text))
+            return;
+        if (refused)
+            *refused << text;
+        text = QString::number(bookSize);
+    };
+    mend(v.dscTitleSize, m_defaults.dscTitleSize);
+    mend(v.dscSize, m_defaults.dscSize);
+    mend(v.subDscSize, m_defaults.subDscSize);
+    return v;
 }
 
 QString ReadingPreferences::faceAt(int position, int defaultRow) const

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 
@@ -60,6 +61,11 @@ public:
     // The stored choice; nothing when no body font was chosen (empty or 0).
     std::optional<PreferenceValues> load(const db::Database &user) const;
 
+    // The values with each size box that holds no usable size (not a whole number from 1
+    // to 999, or empty) given the book's size instead; `refused` gets the texts replaced.
+    // While the defaults box is checked the boxes are not in use and nothing is refused.
+    PreferenceValues mended(const PreferenceValues &values, QStringList *refused) const;
+
     // Puts the values into the page fonts. The three sizes are checked in the order
     // title, body, footnote: the first that is not a whole number from 1 to 999 throws,
     // after the fonts before it took their new values.
@@ -87,5 +93,7 @@ QString sizeAfterFontChosen(const QString &sizeText);
 
 // The message of a refused size.
 QString sizeErrorMessage(const QString &text);
+// The message when stored sizes could not be used and the book's sizes were taken.
+QString storedSizeRefusedMessage(const QStringList &refused);
 
 } // namespace vd::reader

@@ -210,11 +210,19 @@ void TPanelUtility::LoadUserColorFont()
     if (!stored)
         return;
     m_storedLoaded = true;
-    setValues(*stored);
+    // A stored size the tab would refuse (a row written by hand or by another program)
+    // gives way to the book's size, in the fonts and in the tab, so the next "تائيد"
+    // stores a usable row; the reader says so once, not at every load.
+    QStringList refused;
+    const PreferenceValues values = m_preferences.mended(*stored, &refused);
+    setValues(values);
+    if (!refused.isEmpty() && !m_refusedSizeTold) {
+        m_refusedSizeTold = true;
+        ui::showError(messageParent(), storedSizeRefusedMessage(refused));
+    }
     try {
-        m_preferences.apply(*stored, m_fonts);
+        m_preferences.apply(values, m_fonts);
     } catch (const PreferenceError &e) {
-        // A stored size that is not a number: what came before it is in use.
         ui::showError(messageParent(), e.message());
     }
     Q_EMIT fontsApplied();

@@ -111,6 +111,7 @@ private:
     const FontTable &m_fontTable;
     PageFonts &m_fonts;
     ReadingPreferences m_preferences;
+    bool m_refusedSizeTold = false;
     bool m_storedLoaded = false;
 };
 

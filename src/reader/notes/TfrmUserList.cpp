@@ -214,7 +214,7 @@ void TfrmUserList::DBGrid1DblClick()
     case UserRecordKind::Fish:
         if (m_notes.openRecord(kind(), record)) {
             reject();
-            m_notes.selectPassage(record.StartPos, record.LenFish);
+            m_notes.selectRecordPassage(kind(), record);
         }
         break;
     case UserRecordKind::Yaddasht:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "reader/core/lang/LanguageItems.h"
+#include "reader/notes/NotesExchange.h"
 #include "reader/notes/NotesPage.h"
 #include "reader/notes/TfrmWordEditor.h"
 
@@ -16,6 +17,11 @@ namespace vd::reader {
 QString noteChangedMessage()
 {
     return QStringLiteral("يادداشت گذاري اصلاح شد");
+}
+
+QString passageGoneMessage()
+{
+    return QStringLiteral("متن انتخابي اين مورد ديگر در اين صفحه نيست");
 }
 
 namespace {
@@ -247,12 +253,38 @@ void UserNotes::selectPassage(qint64 startPos, qint64 length)
     pane->ensureCursorVisible();
 }
 
+bool UserNotes::selectRecordPassage(UserRecordKind kind, const UserRecord &record)
+{
+    QTextEdit *pane = m_page.pageText();
+    if (!pane || kind == UserRecordKind::Favorite)
+        return false;
+    const QString passage = kind == UserRecordKind::Fish ? record.Text : record.DscFish;
+    if (!passage.trimmed().isEmpty()) {
+        // The words at the stored place, read as the selection that made the record read
+        // them: when they are other words (a new edition, a record from elsewhere) the
+        // reader says so rather than select them.
+        const auto [from, count] = m_marks.toDocumentSelection(record.StartPos, record.LenFish);
+        const int end = qMax(0, pane->document()->characterCount() - 1);
+        QTextCursor cursor(pane->document());
+        cursor.setPosition(qBound(0, from, end));
+        cursor.setPosition(qBound(0, from + count, end), QTextCursor::KeepAnchor);
+        if (!samePassage(NoteMarks::pageText(cursor), passage)) {
+            QTextCursor start(pane->document());
+            pane->setTextCursor(start);
+            m_page.showStatus(passageGoneMessage());
+            return false;
+        }
+    }
+    selectPassage(record.StartPos, record.LenFish);
+    return true;
+}
+
 bool UserNotes::openRecord(UserRecordKind kind, const UserRecord &record)
 {
     if (!m_page.showPage(record.Name, record.Cod))
         return false;
     if (kind != UserRecordKind::Favorite)
-        selectPassage(record.StartPos, record.LenFish);
+        selectRecordPassage(kind, record);
     return true;
 }
 

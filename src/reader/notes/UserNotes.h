@@ -73,14 +73,18 @@ public:
     void InsertYadDashtPosition();
 
     // --- opening ---------------------------------------------------------------------
-    // Shows the record's page and selects its passage (excerpts and notes); false when
-    // the page has no node.
+    // Shows the record's page and selects its passage (excerpts and notes; see
+    // selectRecordPassage); false when the page has no node.
     bool openRecord(UserRecordKind kind, const UserRecord &record);
     // Opens a note's page, selects the passage and edits the note as it is stored now
     // (not as the list that names it last read it); true when the note was changed.
     bool openAndEditNote(const UserRecord &record);
     // Selects a passage of the page's own text in the page pane.
     void selectPassage(qint64 startPos, qint64 length);
+    // Selects an excerpt's or a note's passage in the page on display when the page still
+    // holds it at the record's place; otherwise selects nothing and says so in the page's
+    // status line. True when selected.
+    bool selectRecordPassage(UserRecordKind kind, const UserRecord &record);
 
     // The current selection of the page pane, as a passage of the page's own text.
     struct Passage
@@ -115,5 +119,7 @@ private:
 
 // The message after a note was changed.
 QString noteChangedMessage();
+// The status line's words when a record's passage is no longer at its place.
+QString passageGoneMessage();
 
 } // namespace vd::reader

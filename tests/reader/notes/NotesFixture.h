@@ -77,14 +77,19 @@ public:
     void reloadPage() override
     {
         ++loads;
-        // A new document each time, as the reader's panes get.
-        pane->setDocument(new QTextDocument(pane));
+        status.clear();
+        // A new document each time, filled before the pane shows it, as the reader's panes
+        // get (the pane's own setPlainText would give the text the format at its caret).
+        auto *doc = new QTextDocument(pane);
         if (!cod.isEmpty())
-            pane->setPlainText(pages.at(cod).title + QLatin1Char('\n') + pages.at(cod).body);
+            doc->setPlainText(pages.at(cod).title + QLatin1Char('\n') + pages.at(cod).body);
+        pane->setDocument(doc);
         if (notes)
             notes->pageShown();
     }
     QWidget *window() const override { return const_cast<QWidget *>(&host); }
+    void showStatus(const QString &text) override { status = text; }
+    QString status;
 
     // Title paragraph length: positions of the body start after it.
     int bodyStart() const { return int(pages.at(cod).title.size()) + 1; }

@@ -224,6 +224,57 @@ private Q_SLOTS:
         QVERIFY(p.fonts.SubDsc.face.isEmpty());
     }
 
+    // Sizes stored by hand or by another program that the tab would refuse: the book's
+    // sizes take their place in the fonts and in the tab, the reader says so once in its
+    // own words (not the conversion error's), and the next "تائيد" stores a usable row.
+    void storedSizesRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("negative") << QStringLiteral("-5");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("huge") << QStringLiteral("100000");
+        QTest::newRow("text") << QStringLiteral("'abc'");
+        QTest::newRow("NULL") << QStringLiteral("NULL");
+    }
+    void storedSizesRefused()
+    {
+        QFETCH(QString, value);
+        Panel p;
+        p.user.execute(QStringLiteral("UPDATE Setting SET DscFontCod = 9, SubDscFontCod = 1, "
+                                      "DscTitleFontCod = 7, DscFontSize = %1, "
+                                      "DscTitleFontSize = 20, SubDscFontSize = %1, "
+                                      "DefaultColor = 0")
+                           .arg(value));
+        p.panel.fillFontLists();
+        p.panel.LoadUserColorFont();
+        QCOMPARE(p.errors.size(), size_t(1));
+        QVERIFY2(!p.errors[0].contains(QStringLiteral("valid integer")), qPrintable(p.errors[0]));
+        QVERIFY2(p.errors[0].contains(QStringLiteral("اندازه قلم")), qPrintable(p.errors[0]));
+        // The book's sizes for the two refused boxes; the usable one is kept.
+        QCOMPARE(p.fonts.Dsc.size, defaults().dscSize);
+        QCOMPARE(p.fonts.SubDsc.size, defaults().subDscSize);
+        QCOMPARE(p.fonts.DscTitle.size, 20);
+        QCOMPARE(p.fonts.Dsc.face, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(p.panel.txtDscFontSize->text(), QString::number(defaults().dscSize));
+        // Loaded again (the tab shown): not told again.
+        p.panel.LoadUserColorFont();
+        QCOMPARE(p.errors.size(), size_t(1));
+        // The next save mends the row: loaded anew, nothing to tell.
+        p.panel.cmdOk->click();
+        QCOMPARE(p.errors.size(), size_t(1));
+        const QVariantList row = p.stored();
+        QCOMPARE(row.at(5).toInt(), defaults().dscSize);
+        QCOMPARE(row.at(6).toInt(), defaults().subDscSize);
+        QCOMPARE(row.at(7).toInt(), 20);
+        Panel again;
+        TPanelUtility fresh{createUtilityControls(&again.host), p.user, again.table, again.fonts,
+                            defaults()};
+        fresh.fillFontLists();
+        fresh.LoadUserColorFont();
+        QVERIFY(again.errors.empty());
+        QCOMPARE(again.fonts.Dsc.size, defaults().dscSize);
+    }
+
     // Choosing a font while its size box is empty puts "10" there.
     void sizeBoxRule()
     {

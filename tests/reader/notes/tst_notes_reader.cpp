@@ -19,6 +19,7 @@
 #include "reader/core/page/PageDisplay.h"
 #include "reader/core/tree/TreeNavigator.h"
 #include "reader/notes/NoteMarks.h"
+#include "reader/notes/NotesExchange.h"
 #include "reader/notes/NotesSubsystem.h"
 #include "reader/notes/TPanelUtility.h"
 #include "reader/notes/TfrmUserList.h"
@@ -31,6 +32,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -307,14 +310,15 @@ private Q_SLOTS:
         QCOMPARE(notes[1].StartPos, body + 29);
         QCOMPARE(notes[1].DscFish, passage);
         QCOMPARE(page.mid(int(notes[1].StartPos), 5), passage);
-        // The k-th marker stands at its StartPos of the document holding the k before it.
-        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 29}));
+        // Each marker stands right before its note's place in the page's own text: the
+        // second one after the first marker, so one further on in the document.
+        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 30}));
         QVERIFY(!r.display().dscDocument().contains(NoteMarks::markerCharacter()));
 
         // Zoom lays the page out anew: the markers come back with it.
         r.w->state().setZoom(2, 1);
         r.display().refresh();
-        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 29}));
+        QCOMPARE(r.markerPositions(), (std::vector<int>{body + 20, body + 30}));
 
         // Off and on again.
         QVERIFY(r.choose(r.w->userTabs().chkYaddashtOn));
@@ -331,6 +335,275 @@ private Q_SLOTS:
         QVERIFY(r.go(kFlowers));
         QVERIFY(r.markerPositions().empty());
         QVERIFY2(r.messages.size() == 2, qPrintable(r.messages.join('\n'))); // the two "added"
+    }
+
+    // What the reader sees of the markers on a page of its own text (Persian, with words
+    // joined by a zero-width non-joiner, long enough to wrap over several lines): for
+    // every note the character right after its marker is the first character of the
+    // note's passage, and the marker's glyph stands on the same line right before that
+    // character's glyph (to its right, the text running right to left).
+    void markersStandBeforeTheirPassages_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("one note") << "one";
+        QTest::newRow("four notes") << "four";
+        QTest::newRow("sixty notes") << "sixty";
+        QTest::newRow("page start and end") << "ends";
+        QTest::newRow("adjacent characters") << "adjacent";
+        QTest::newRow("inside joined words") << "zwnj";
+    }
+    void markersStandBeforeTheirPassages()
+    {
+        QFETCH(QString, where);
+        const QString zwnj(QChar(0x200c));
+        QString body;
+        for (int i = 0; i < 12; ++i)
+            body += QStringLiteral("خاک خوب تیره است و ریشه") + zwnj +
+                    QStringLiteral("های گیاه در آن می") + zwnj +
+                    QStringLiteral("روید و آب را نگه می") + zwnj + QStringLiteral("دارد. ");
+        body = body.trimmed();
+        DemoLibrary library([&body](const QString &, vd::db::Database &book) {
+            vd::db::Statement s =
+                book.prepare("UPDATE BookTree SET Dsc=?1 WHERE Cod='" + kWatering + "'");
+            s.bind(1, body);
+            s.next();
+        });
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        QVERIFY(r.markerPositions().empty());
+        const QString own = r.pane()->document()->toRawText();
+        const int start = r.bodyStart();
+        const int end = start + int(body.size()) - 1; // the body's last character
+        QCOMPARE(own.mid(start, body.size()), body);
+
+        std::vector<int> at;
+        if (where == "one") {
+            at = {start + 8};
+        } else if (where == "four") {
+            // "خوب", "تیره", "ریشه‌های", "است" of the first sentence
+            for (const char *word : {"خوب", "تیره", "ریشه", "است"})
+                at.push_back(start + int(body.indexOf(QString::fromUtf8(word))));
+        } else if (where == "sixty") {
+            // Every seventh character; a passage starts on a letter, not on a space.
+            for (int i = 0; i < 60; ++i) {
+                const int p = start + 1 + 7 * i;
+                at.push_back(own.at(p).isSpace() ? p + 1 : p);
+            }
+        } else if (where == "ends") {
+            at = {start, end};
+        } else if (where == "adjacent") {
+            at = {start + 20, start + 21, start + 22, start + 23};
+        } else {
+            // Right after each joiner, and on the joiner itself.
+            for (int i = int(body.indexOf(zwnj)); i >= 0 && at.size() < 12;
+                 i = int(body.indexOf(zwnj, i + 1)))
+                at.push_back(start + i + (at.size() % 2 ? 0 : 1));
+        }
+        std::sort(at.begin(), at.end());
+        QVERIFY(at.back() <= end);
+        // Added in reverse order, so that their order in the table is not the page's.
+        for (auto it = at.rbegin(); it != at.rend(); ++it)
+            r.user().repository().addYaddasht(
+                kWatering, 3, "Watering", "note",
+                own.mid(*it, 3).replace(QChar::ParagraphSeparator, '\n'), *it, 3, 1);
+        r.notes->reloadPage();
+
+        const std::vector<int> markers = r.markerPositions();
+        QCOMPARE(markers.size(), at.size());
+        QCOMPARE(r.user().marks().positions(), markers);
+        QTextDocument *doc = r.pane()->document();
+        // The pane's text without its markers is the page's own text.
+        QString shown = doc->toRawText();
+        shown.remove(NoteMarks::markerCharacter().at(0));
+        QCOMPARE(shown, own);
+        const auto caret = [&](int position) {
+            QTextCursor c(doc);
+            c.setPosition(position);
+            return r.pane()->cursorRect(c);
+        };
+        for (size_t k = 0; k < at.size(); ++k) {
+            const int m = markers[k];
+            const QString why = QString("note %1 at %2: [%3] %4 %5 %6")
+                                    .arg(k)
+                                    .arg(at[k])
+                                    .arg(own.mid(at[k] - 3, 7))
+                                    .arg(caret(m).top())
+                                    .arg(caret(m + 1).top())
+                                    .arg(caret(m + 2).top());
+            QVERIFY2(doc->characterAt(m + 1) == own.at(at[k]), qPrintable(why));
+            // On the same line: the caret before the marker, between it and the passage,
+            // and after the passage's first character.
+            const QRect before = caret(m), between = caret(m + 1), after = caret(m + 2);
+            QVERIFY2(before.top() == between.top() && between.top() == after.top(),
+                     qPrintable(why));
+            // Right to left: the marker's glyph lies right of the passage's first glyph,
+            // touching it.
+            QVERIFY2(before.x() > between.x(), qPrintable(why));
+            if (own.at(at[k]) != zwnj) // a joiner has no width of its own
+                QVERIFY2(between.x() > after.x(), qPrintable(why));
+            // Selected from the caret before the marker over the passage's first
+            // character: stored as that one character, at the note's place.
+            r.select(m, 2);
+            QCOMPARE(r.user().currentPassage().start, qint64(at[k]));
+            QCOMPARE(r.user().currentPassage().length, qint64(1));
+            QCOMPARE(r.user().currentPassage().text, QString(own.at(at[k])));
+        }
+
+        // Opened from its list, each note selects its own passage, markers left out.
+        for (const UserRecord &note : r.user().repository().pageNotes(kWatering)) {
+            r.user().selectPassage(note.StartPos, note.LenFish);
+            QCOMPARE(NoteMarks::pageText(r.pane()->textCursor()).simplified(),
+                     note.DscFish.simplified());
+            QCOMPARE(r.user().currentPassage().start, note.StartPos);
+        }
+    }
+
+    // An excerpt whose words are no longer at its place (made in another edition) opens
+    // its page, selects nothing and says so in the page's status line, until the next
+    // page; one whose words are there is selected.
+    void excerptOfOtherWordsIsToldInTheStatusLine()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        const int body = r.bodyStart();
+        const QString words = r.pane()->document()->toPlainText().mid(body + 4, 6);
+        r.user().repository().addFish(kWatering, 3, r.display().CurrentTitle.trimmed(),
+                                      QStringLiteral("کلماتی دیگر"), body + 4, 11, 1);
+        r.user().repository().addFish(kWatering, 3, r.display().CurrentTitle.trimmed(), words,
+                                      body + 4, 6, 1);
+        QVERIFY(r.go(kFlowers));
+        r.w->sidePanel().myPageControl->setCurrentIndex(UserRecordTabs::kFishTab);
+        QTableView *grid = r.grid(UserRecordKind::Fish);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = grid->model()->index(row, 1);
+            const bool gone = index.data().toString() != words.trimmed();
+            grid->setCurrentIndex(index);
+            Q_EMIT grid->clicked(index);
+            QTRY_COMPARE(r.display().CurrentCod, kWatering);
+            QLabel *status = r.pane()->findChild<QLabel *>(QStringLiteral("lblPageStatus"));
+            if (gone) {
+                QVERIFY(!r.pane()->textCursor().hasSelection());
+                QVERIFY(status && status->isVisible());
+                QCOMPARE(status->text(), passageGoneMessage());
+                // On the page, along its foot.
+                QVERIFY(r.pane()->rect().contains(status->geometry()));
+            } else {
+                QCOMPARE(r.pane()->textCursor().selectedText(), words);
+                QCOMPARE(r.pane()->textCursor().selectionStart(), body + 4);
+                QVERIFY(!status || !status->isVisible());
+            }
+            QVERIFY(r.go(kFlowers));
+            QVERIFY(!status || !status->isVisible());
+        }
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
+    }
+
+    // The notes tab's export button writes the records to read or print, in the form the
+    // file's name asks for.
+    void notesTabExportsReadableNotes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("html") << "mine.html";
+        QTest::newRow("markdown") << "mine.md";
+    }
+    void notesTabExportsReadableNotes()
+    {
+        QFETCH(QString, name);
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        const int start = r.bodyStart() + 4;
+        r.select(start, 6);
+        const QString passage = r.pane()->textCursor().selectedText();
+        r.confirmEditor(QStringLiteral("یادداشتی برای چاپ"));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        r.w->sidePanel().myPageControl->setCurrentIndex(UserRecordTabs::kYaddashtTab);
+        auto *button = r.w->findChild<QPushButton *>(QStringLiteral("cmdExportYaddasht"));
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->parentWidget(), r.w->userTabs().PanelYaddashtBottom);
+        QTemporaryDir out;
+        const QString file = out.filePath(name);
+        bool asked = false;
+        answerNextDialog([&](QDialog *d) {
+            auto *dialog = qobject_cast<QFileDialog *>(d);
+            asked = dialog && dialog->acceptMode() == QFileDialog::AcceptSave;
+            if (!dialog)
+                return d->reject();
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept"); // its own accept, as the Save button
+        });
+        button->click();
+        QVERIFY(asked);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(passage.trimmed()), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("یادداشتی برای چاپ")));
+        QVERIFY(text.contains(r.display().CurrentTitle.trimmed()));
+        QCOMPARE(text.startsWith(QStringLiteral("<!DOCTYPE html>")), name.endsWith(".html"));
+    }
+
+    // The demo's note editor has one caption (its language item 29, which also names the
+    // menu item that adds a note): it fits a note being written and one being changed.
+    void editorCaptionFitsAddingAndEditing()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        QVERIFY(r.go(kWatering));
+        QStringList captions;
+        const auto answer = [&](const QString &text) {
+            TfrmWordEditor *editor = r.notes->editor();
+            answerNextDialog([&captions, editor, text](QDialog *d) {
+                captions << d->windowTitle();
+                editor->memo()->setPlainText(text);
+                editor->cmdOkClick();
+            });
+        };
+        r.select(r.bodyStart() + 4, 6);
+        answer(QStringLiteral("first"));
+        QVERIFY(r.choose(r.w->userTabs().cmdInsYaddasht));
+        r.w->sidePanel().myPageControl->setCurrentIndex(UserRecordTabs::kYaddashtTab);
+        QTableView *grid = r.grid(UserRecordKind::Yaddasht);
+        answer(QStringLiteral("changed"));
+        const QModelIndex first = grid->model()->index(0, 0);
+        grid->setCurrentIndex(first);
+        Q_EMIT grid->clicked(first);
+        QTRY_COMPARE(captions.size(), 2);
+        QCOMPARE(captions.at(0), QStringLiteral("یادداشت روی متن"));
+        QCOMPARE(captions.at(1), captions.at(0));
+        QCOMPARE(r.w->userTabs().cmdInsYaddasht->text(), captions.at(0));
+    }
+
+    // The pages an import checks passages against are the reader's own: the text vd_notes
+    // reads for a page is what the pane shows of it, up to the child list after the text.
+    void importReadsPagesAsThePaneShowsThem()
+    {
+        DemoLibrary library;
+        QVERIFY(library.ok);
+        Reader r(library.path());
+        QVERIFY(r.ready());
+        r.user().chkYaddashtOnClick(); // no markers in the way
+        const auto pages = bookPages(r.w->state().ADOConnection1);
+        for (const QString &cod : {QStringLiteral("0000000013"), kWatering, kFlowers}) {
+            QVERIFY(r.go(cod));
+            const QString shown = r.pane()->document()->toRawText();
+            const QString read = pages->text(cod, r.display().CurrentTitle);
+            QVERIFY2(read.size() > 20, qPrintable(cod));
+            // The text's last paragraph end and what follows it are the child list's.
+            const qsizetype body = read.lastIndexOf(QChar::ParagraphSeparator);
+            QCOMPARE(shown.left(body), read.left(body));
+        }
     }
 
     // The list windows: a favourite added by the toolbar's command opens from the

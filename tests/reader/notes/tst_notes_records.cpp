@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <climits>
+#include <limits>
 
 using namespace vd::reader;
 
@@ -296,19 +298,19 @@ private Q_SLOTS:
         QCOMPARE(row.LangCod, 1);
     }
 
-    // Each later marker lands one character earlier, per earlier marker, than the page
-    // position alone would place it.
-    void markersOneCharacterEarlierPerEarlierMarker()
+    // Each marker stands right before the page character its note names, whatever
+    // markers come before it.
+    void markersBeforeTheirCharacters()
     {
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("Title\n0123456789abcdefghij"));
         NoteMarks marks;
-        marks.insert(&doc, {16, 8, 12}); // taken in order: 8, 12, 16
+        marks.insert(&doc, {16, 8, 12, 13}); // taken in order: 8, 12, 13, 16
         const QString m = NoteMarks::markerCharacter();
-        // In the page's own text: before 8, 12 - 1 and 16 - 2.
-        QCOMPARE(doc.toPlainText(), QStringLiteral("Title\n01") + m + QStringLiteral("234") + m +
-                                        QStringLiteral("567") + m + QStringLiteral("89abcdefghij"));
-        QCOMPARE(marks.positions(), (std::vector<int>{8, 12, 16}));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Title\n01") + m + QStringLiteral("2345") + m +
+                                        QStringLiteral("6") + m + QStringLiteral("789") + m +
+                                        QStringLiteral("abcdefghij"));
+        QCOMPARE(marks.positions(), (std::vector<int>{8, 13, 15, 19}));
         for (int p : marks.positions()) {
             QTextCursor c(&doc);
             c.setPosition(p + 1);
@@ -321,10 +323,66 @@ private Q_SLOTS:
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("ab"));
         NoteMarks marks;
-        marks.insert(&doc, {-5, 1000, 1});
+        // Stored positions out of every range a page has: the start and the end.
+        marks.insert(&doc, {-5, 1000, 1, std::numeric_limits<qint64>::min(),
+                            std::numeric_limits<qint64>::max(), 2147483647});
         const QString m = NoteMarks::markerCharacter();
-        // -5 goes to the start; 1 is then one earlier, also the start; 1000 the end.
-        QCOMPARE(doc.toPlainText(), m + m + QStringLiteral("ab") + m);
+        QCOMPARE(doc.toPlainText(),
+                 m + m + QStringLiteral("a") + m + QStringLiteral("b") + m + m + m);
+        // Selections from stored values of any size stay inside what an int holds.
+        const auto [from, length] = marks.toDocumentSelection(2147483647, 2147483647);
+        QVERIFY(from >= 0 && length >= 0 && qint64(from) + length <= INT_MAX);
+        const auto [from2, length2] = marks.toDocumentSelection(-2147483648LL, -5);
+        QCOMPARE(from2, 2); // after the two markers of position 0
+        QCOMPARE(length2, 0);
+    }
+
+    // Document selections next to markers and the passage of the page's own text they
+    // stand for, both ways. Page "T\nabcdefgh" with notes at 4 ("c") and 6 ("e"): the
+    // document is "T\nab" M "cd" M "efgh", markers at 4 and 7.
+    void selectionsNextToMarkers_data()
+    {
+        QTest::addColumn<int>("docStart");
+        QTest::addColumn<int>("docLength");
+        QTest::addColumn<qint64>("pageStart");
+        QTest::addColumn<qint64>("pageLength");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ends right before a marker") << 2 << 2 << qint64(2) << qint64(2) << "ab";
+        QTest::newRow("starts on a marker") << 4 << 3 << qint64(4) << qint64(2) << "cd";
+        QTest::newRow("starts right after a marker") << 5 << 2 << qint64(4) << qint64(2) << "cd";
+        QTest::newRow("caret before a marker") << 7 << 0 << qint64(6) << qint64(0) << "";
+        QTest::newRow("ends right before the next marker")
+            << 5 << 2 << qint64(4) << qint64(2) << "cd";
+        QTest::newRow("spans both markers") << 3 << 6 << qint64(3) << qint64(4) << "bcde";
+        QTest::newRow("starts on the second marker") << 7 << 2 << qint64(6) << qint64(1) << "e";
+    }
+    void selectionsNextToMarkers()
+    {
+        QFETCH(int, docStart);
+        QFETCH(int, docLength);
+        QFETCH(qint64, pageStart);
+        QFETCH(qint64, pageLength);
+        QFETCH(QString, text);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("T\nabcdefgh"));
+        NoteMarks marks;
+        marks.insert(&doc, {4, 6});
+        QCOMPARE(marks.positions(), (std::vector<int>{4, 7}));
+        QTextCursor c(&doc);
+        c.setPosition(docStart);
+        c.setPosition(docStart + docLength, QTextCursor::KeepAnchor);
+        QCOMPARE(NoteMarks::pageText(c), text);
+        QCOMPARE(marks.toPageSelection(docStart, docLength),
+                 (std::pair<qint64, qint64>{pageStart, pageLength}));
+        // And back: the stored passage selects the same words, markers before it left out.
+        const auto [from, length] = marks.toDocumentSelection(pageStart, pageLength);
+        QTextCursor back(&doc);
+        back.setPosition(from);
+        back.setPosition(from + length, QTextCursor::KeepAnchor);
+        QCOMPARE(NoteMarks::pageText(back), text);
+        QVERIFY(length == 0 || !doc.characterAt(from).isNull());
+        if (pageLength > 0)
+            QVERIFY(doc.characterAt(from) != NoteMarks::markerCharacter().at(0));
     }
 
     // With markers shown, a record is stored at its place in the page's own text and
@@ -377,6 +435,64 @@ private Q_SLOTS:
         QCOMPARE(d.notes.marks().count(), 0);
         d.notes.openRecord(excerpt ? UserRecordKind::Fish : UserRecordKind::Yaddasht, r);
         QCOMPARE(d.page.pane->textCursor().selectedText(), QStringLiteral("gamma delta"));
+    }
+
+    // A record whose passage is no longer at its place (a new edition, a record from
+    // elsewhere) selects nothing and says so in the status line; one whose passage is
+    // there is selected, also with other words' markers before it.
+    void openingChecksThePassage_data()
+    {
+        QTest::addColumn<bool>("excerpt");
+        QTest::addColumn<QString>("passage");
+        QTest::addColumn<qint64>("offset"); // from the body's start
+        QTest::addColumn<qint64>("length"); // -1: the passage's
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("excerpt at its place") << true << "gamma delta" << 11LL << -1LL << true;
+        QTest::newRow("note at its place") << false << "gamma delta" << 11LL << -1LL << true;
+        QTest::newRow("excerpt of other words") << true << "gamma delta" << 6LL << -1LL << false;
+        QTest::newRow("note of other words") << false << "gamma delta" << 6LL << -1LL << false;
+        QTest::newRow("note beyond the page") << false << "gamma" << 5000LL << -1LL << false;
+        QTest::newRow("note stored with spaces")
+            << false << " gamma delta " << 10LL << -1LL << true;
+        // Stored values at the ends of what a column holds (a row from another program).
+        QTest::newRow("excerpt at the end of int32")
+            << true << "gamma" << 2147483647LL << 2147483647LL << false;
+        QTest::newRow("note before the page") << false << "gamma" << -2147483648LL << -5LL << false;
+        QTest::newRow("excerpt far beyond int32")
+            << true << "gamma" << 9000000000000LL << 9000000000000LL << false;
+    }
+    void openingChecksThePassage()
+    {
+        QFETCH(bool, excerpt);
+        QFETCH(QString, passage);
+        QFETCH(qint64, offset);
+        QFETCH(qint64, length);
+        QFETCH(bool, selected);
+        if (length < 0)
+            length = passage.size();
+        Desk d;
+        const int body = d.page.bodyStart();
+        d.notes.repository().addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
+                                         QStringLiteral("earlier"), QString(), body + 1, 0, 1);
+        if (excerpt)
+            d.notes.repository().addFish(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
+                                         passage, body + offset, length, 1);
+        else
+            d.notes.repository().addYaddasht(QStringLiteral("12"), 2, QStringLiteral("Page twelve"),
+                                             QStringLiteral("n"), passage, body + offset,
+                                             passage.size(), 1);
+        const auto kind = excerpt ? UserRecordKind::Fish : UserRecordKind::Yaddasht;
+        // As the lists give it: their passages trimmed.
+        const UserRecord r = d.notes.repository().list(kind, 1).back();
+        QVERIFY(d.notes.openRecord(kind, r));
+        const QTextCursor c = d.page.pane->textCursor();
+        if (selected) {
+            QCOMPARE(NoteMarks::pageText(c).trimmed(), passage.trimmed());
+            QCOMPARE(d.page.status, QString());
+        } else {
+            QVERIFY(!c.hasSelection());
+            QCOMPARE(d.page.status, passageGoneMessage());
+        }
     }
 
     void passageAcrossMarkerLeavesMarkerOut()
