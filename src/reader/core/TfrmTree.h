@@ -2,8 +2,10 @@
 
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/db/Sqlite.h"
+#include "platform/db/access/ImportHelper.h"
 #include "reader/core/AppRecord.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/LibraryCheck.h"
 #include "reader/core/ReaderControls.h"
 #include "reader/core/ReaderData.h"
 #include "reader/core/ReaderState.h"
@@ -112,6 +114,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -126,6 +129,11 @@ private:
 
     void runStartupStep(StartupStep step);
     void runCloseStep(CloseStep step);
+    // How the Access import runs here: its progress in the loading window.
+    db::access::ImportHelperOptions bookImportOptions();
+    // The book database was copied over after the start: open the new one, say so and
+    // show the page again.
+    void reloadChangedLibrary(const QByteArray &digest);
 
     QStringList m_arguments;
     QString m_currentDir;
@@ -143,6 +151,9 @@ private:
     QString ExeLogoPath;
     StartupWindowHooks m_startupWindows;
     std::vector<ReaderSubsystem *> m_subsystems;
+    QString m_bookPassword;
+    LibraryCheck *m_libraryCheck = nullptr;
+    bool m_libraryChecked = false;
     void checkTermination() const;
     bool m_startupFailed = false;
     bool m_closeDone = false;

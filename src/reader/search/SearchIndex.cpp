@@ -1,5 +1,6 @@
 #include "reader/search/SearchIndex.h"
 
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "reader/search/LetterFolding.h"
@@ -17,15 +18,21 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 namespace vd::reader::search {
 
 namespace {
 
 // Raised whenever the layout of the index changes, so older files are rebuilt.
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;
 // A page costs about as much to index as this many terms.
 constexpr qint64 kPageWeight = 40;
 
@@ -204,6 +211,20 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
     return true;
 }
 
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+#ifdef Q_OS_WIN
+    // Only the age tells there.
+    return true;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
 // SQLite's progress handler: a set flag interrupts the statement running.
 int interruptWhenCancelled(void *flag)
 {
@@ -221,8 +242,7 @@ QString readMeta(const db::Database &index, const QString &key)
 
 QString defaultIndexFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/VellaDex/search");
+    return db::derivedFilesFolder(QStringLiteral("search"));
 }
 
 QString indexPathFor(const QString &folder, const QString &bookPath)
@@ -252,7 +272,8 @@ QString bookKeyOf(const QString &bookPath)
             QCryptographicHash::hash(header, QCryptographicHash::Sha256).toHex()));
 }
 
-IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bool thorough)
+IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bool thorough,
+                            const QByteArray &bookDigest)
 {
     if (!QFileInfo(indexPath).isFile())
         return IndexState::Missing;
@@ -262,6 +283,9 @@ IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bo
             return IndexState::Damaged;
         if (readMeta(index, QStringLiteral("format")) != QString::number(kFormat) ||
             readMeta(index, QStringLiteral("book")) != bookKey)
+            return IndexState::Stale;
+        if (!bookDigest.isEmpty() &&
+            readMeta(index, QStringLiteral("digest")).toLatin1() != bookDigest)
             return IndexState::Stale;
         if (readMeta(index, QStringLiteral("complete")) != QLatin1String("1"))
             return IndexState::Damaged;
@@ -281,14 +305,24 @@ IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bo
 }
 
 bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
-                      const BuildProgress &progress, const std::atomic_bool *cancel)
+                      const BuildProgress &progress, const std::atomic_bool *cancel,
+                      const QByteArray &bookDigest)
 {
     if (cancel && cancel->load())
         return false;
     const QString key = bookKeyOf(bookPath);
     if (key.isEmpty())
         throw db::DbError(QStringLiteral("book database not found: %1").arg(bookPath));
+    // Taken before the book is read, so that a book changed during the build is seen by
+    // the next check.
+    const QByteArray digest =
+        bookDigest.isEmpty()
+            ? db::sourceDigest(bookPath, db::CarriedDigest::OnReadOnlyMedium, cancel)
+            : bookDigest;
+    if (digest.isEmpty())
+        return false; // cancelled while reading
     QDir().mkpath(QFileInfo(indexPath).absolutePath());
+    removeStaleIndexParts(QFileInfo(indexPath).absolutePath());
     const QString temporary =
         QStringLiteral("%1.%2-%3.part")
             .arg(indexPath)
@@ -335,6 +369,7 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
                 index.prepare(QStringLiteral("INSERT INTO Meta (Key, Value) VALUES (?1, ?2)"));
             meta.bind(1, QStringLiteral("format")).bind(2, QString::number(kFormat)).exec();
             meta.bind(1, QStringLiteral("book")).bind(2, key).exec();
+            meta.bind(1, QStringLiteral("digest")).bind(2, QString::fromLatin1(digest)).exec();
             meta.bind(1, QStringLiteral("complete")).bind(2, QStringLiteral("1")).exec();
             tx.commit();
             complete = counter.finish();
@@ -360,10 +395,31 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
 QString ensureSearchIndex(const QString &bookPath, const QString &folder,
                           const BuildProgress &progress)
 {
+    if (folder.isEmpty())
+        return QString();
     const QString path = indexPathFor(folder, bookPath);
-    if (checkSearchIndex(path, bookKeyOf(bookPath)) == IndexState::Ready)
+    const QByteArray digest = db::sourceDigest(bookPath);
+    if (checkSearchIndex(path, bookKeyOf(bookPath), false, digest) == IndexState::Ready)
         return path;
-    return buildSearchIndex(bookPath, path, progress) ? path : QString();
+    return buildSearchIndex(bookPath, path, progress, nullptr, digest) ? path : QString();
+}
+
+void removeStaleIndexParts(const QString &folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList parts =
+        QDir(folder).entryInfoList({QStringLiteral("*.index.*.part")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &part : parts) {
+        // <index>.<pid>-<random>.part: a build of a program that still runs is left alone
+        // while it keeps writing.
+        const QString name = part.completeBaseName();
+        const QString pidText = name.section(QLatin1Char('.'), -1).section(QLatin1Char('-'), 0, 0);
+        bool ok = false;
+        const qint64 pid = pidText.toLongLong(&ok);
+        const bool idle = part.lastModified().secsTo(now) > 3600;
+        if (!ok || idle || !processRuns(pid))
+            QFile::remove(part.absoluteFilePath());
+    }
 }
 
 void createBookSearchIndexes(const db::Database &book)
