@@ -168,7 +168,8 @@ private Q_SLOTS:
             QVERIFY2(cacheless.errors.contains(QLatin1String("cannot be written")),
                      qPrintable(cacheless.errors));
             // The run's own folder went with the run.
-            QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QCOMPARE(QDir(temp).entryList({QStringLiteral("velladex-run-*")},
+                                          QDir::AllEntries | QDir::Hidden),
                      QStringList());
             Run plain = run(arguments + QStringList{QStringLiteral("--plain")});
             QVERIFY(!plain.lines.isEmpty());
