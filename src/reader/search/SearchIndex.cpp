@@ -32,19 +32,11 @@ namespace vd::reader::search {
 namespace {
 
 // Raised whenever the layout of the index changes, so older files are rebuilt.
-constexpr int kFormat = 3;
+constexpr int kFormat = 4;
 // A page costs about as much to index as this many terms.
 constexpr qint64 kPageWeight = 40;
 
 const char *const kPageTables[4] = {"PageName", "PageDsc", "PageSubDsc", "PageKey"};
-
-QByteArray asciiLowerUtf8(QByteArray bytes)
-{
-    for (char &c : bytes)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
-    return bytes;
-}
 
 // A prepared statement on the raw handle, for the build's hot loops.
 class RawStatement
@@ -137,9 +129,9 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
         if (found == words.constEnd()) {
             wordId = words.size() + 1;
             words.insert(name, wordId);
-            QByteArray folded = name;
-            foldUtf8(folded.data(), folded.size());
-            const QByteArray key = asciiLowerUtf8(folded);
+            // Folded as the statements fold: the letters and their case.
+            const QByteArray folded = foldUtf8(name);
+            const QByteArray &key = folded;
             sqlite3_bind_int64(addWord.get(), 1, wordId);
             sqlite3_bind_text(addWord.get(), 2, name.constData(), int(name.size()), SQLITE_STATIC);
             sqlite3_bind_text(addWord.get(), 3, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -185,7 +177,7 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
             const int bytes = sqlite3_column_bytes(r, i + 1);
             // The statements pad each field with one blank on either side and compare
             // with LIKE, which reads a text up to its first NUL character: index what
-            // LIKE sees, folded and in ASCII lower case as it compares.
+            // LIKE sees, folded (letters and case) as the statements fold it.
             const int size = int(strnlen(text, size_t(bytes)));
             const bool whole = size == bytes;
             padded.resize(size + (whole ? 2 : 1));
@@ -193,8 +185,7 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
             memcpy(padded.data() + 1, text, size_t(size));
             if (whole)
                 padded[size + 1] = ' ';
-            foldUtf8(padded.data(), padded.size());
-            padded = asciiLowerUtf8(std::move(padded));
+            padded = foldUtf8(std::move(padded));
             sqlite3_bind_int64(add[i]->get(), 1, rowid);
             sqlite3_bind_text(add[i]->get(), 2, padded.constData(), int(padded.size()),
                               SQLITE_STATIC);

@@ -123,6 +123,64 @@ private Q_SLOTS:
         QCOMPARE(checkSearchIndex(service.readyPath(), key, true, digest), IndexState::Ready);
     }
 
+    // Case is ignored for every letter, on both sides, by the plain statements and by the
+    // index alike: "NAÏVE", "naïve" and "Naïve" find the same pages, in every mode and both
+    // engines; a text that differs in more than case is not found.
+    void caseIsIgnoredForEveryLetter_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("mode");
+        for (const SearchEngine e : {SearchEngine::IndexTerms, SearchEngine::FullText})
+            for (const SearchMode m :
+                 {SearchMode::Root, SearchMode::Prefix, SearchMode::Suffix, SearchMode::Exact})
+                QTest::addRow("%s, mode %d", e == SearchEngine::FullText ? "full text" : "terms",
+                              int(m))
+                    << int(e) << int(m);
+    }
+    void caseIsIgnoredForEveryLetter()
+    {
+        QFETCH(int, engine);
+        QFETCH(int, mode);
+        SearchFixture fixture;
+        {
+            auto book =
+                vd::db::Database::open(fixture.bookPath(), vd::db::Database::Mode::ReadWrite);
+            book.execute(QString::fromUtf8(
+                "INSERT INTO BookTree (Cod, LevelId, Name, Type, LinkCod, LangCod, BookCod, Dsc) "
+                "VALUES ('0000000013', 2, 'Naïve', 2, '', 0, '0000000010', 'a naïve reader'),"
+                "('0000000014', 2, 'ART', 2, '', 0, '0000000010', 'NAÏVE ART'),"
+                "('0000000015', 2, 'Other', 2, '', 0, '0000000010', 'naive without the diaeresis');"
+                "INSERT INTO Shakhes (Cod, LevelId, Name, NameBefore, NameAfter, Kind) VALUES "
+                "('0000000013', 2, 'Naïve', '', '', 1), ('0000000013', 2, 'naïve', 'a', 'reader', 2),"
+                "('0000000014', 2, 'NAÏVE', '', 'ART', 2), ('0000000014', 2, 'NAÏVETÉ', '', '', 2),"
+                "('0000000013', 2, 'unNaïve', '', '', 2);"));
+        }
+        QTemporaryDir cache;
+        const QString index = ensureSearchIndex(fixture.bookPath(), cache.path());
+        QVERIFY(!index.isEmpty());
+        const vd::db::Database plain = openSearchConnection(fixture.bookPath(), QString());
+        const vd::db::Database indexed = openSearchConnection(fixture.bookPath(), index);
+        auto pages = [&](const QString &text, bool useIndex) {
+            const SearchOptions o{text, SearchMode(mode), {true, true, true}, 99};
+            QStringList codes;
+            for (const ResultRow &r : runPlan(useIndex ? indexed : plain,
+                                              buildSearch(SearchEngine(engine), o, {}, useIndex)))
+                codes << r.Cod;
+            codes.sort();
+            codes.removeDuplicates();
+            return codes;
+        };
+        const QStringList found = pages(QStringLiteral("naïve"), false);
+        QVERIFY(!found.isEmpty());
+        QVERIFY(!found.contains(QStringLiteral("0000000015")));
+        for (const QString &text :
+             {QStringLiteral("NAÏVE"), QStringLiteral("Naïve"), QStringLiteral("naïve")})
+            for (const bool useIndex : {false, true})
+                QVERIFY2(pages(text, useIndex) == found,
+                         qPrintable(text + (useIndex ? " indexed: " : " plain: ") +
+                                    pages(text, useIndex).join(',') + " / " + found.join(',')));
+    }
+
     // Part files of builds that were killed go at the next build; one that a running build
     // is writing stays.
     void killedBuildsLeaveNoParts()
