@@ -94,6 +94,18 @@ QByteArray sourceDigest(const QString &path, CarriedDigest carried, const std::a
     return whole.isEmpty() ? QByteArray() : QByteArrayLiteral("xxh3:") + whole;
 }
 
+void writeEditionDigest(const Database &book)
+{
+    book.execute(QStringLiteral("DROP TABLE IF EXISTS VdEdition"));
+    const QByteArray digest = fileDigest(book.path());
+    Transaction tx(book);
+    book.execute(QStringLiteral("CREATE TABLE VdEdition (Digest TEXT)"));
+    Statement s = book.prepare(QStringLiteral("INSERT INTO VdEdition (Digest) VALUES (?1)"));
+    s.bind(1, QString::fromLatin1(digest));
+    s.exec();
+    tx.commit();
+}
+
 bool folderCanHoldFiles(const QString &folder)
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))

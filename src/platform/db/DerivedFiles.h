@@ -6,6 +6,8 @@
 
 namespace vd::db {
 
+class Database;
+
 // Files the reader derives from a library (the SQLite mirror of an Access database, the
 // search index) are matched to their source twice: at start by a cheap stamp (size,
 // time, first pages), and then by a digest of the whole file, which catches an edition
@@ -30,6 +32,11 @@ QByteArray sourceDigest(const QString &path,
 // The edition digest an SQLite book database carries (VdEdition.Digest); empty when it
 // carries none or is not an SQLite file. Never throws.
 QByteArray carriedEditionDigest(const QString &sqlitePath);
+
+// Makes `book` (an SQLite book database, open for writing, every change committed) carry
+// its edition digest: the XXH3 digest of the file as it stands before the table VdEdition
+// is written. For publishers' tools; the digest then names this edition. Throws DbError.
+void writeEditionDigest(const Database &book);
 
 // The folder below which derived files go: <XDG cache>/VellaDex when it can be made and
 // written; else a private temporary folder for this run (removed when the program ends);
