@@ -99,6 +99,11 @@ public:
     void TimerExeLogoTimer();
     // A logo movie's command: "QUIT" or "EXIT" ends the logo.
     void LogoFSCommand(const QString &command);
+    // Whether the book's whole file is checked against the mirror the start-up took, once
+    // the window is up (on by default; the start-up benchmark compares without it).
+    void setBackgroundLibraryCheck(bool on) { m_libraryChecked = !on; }
+    LibraryCheck *libraryCheck() const { return m_libraryCheck; }
+
     // The logo movie came to its end.
     void logoMovieEnded() { LogoPlaying = false; }
 
