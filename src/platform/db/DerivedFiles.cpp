@@ -142,10 +142,25 @@ QString derivedFilesRoot()
                      qPrintable(QDir::toNativeSeparators(fallback)));
         return fallback;
     }
+#ifdef Q_OS_LINUX
+    // Memory: a private folder on the shared-memory file system, which holds its files in
+    // memory only.
+    auto inMemory = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/velladex-run-XXXXXX"));
+    if (inMemory->isValid() && folderCanHoldFiles(inMemory->path())) {
+        fallback = inMemory->path();
+        runFolder = std::move(inMemory);
+        std::fprintf(stderr,
+                     "VellaDex: the cache folder %s cannot be written, nor can a temporary "
+                     "folder; this run keeps its mirrors and search index in memory (%s), and "
+                     "the next start makes them again\n",
+                     qPrintable(QDir::toNativeSeparators(wanted)), qPrintable(fallback));
+        return fallback;
+    }
+#endif
     std::fprintf(stderr,
                  "VellaDex: the cache folder %s cannot be written, nor can a temporary folder; "
-                 "this run keeps what it derives from the library in memory or searches "
-                 "without an index, and the next start does that work again\n",
+                 "this run searches without an index and reads an SQLite library without "
+                 "its copy; the next start tries again\n",
                  qPrintable(QDir::toNativeSeparators(wanted)));
     return fallback;
 }

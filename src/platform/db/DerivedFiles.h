@@ -40,8 +40,9 @@ void writeEditionDigest(const Database &book);
 
 // The folder below which derived files go: <XDG cache>/VellaDex when it can be made and
 // written; else a private temporary folder for this run (removed when the program ends);
-// else empty, and derived files are kept in memory or not made. The first fallback is
-// told once on standard error, since the work is repeated at the next start.
+// else (on Linux) such a folder in memory, on /dev/shm; else empty, and derived files are
+// not made (the search runs without its index). A fallback is told once on standard
+// error, since the work is repeated at the next start.
 QString derivedFilesRoot();
 
 // Where an optional derived file of one kind goes (derivedFilesRoot() + "/" + kind);

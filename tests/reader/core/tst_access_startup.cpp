@@ -301,16 +301,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("access");
         QTest::addColumn<QString>("belowFile");
-        QTest::newRow("access, cache is a file") << true << QString();
-        QTest::newRow("access, cache below a file") << true << QStringLiteral("/cache");
-        QTest::newRow("sqlite without indexes, cache is a file") << false << QString();
+        QTest::addColumn<bool>("tempUsable");
+        QTest::newRow("access, cache is a file") << true << QString() << true;
+        QTest::newRow("access, cache below a file") << true << QStringLiteral("/cache") << true;
+        QTest::newRow("sqlite without indexes, cache is a file") << false << QString() << true;
         QTest::newRow("sqlite without indexes, cache below a file")
-            << false << QStringLiteral("/cache");
+            << false << QStringLiteral("/cache") << true;
+#ifdef Q_OS_LINUX
+        QTest::newRow("access, memory only") << true << QString() << false;
+#endif
     }
     void programsWithoutAWritableCache()
     {
         QFETCH(bool, access);
         QFETCH(QString, belowFile);
+        QFETCH(bool, tempUsable);
         AccessLibrary lib;
         const QDir demo(QStringLiteral(VD_BINARY_DIR "/demo-access"));
         for (const QString &name :
@@ -357,7 +362,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), file + belowFile);
-        env.insert(QStringLiteral("TMPDIR"), temp);
+        env.insert(QStringLiteral("TMPDIR"), tempUsable ? temp : file);
         struct Run
         {
             int status;
@@ -396,6 +401,40 @@ private Q_SLOTS:
         QCOMPARE(QDir(temp).entryList({QStringLiteral("velladex-run-*")},
                                       QDir::AllEntries | QDir::Hidden),
                  QStringList());
+        if (!tempUsable) {
+            const QString said =
+                reader.errors.section(QStringLiteral("in memory ("), 1).section(')', 0, 0);
+            QVERIFY2(said.startsWith(QStringLiteral("/dev/shm/velladex-run-")),
+                     qPrintable(reader.errors));
+            QVERIFY(!QFileInfo::exists(said));
+        }
+    }
+
+    // The tools answer from the book as its whole file is now: an edition copied over the
+    // first with the same size and time is searched, not the mirror of the old one.
+    void toolsAnswerFromACopiedOverEdition()
+    {
+        AccessLibrary lib;
+        auto search = [&](const QString &text) {
+            QProcess p;
+            p.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_search"),
+                    {lib.dir.path(), text, QStringLiteral("--mode"), QStringLiteral("exact"),
+                     QStringLiteral("--engine"), QStringLiteral("text"), QStringLiteral("--kinds"),
+                     QStringLiteral("2"), QStringLiteral("--lang"), QStringLiteral("99")});
+            p.waitForFinished(120000);
+            QStringList codes;
+            for (const QString &line :
+                 QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                codes << line.section('\t', 0, 0);
+            return p.exitCode() == 0 ? codes : QStringList{QStringLiteral("failed")};
+        };
+        const QString four = QStringLiteral("این متن صفحه 4 است");
+        const QString nine = QStringLiteral("این متن صفحه 9 است"); // page 9's own text
+        QCOMPARE(search(four), QStringList{"0000000004"});
+        QCOMPARE(search(nine), QStringList{"0000000009"});
+        QVERIFY(vd::test::editJetPageFourInPlace(lib.book()));
+        QCOMPARE(search(four), QStringList());
+        QCOMPARE(search(nine), (QStringList{"0000000004", "0000000009"}));
     }
 };
 

@@ -171,6 +171,13 @@ private Q_SLOTS:
             QCOMPARE(QDir(temp).entryList({QStringLiteral("velladex-run-*")},
                                           QDir::AllEntries | QDir::Hidden),
                      QStringList());
+            if (!tempUsable && cacheless.errors.contains(QLatin1String("in memory ("))) {
+                // Linux's memory file system took the run's folder; it went with the run.
+                const QString said = cacheless.errors.section(QStringLiteral("in memory ("), 1)
+                                         .section(QLatin1Char(')'), 0, 0);
+                QVERIFY(said.startsWith(QStringLiteral("/dev/shm/")));
+                QVERIFY(!QFileInfo::exists(said));
+            }
             Run plain = run(arguments + QStringList{QStringLiteral("--plain")});
             QVERIFY(!plain.lines.isEmpty());
             QCOMPARE(cacheless.lines, plain.lines);
