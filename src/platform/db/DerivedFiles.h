@@ -21,8 +21,9 @@ QByteArray fileDigest(const QString &path, const std::atomic_bool *cancel = null
 // The digest a derived file of `path` is matched to: "xxh3:" and the whole file's digest;
 // or, for an SQLite book database that carries its publisher's edition digest (table
 // VdEdition) and lies on a medium that cannot be written, "edition:" and that digest,
-// which spares reading a whole CD. `trustCarried` forces the second form where the book
-// carries one (for tests and for callers that know the medium). Empty when cancelled.
+// which spares reading a whole CD. `carried` Always takes a carried digest wherever the
+// book lies (for callers that know the medium), Never reads the whole file in any case.
+// Empty when cancelled.
 // Throws DbError when the file cannot be read.
 enum class CarriedDigest { OnReadOnlyMedium, Always, Never };
 QByteArray sourceDigest(const QString &path,
