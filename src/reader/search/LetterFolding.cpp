@@ -7,6 +7,7 @@
 
 #include <QChar>
 
+#include <array>
 #include <cstring>
 
 namespace vd::reader::search {
@@ -59,23 +60,202 @@ char32_t decodeUtf8(const unsigned char *p, qsizetype left, int &length)
     return 0;
 }
 
-void appendUtf8(QByteArray &out, char32_t c)
+// Writes `c` as UTF-8 at `out`; returns the bytes written.
+int encodeUtf8(char *out, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(c);
+        return 1;
     }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// The largest growth folding can cause: a two-byte letter whose folding takes three.
+constexpr qsizetype foldedCapacity(qsizetype size)
+{
+    return size + size / 2 + 4;
+}
+
+// What a byte asks of the fold: nothing (ASCII other than capitals, continuation bytes,
+// and the lead bytes of the Arabic block's letters other than D9, none of which folds),
+// lowering (an ASCII capital), a look at the next byte (D9: yeh and kaf), or decoding.
+enum ByteClass : unsigned char { Keep, Capital, ArabicD9, Decode };
+
+using ByteClasses = std::array<unsigned char, 256>;
+
+constexpr ByteClasses makeByteClasses(bool asciiCapitals)
+{
+    ByteClasses classes{};
+    for (int b = 0; b < 256; ++b) {
+        if (b >= 'A' && b <= 'Z')
+            classes[b] = asciiCapitals ? Capital : Keep;
+        else if (b == 0xD9)
+            classes[b] = ArabicD9;
+        else if (b >= 0xC0 && b != 0xD8 && b != 0xDA && b != 0xDB)
+            classes[b] = Decode;
+        else
+            classes[b] = Keep;
+    }
+    return classes;
+}
+constexpr ByteClasses kByteClasses = makeByteClasses(true);
+// The SQL function leaves ASCII capitals as they are: LIKE and COLLATE NOCASE, the only
+// comparisons of its results, ignore their case already, and most texts then need no copy.
+constexpr ByteClasses kSqlByteClasses = makeByteClasses(false);
+
+// Whether the letter starting at `p` changes in folding; its length in `length` (1 for a
+// byte that starts no valid sequence).
+bool letterChanges(const unsigned char *p, qsizetype left, int &length)
+{
+    // The general punctuation (the zero-width non-joiner among it) has no case.
+    if (p[0] == 0xE2 && left >= 3 && (p[1] == 0x80 || p[1] == 0x81) && (p[2] & 0xC0) == 0x80) {
+        length = 3;
+        return false;
+    }
+    const char32_t c = decodeUtf8(p, left, length);
+    if (length == 0) {
+        length = 1;
+        return false;
+    }
+    return foldPoint(c) != c;
+}
+
+// The first byte where folding changes anything, or `size`.
+qsizetype firstChange(const unsigned char *p, qsizetype size, const ByteClasses &classes)
+{
+    for (qsizetype i = 0; i < size;) {
+        while (classes[p[i]] == Keep)
+            if (++i == size)
+                return size;
+        switch (classes[p[i]]) {
+        case Capital:
+            return i;
+        case ArabicD9:
+            if (i + 1 < size && (p[i + 1] == 0x8A || p[i + 1] == 0x83))
+                return i;
+            ++i;
+            break;
+        default: {
+            int length = 1;
+            if (letterChanges(p + i, size - i, length))
+                return i;
+            i += length;
+        }
+        }
+    }
+    return size;
+}
+
+// Folds the `size` bytes at `p` from `from` on into `out` (which holds the first `from`
+// bytes already folded and has room for foldedCapacity(size)); returns the folded length.
+qsizetype foldAnyFrom(const unsigned char *p, qsizetype size, qsizetype from, char *out)
+{
+    char *o = out + from;
+    qsizetype i = from;
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = char(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            ++i;
+            continue;
+        }
+        if (b >= 0xD8 && b <= 0xDB && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            // U+064A = D9 8A -> U+06CC = DB 8C; U+0643 = D9 83 -> U+06A9 = DA A9.
+            if (b == 0xD9 && p[i + 1] == 0x8A) {
+                *o++ = char(0xDB);
+                *o++ = char(0x8C);
+            } else if (b == 0xD9 && p[i + 1] == 0x83) {
+                *o++ = char(0xDA);
+                *o++ = char(0xA9);
+            } else {
+                *o++ = char(b);
+                *o++ = char(p[i + 1]);
+            }
+            i += 2;
+            continue;
+        }
+        int length = 0;
+        const char32_t c = decodeUtf8(p + i, size - i, length);
+        if (length == 0) {
+            *o++ = char(b);
+            ++i;
+            continue;
+        }
+        const char32_t f = foldPoint(c);
+        if (f == c) {
+            std::memcpy(o, p + i, size_t(length));
+            o += length;
+        } else {
+            o += encodeUtf8(o, f);
+        }
+        i += length;
+    }
+    return o - out;
+}
+
+// The usual case: `out` holds a copy of the `size` bytes at `p`, folded up to `from`, and
+// every letter after it folds to as many bytes (ASCII, the two Arabic letters, most
+// alphabets); folds it in place. Where a letter changes its length the rest is folded by
+// foldAnyFrom. Returns the folded length.
+qsizetype foldFrom(const unsigned char *p, qsizetype size, qsizetype from, char *out,
+                   const ByteClasses &classes)
+{
+    auto *o = reinterpret_cast<unsigned char *>(out);
+    for (qsizetype i = from; i < size;) {
+        // Most bytes need nothing: passed over in a tight loop.
+        while (classes[o[i]] == Keep)
+            if (++i == size)
+                return size;
+        switch (classes[o[i]]) {
+        case Capital:
+            o[i] = static_cast<unsigned char>(o[i] + 32);
+            ++i;
+            break;
+        case ArabicD9:
+            // U+064A = D9 8A -> U+06CC = DB 8C; U+0643 = D9 83 -> U+06A9 = DA A9.
+            if (i + 1 < size && o[i + 1] == 0x8A) {
+                o[i] = 0xDB;
+                o[i + 1] = 0x8C;
+                i += 2;
+            } else if (i + 1 < size && o[i + 1] == 0x83) {
+                o[i] = 0xDA;
+                o[i + 1] = 0xA9;
+                i += 2;
+            } else {
+                ++i;
+            }
+            break;
+        default: {
+            int length = 1;
+            if (!letterChanges(p + i, size - i, length)) {
+                i += length;
+                break;
+            }
+            const char32_t f = foldPoint(decodeUtf8(p + i, size - i, length));
+            char bytes[4];
+            if (encodeUtf8(bytes, f) != length)
+                return foldAnyFrom(p, size, i, out);
+            std::memcpy(o + i, bytes, size_t(length));
+            i += length;
+        }
+        }
+    }
+    return size;
 }
 
 void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -84,19 +264,26 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const auto *text = static_cast<const unsigned char *>(sqlite3_value_text(argv[0]));
     const int size = sqlite3_value_bytes(argv[0]);
     if (!text) {
         sqlite3_result_null(context);
         return;
     }
     // Most texts need no change: hand the value back without a copy.
-    QByteArray folded;
-    if (!foldUtf8Into(text, size, folded)) {
+    const qsizetype from = firstChange(text, size, kSqlByteClasses);
+    if (from == size) {
         sqlite3_result_value(context, argv[0]);
         return;
     }
-    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+    char *folded = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(foldedCapacity(size))));
+    if (!folded) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    std::memcpy(folded, text, size_t(size));
+    const qsizetype length = foldFrom(text, size, from, folded, kSqlByteClasses);
+    sqlite3_result_text64(context, folded, sqlite3_uint64(length), sqlite3_free, SQLITE_UTF8);
 }
 
 } // namespace
@@ -143,49 +330,12 @@ QString foldLetters(QString text)
 bool foldUtf8Into(const char *text, qsizetype size, QByteArray &folded)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text);
-    qsizetype i = 0;
-    // The first place where anything changes.
-    for (; i < size; ++i) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            if (b >= 'A' && b <= 'Z')
-                break;
-            continue;
-        }
-        int length = 0;
-        const char32_t c = decodeUtf8(p + i, size - i, length);
-        if (length == 0)
-            continue;
-        if (foldPoint(c) != c)
-            break;
-        i += length - 1;
-    }
-    if (i >= size)
+    const qsizetype from = firstChange(p, size, kByteClasses);
+    if (from == size)
         return false;
-    folded.clear();
-    folded.reserve(size + 8);
-    folded.append(text, i);
-    while (i < size) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            folded += char(b >= 'A' && b <= 'Z' ? b + 32 : b);
-            ++i;
-            continue;
-        }
-        int length = 0;
-        const char32_t c = decodeUtf8(p + i, size - i, length);
-        if (length == 0) {
-            folded += char(b);
-            ++i;
-            continue;
-        }
-        const char32_t f = foldPoint(c);
-        if (f == c)
-            folded.append(text + i, length);
-        else
-            appendUtf8(folded, f);
-        i += length;
-    }
+    folded.resize(foldedCapacity(size));
+    std::memcpy(folded.data(), text, size_t(size));
+    folded.truncate(foldFrom(p, size, from, folded.data(), kByteClasses));
     return true;
 }
 

@@ -29,8 +29,9 @@ bool foldUtf8Into(const char *text, qsizetype size, QByteArray &folded);
 // The SQL function the search statements apply to both sides of a comparison.
 inline constexpr const char *kFoldFunction = "vd_fold";
 
-// Registers vd_fold(text) on a connection: the text folded as above; NULL stays NULL,
-// numbers and blobs are folded as their text.
+// Registers vd_fold(text) on a connection: the text folded as above, except that ASCII
+// capitals stay (the statements compare its results only with LIKE and COLLATE NOCASE,
+// which ignore their case); NULL stays NULL, numbers and blobs are folded as their text.
 void registerFoldFunction(const db::Database &db);
 
 } // namespace vd::reader::search

@@ -104,7 +104,10 @@ private Q_SLOTS:
         }
         QCOMPARE(QString::fromUtf8(foldUtf8(all.toUtf8())), foldLetters(all));
         // Bytes that start no UTF-8 sequence are kept as they are.
-        QCOMPARE(foldUtf8(QByteArray("A\xFF\xC3B")), QByteArray("a\xFF\xC3b"));
+        QCOMPARE(foldUtf8(QByteArray("A\xFF\xC3"
+                                     "B")),
+                 QByteArray("a\xFF\xC3"
+                            "b"));
     }
 
     void folding()
