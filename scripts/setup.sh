@@ -11,6 +11,7 @@ packages=(
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
   qt6-qpa-plugins qml6-module-qtquick
   libsqlite3-dev sqlite3 libssl-dev mdbtools-dev mdbtools xz-utils libgcab-dev libexpat1-dev
+  libxxhash-dev
   libbenchmark-dev
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -4,6 +4,7 @@
 //   vd_makelibrary <source folder> <output folder> [<build folder with generated assets>]
 
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "platform/richtext/RtfReader.h"
@@ -494,6 +495,8 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
 
         const QString password = config.value(QStringLiteral("password")).toString();
         vd::db::setDatabasePassword(book, password);
+        // The edition's name, which readers on a CD take for the whole file's digest.
+        vd::db::writeEditionDigest(book);
         const QString serial = vd::reader::serialCodForPassword(
             password, vd::reader::passwordShift(),
             config.value(QStringLiteral("serialPadding")).toString());

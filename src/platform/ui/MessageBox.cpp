@@ -46,6 +46,27 @@ QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
     return static_cast<QMessageBox::StandardButton>(answer);
 }
 
+void showNotice(QWidget *parent, const QString &title, const QString &text,
+                Qt::LayoutDirection direction)
+{
+    if (observer())
+        observer()(QMessageBox::Information, title, text);
+    if (messagesToStderr()) {
+        QString line = title + QStringLiteral(": ") + text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QByteArray bytes = line.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("NoticeBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setLayoutDirection(direction);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 void showError(QWidget *parent, const QString &text)
 {
     showMessage(parent, QMessageBox::Warning, QStringLiteral("خطا"), text);

@@ -25,6 +25,11 @@ using MessageObserver =
     std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
 void setMessageObserver(MessageObserver observer);
 
+// A box that tells something and does not wait for an answer (not modal; it closes
+// itself when dismissed). Observed and printed like the others.
+void showNotice(QWidget *parent, const QString &title, const QString &text,
+                Qt::LayoutDirection direction = Qt::RightToLeft);
+
 // The reader's error box: a warning titled "خطا".
 void showError(QWidget *parent, const QString &text);
 

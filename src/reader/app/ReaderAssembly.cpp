@@ -136,6 +136,12 @@ ReaderParts &assembleReader(TfrmTree &w)
     QObject::connect(display, &PageDisplay::pageShown, &state, [&state, display](bool play) {
         state.announcePageShown(display->CurrentCod, play);
     });
+    // Another edition of the book was opened while the reader ran: the page on display is
+    // read again from it.
+    QObject::connect(&state, &ReaderState::libraryReloaded, display, [display] {
+        if (!display->CurrentCod.isEmpty())
+            display->refresh();
+    });
 
     // The commands that the tree, the viewers and the languages own.
     using skin::CommandId;

@@ -31,4 +31,20 @@ inline QString errorTitle()
     return QStringLiteral("خطا");
 }
 
+// The book database was replaced by another edition while the reader ran: the page is
+// shown again from the new one.
+inline QString libraryChangedTitle()
+{
+    return QStringLiteral("کتابخانه تغییر کرد");
+}
+inline QString libraryChangedMessage()
+{
+    return QStringLiteral("کتابخانه پس از شروع برنامه تغییر کرده است؛ صفحه از نو خوانده شد.");
+}
+inline QString libraryChangedUnreadableMessage()
+{
+    return QStringLiteral(
+        "کتابخانه پس از شروع برنامه تغییر کرده است و خوانده نمی‌شود.");
+}
+
 } // namespace vd::reader

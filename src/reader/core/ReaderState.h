@@ -75,6 +75,9 @@ Q_SIGNALS:
     void templateChanged();
     // A page was shown (the node's code; `play` when its narration is to start).
     void pageShown(const QString &code, bool play);
+    // The book database changed on disk after the start (another edition was copied over
+    // it) and ADOConnection1 now reads the new one: what was read from it is read again.
+    void libraryReloaded();
 
 private:
     int m_zoomNumerator = 1, m_zoomDenominator = 1;

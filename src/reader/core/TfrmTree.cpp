@@ -577,11 +577,7 @@ void TfrmTree::FormPrepare()
     // Access databases are read by a helper process whose progress the loading window
     // shows; an Access user database is converted to SQLite once, as the reader writes
     // only SQLite.
-    db::access::ImportHelperOptions importOptions;
-    importOptions.progress = [this](qint64 done, qint64 total) {
-        if (m_startupWindows.ShowImportProgress)
-            m_startupWindows.ShowImportProgress(*this, done, qMax<qint64>(total, 1));
-    };
+    const db::access::ImportHelperOptions importOptions = bookImportOptions();
     auto importFinished = [this] {
         if (m_startupWindows.ShowImportProgress)
             m_startupWindows.ShowImportProgress(*this, 0, -1);
@@ -594,6 +590,7 @@ void TfrmTree::FormPrepare()
     m_state.ADOConnectionUser = db::openUserDatabase(m_state.UserDbPath);
     const UserSetting stored = readUserSetting(m_state.ADOConnectionUser);
     const QString password = BookDbPassword(stored.SerialCod, passwordShift());
+    m_bookPassword = password;
 
     // The tree's hint window.
     m_side.TreeHint = new QLabel(m_side.MainTree, Qt::ToolTip);
@@ -607,10 +604,13 @@ void TfrmTree::FormPrepare()
     m_side.TreeHint->hide();
 
     // The book database. An Access book database is read through its SQLite mirror, built the first
-    // time.
+    // time. A mirror is taken on its cheap stamp here; the whole file is checked once the window
+    // is up (showEvent), so that a large book does not hold the window back.
     {
         const auto closeProgress = qScopeGuard(importFinished);
-        db::access::JetMirrorImporter importer(importOptions);
+        db::access::JetMirrorImporter importer(
+            importOptions, db::access::MirrorCache(QStringLiteral("access")),
+            db::access::MirrorCache(QStringLiteral("indexed")), db::access::SourceCheck::Stamp);
         m_state.ADOConnection1 = db::openBookDatabase(m_state.BookDbPath, password, &importer);
     }
 
@@ -755,6 +755,55 @@ void TfrmTree::FormPrepare()
 
     // The background narration.
     runStartupStep(StartupStep::BackgroundNarration);
+}
+
+db::access::ImportHelperOptions TfrmTree::bookImportOptions()
+{
+    db::access::ImportHelperOptions options;
+    options.progress = [this](qint64 done, qint64 total) {
+        if (m_startupWindows.ShowImportProgress)
+            m_startupWindows.ShowImportProgress(*this, done, qMax<qint64>(total, 1));
+    };
+    return options;
+}
+
+void TfrmTree::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_libraryChecked || m_startupFailed || !m_state.ADOConnection1.isOpen())
+        return;
+    m_libraryChecked = true;
+    m_libraryCheck = new LibraryCheck(this);
+    connect(m_libraryCheck, &LibraryCheck::changed, this, &TfrmTree::reloadChangedLibrary);
+    connect(this, &TfrmTree::destroying, m_libraryCheck, &LibraryCheck::stop);
+    m_libraryCheck->start(m_state.BookDbPath, m_state.ADOConnection1.path());
+}
+
+void TfrmTree::reloadChangedLibrary(const QByteArray &digest)
+{
+    if (m_state.ClosingFlag)
+        return;
+    try {
+        const auto closeProgress = qScopeGuard([this] {
+            if (m_startupWindows.ShowImportProgress)
+                m_startupWindows.ShowImportProgress(*this, 0, -1);
+        });
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        db::access::JetMirrorImporter importer(
+            bookImportOptions(), db::access::MirrorCache(QStringLiteral("access")),
+            db::access::MirrorCache(QStringLiteral("indexed")), db::access::SourceCheck::Stamp);
+        importer.setSourceDigest(digest);
+        m_state.ADOConnection1 =
+            db::openBookDatabase(m_state.BookDbPath, m_bookPassword, &importer);
+    } catch (const db::DbError &error) {
+        // The new edition cannot be read: the reader goes on with what it has.
+        ui::showError(this,
+                      libraryChangedUnreadableMessage() + QLatin1Char('\n') + error.message());
+        return;
+    }
+    Q_EMIT m_state.libraryReloaded();
+    ui::showNotice(this, libraryChangedTitle(), libraryChangedMessage());
 }
 
 void TfrmTree::SetColorPageControl()

@@ -2,8 +2,10 @@
 
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/db/Sqlite.h"
+#include "platform/db/access/ImportHelper.h"
 #include "reader/core/AppRecord.h"
 #include "reader/core/DataFiles.h"
+#include "reader/core/LibraryCheck.h"
 #include "reader/core/ReaderControls.h"
 #include "reader/core/ReaderData.h"
 #include "reader/core/ReaderState.h"
@@ -97,6 +99,11 @@ public:
     void TimerExeLogoTimer();
     // A logo movie's command: "QUIT" or "EXIT" ends the logo.
     void LogoFSCommand(const QString &command);
+    // Whether the book's whole file is checked against the mirror the start-up took, once
+    // the window is up (on by default; the start-up benchmark compares without it).
+    void setBackgroundLibraryCheck(bool on) { m_libraryChecked = !on; }
+    LibraryCheck *libraryCheck() const { return m_libraryCheck; }
+
     // The logo movie came to its end.
     void logoMovieEnded() { LogoPlaying = false; }
 
@@ -112,6 +119,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -126,6 +134,11 @@ private:
 
     void runStartupStep(StartupStep step);
     void runCloseStep(CloseStep step);
+    // How the Access import runs here: its progress in the loading window.
+    db::access::ImportHelperOptions bookImportOptions();
+    // The book database was copied over after the start: open the new one, say so and
+    // show the page again.
+    void reloadChangedLibrary(const QByteArray &digest);
 
     QStringList m_arguments;
     QString m_currentDir;
@@ -143,6 +156,9 @@ private:
     QString ExeLogoPath;
     StartupWindowHooks m_startupWindows;
     std::vector<ReaderSubsystem *> m_subsystems;
+    QString m_bookPassword;
+    LibraryCheck *m_libraryCheck = nullptr;
+    bool m_libraryChecked = false;
     void checkTermination() const;
     bool m_startupFailed = false;
     bool m_closeDone = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vd::db {
@@ -10,19 +11,27 @@ namespace vd::reader::search {
 
 // Persian keyboards type yeh U+06CC and keheh U+06A9; texts that went through code page
 // 1256 hold Arabic yeh U+064A and kaf U+0643. Searching compares both sides with the
-// Arabic letters turned into the Persian ones, so either spelling finds both. Each
-// letter keeps its length (one UTF-16 unit, two UTF-8 bytes), so positions found in a
-// folded text are positions in the original.
+// Arabic letters turned into the Persian ones, so either spelling finds both, and with
+// every letter in Unicode's simple (one-to-one) case folding, so that "NAÏVE" finds
+// "naïve" as the Access engine did for every letter. Each character keeps its length in
+// UTF-16 (no simple folding crosses the 65,536 boundary), so positions found in a folded
+// text are positions in the original, and "_" still stands for one character; in UTF-8 a
+// few letters change their length (the Kelvin sign becomes "k").
 QString foldLetters(QString text);
 void foldLettersInPlace(QString &text);
-// The same on UTF-8 bytes, in place.
-void foldUtf8(char *bytes, qsizetype size);
+// The same on UTF-8 text (what SQLite hands over). A byte that starts no valid sequence is
+// kept as it is.
+QByteArray foldUtf8(QByteArray text);
+// False when folding changes nothing in the `size` bytes at `text`; else true, with the
+// folded text in `folded`.
+bool foldUtf8Into(const char *text, qsizetype size, QByteArray &folded);
 
 // The SQL function the search statements apply to both sides of a comparison.
 inline constexpr const char *kFoldFunction = "vd_fold";
 
-// Registers vd_fold(text) on a connection: the text folded as above; NULL stays NULL,
-// numbers and blobs are folded as their text.
+// Registers vd_fold(text) on a connection: the text folded as above, except that ASCII
+// capitals stay (the statements compare its results only with LIKE and COLLATE NOCASE,
+// which ignore their case); NULL stays NULL, numbers and blobs are folded as their text.
 void registerFoldFunction(const db::Database &db);
 
 } // namespace vd::reader::search

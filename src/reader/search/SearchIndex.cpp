@@ -1,5 +1,6 @@
 #include "reader/search/SearchIndex.h"
 
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "reader/search/LetterFolding.h"
@@ -17,27 +18,25 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 namespace vd::reader::search {
 
 namespace {
 
 // Raised whenever the layout of the index changes, so older files are rebuilt.
-constexpr int kFormat = 2;
+constexpr int kFormat = 4;
 // A page costs about as much to index as this many terms.
 constexpr qint64 kPageWeight = 40;
 
 const char *const kPageTables[4] = {"PageName", "PageDsc", "PageSubDsc", "PageKey"};
-
-QByteArray asciiLowerUtf8(QByteArray bytes)
-{
-    for (char &c : bytes)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
-    return bytes;
-}
 
 // A prepared statement on the raw handle, for the build's hot loops.
 class RawStatement
@@ -130,9 +129,9 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
         if (found == words.constEnd()) {
             wordId = words.size() + 1;
             words.insert(name, wordId);
-            QByteArray folded = name;
-            foldUtf8(folded.data(), folded.size());
-            const QByteArray key = asciiLowerUtf8(folded);
+            // Folded as the statements fold: the letters and their case.
+            const QByteArray folded = foldUtf8(name);
+            const QByteArray &key = folded;
             sqlite3_bind_int64(addWord.get(), 1, wordId);
             sqlite3_bind_text(addWord.get(), 2, name.constData(), int(name.size()), SQLITE_STATIC);
             sqlite3_bind_text(addWord.get(), 3, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -178,7 +177,7 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
             const int bytes = sqlite3_column_bytes(r, i + 1);
             // The statements pad each field with one blank on either side and compare
             // with LIKE, which reads a text up to its first NUL character: index what
-            // LIKE sees, folded and in ASCII lower case as it compares.
+            // LIKE sees, folded (letters and case) as the statements fold it.
             const int size = int(strnlen(text, size_t(bytes)));
             const bool whole = size == bytes;
             padded.resize(size + (whole ? 2 : 1));
@@ -186,8 +185,7 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
             memcpy(padded.data() + 1, text, size_t(size));
             if (whole)
                 padded[size + 1] = ' ';
-            foldUtf8(padded.data(), padded.size());
-            padded = asciiLowerUtf8(std::move(padded));
+            padded = foldUtf8(std::move(padded));
             sqlite3_bind_int64(add[i]->get(), 1, rowid);
             sqlite3_bind_text(add[i]->get(), 2, padded.constData(), int(padded.size()),
                               SQLITE_STATIC);
@@ -202,6 +200,20 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
     index.execute(
         QStringLiteral("INSERT INTO ShakhesWordTri (ShakhesWordTri) VALUES ('optimize')"));
     return true;
+}
+
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+#ifdef Q_OS_WIN
+    // Only the age tells there.
+    return true;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
 }
 
 // SQLite's progress handler: a set flag interrupts the statement running.
@@ -221,8 +233,7 @@ QString readMeta(const db::Database &index, const QString &key)
 
 QString defaultIndexFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/VellaDex/search");
+    return db::derivedFilesFolder(QStringLiteral("search"));
 }
 
 QString indexPathFor(const QString &folder, const QString &bookPath)
@@ -252,7 +263,8 @@ QString bookKeyOf(const QString &bookPath)
             QCryptographicHash::hash(header, QCryptographicHash::Sha256).toHex()));
 }
 
-IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bool thorough)
+IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bool thorough,
+                            const QByteArray &bookDigest)
 {
     if (!QFileInfo(indexPath).isFile())
         return IndexState::Missing;
@@ -262,6 +274,9 @@ IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bo
             return IndexState::Damaged;
         if (readMeta(index, QStringLiteral("format")) != QString::number(kFormat) ||
             readMeta(index, QStringLiteral("book")) != bookKey)
+            return IndexState::Stale;
+        if (!bookDigest.isEmpty() &&
+            readMeta(index, QStringLiteral("digest")).toLatin1() != bookDigest)
             return IndexState::Stale;
         if (readMeta(index, QStringLiteral("complete")) != QLatin1String("1"))
             return IndexState::Damaged;
@@ -281,14 +296,24 @@ IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bo
 }
 
 bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
-                      const BuildProgress &progress, const std::atomic_bool *cancel)
+                      const BuildProgress &progress, const std::atomic_bool *cancel,
+                      const QByteArray &bookDigest)
 {
     if (cancel && cancel->load())
         return false;
     const QString key = bookKeyOf(bookPath);
     if (key.isEmpty())
         throw db::DbError(QStringLiteral("book database not found: %1").arg(bookPath));
+    // Taken before the book is read, so that a book changed during the build is seen by
+    // the next check.
+    const QByteArray digest =
+        bookDigest.isEmpty()
+            ? db::sourceDigest(bookPath, db::CarriedDigest::OnReadOnlyMedium, cancel)
+            : bookDigest;
+    if (digest.isEmpty())
+        return false; // cancelled while reading
     QDir().mkpath(QFileInfo(indexPath).absolutePath());
+    removeStaleIndexParts(QFileInfo(indexPath).absolutePath());
     const QString temporary =
         QStringLiteral("%1.%2-%3.part")
             .arg(indexPath)
@@ -335,6 +360,7 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
                 index.prepare(QStringLiteral("INSERT INTO Meta (Key, Value) VALUES (?1, ?2)"));
             meta.bind(1, QStringLiteral("format")).bind(2, QString::number(kFormat)).exec();
             meta.bind(1, QStringLiteral("book")).bind(2, key).exec();
+            meta.bind(1, QStringLiteral("digest")).bind(2, QString::fromLatin1(digest)).exec();
             meta.bind(1, QStringLiteral("complete")).bind(2, QStringLiteral("1")).exec();
             tx.commit();
             complete = counter.finish();
@@ -360,10 +386,31 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
 QString ensureSearchIndex(const QString &bookPath, const QString &folder,
                           const BuildProgress &progress)
 {
+    if (folder.isEmpty())
+        return QString();
     const QString path = indexPathFor(folder, bookPath);
-    if (checkSearchIndex(path, bookKeyOf(bookPath)) == IndexState::Ready)
+    const QByteArray digest = db::sourceDigest(bookPath);
+    if (checkSearchIndex(path, bookKeyOf(bookPath), false, digest) == IndexState::Ready)
         return path;
-    return buildSearchIndex(bookPath, path, progress) ? path : QString();
+    return buildSearchIndex(bookPath, path, progress, nullptr, digest) ? path : QString();
+}
+
+void removeStaleIndexParts(const QString &folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList parts =
+        QDir(folder).entryInfoList({QStringLiteral("*.index.*.part")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &part : parts) {
+        // <index>.<pid>-<random>.part: a build of a program that still runs is left alone
+        // while it keeps writing.
+        const QString name = part.completeBaseName();
+        const QString pidText = name.section(QLatin1Char('.'), -1).section(QLatin1Char('-'), 0, 0);
+        bool ok = false;
+        const qint64 pid = pidText.toLongLong(&ok);
+        const bool idle = part.lastModified().secsTo(now) > 3600;
+        if (!ok || idle || !processRuns(pid))
+            QFile::remove(part.absoluteFilePath());
+    }
 }
 
 void createBookSearchIndexes(const db::Database &book)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -13,9 +14,13 @@ namespace vd::reader::search {
 // The search index of a book database: trigram tables over the folded page fields and a
 // vocabulary of the distinct Shakhes terms with their rows. It lives in the user's cache
 // folder, one file per book database, and names the book by its size, modification time
-// and header bytes; an index of another state of the book is never used.
+// and header bytes (checked at once) and by the digest of the whole file (checked in the
+// background, and by the tools before they answer); an index of another state of the
+// book is never used.
 
-// Where index files go: <XDG cache>/VellaDex/search.
+// Where index files go: <XDG cache>/VellaDex/search, or this run's own folder when the
+// cache cannot be written; empty when nothing can be written (searches run without an
+// index).
 QString defaultIndexFolder();
 // The index file of a book database in `folder`.
 QString indexPathFor(const QString &folder, const QString &bookPath);
@@ -24,10 +29,11 @@ QString bookKeyOf(const QString &bookPath);
 
 enum class IndexState { Missing, Stale, Damaged, Ready };
 
-// Looks at an index file: made for `bookKey`, complete, of this format, and (with
-// `thorough`) passing SQLite's quick check. Never throws.
-IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey,
-                            bool thorough = false);
+// Looks at an index file: made for `bookKey`, complete, of this format, (with
+// `thorough`) passing SQLite's quick check, and (with a `bookDigest`, db::sourceDigest of
+// the book) made from a book of that digest. Never throws.
+IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bool thorough = false,
+                            const QByteArray &bookDigest = {});
 
 // Progress of a build: units done of a total. Returning false cancels the build.
 using BuildProgress = std::function<bool(qint64 done, qint64 total)>;
@@ -38,13 +44,21 @@ using BuildProgress = std::function<bool(qint64 done, qint64 total)>;
 // `cancel`, which is also looked at while SQLite merges and indexes the tables (steps
 // that report no progress of their own), so a build stops soon in any phase. Throws
 // vd::db::DbError.
+// `bookDigest` is the book's digest when the caller has just taken it (else it is taken
+// here). Part files that killed builds left in the folder are removed first.
 bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
-                      const BuildProgress &progress = {}, const std::atomic_bool *cancel = nullptr);
+                      const BuildProgress &progress = {}, const std::atomic_bool *cancel = nullptr,
+                      const QByteArray &bookDigest = {});
 
-// Returns the path of a ready index of the book, building it first when it is missing,
-// stale or damaged; empty when a build was cancelled. Throws vd::db::DbError.
+// Returns the path of a ready index of the book, made from the book as its whole file is
+// now, building it first when it is missing, stale or damaged; empty when a build was
+// cancelled or `folder` is empty. Throws vd::db::DbError.
 QString ensureSearchIndex(const QString &bookPath, const QString &folder,
                           const BuildProgress &progress = {});
+
+// Removes the part files in `folder` that no build is writing any more: their program
+// has ended, or they have not been written to for an hour.
+void removeStaleIndexParts(const QString &folder);
 
 // Creates (when missing) the indexes of the book database that the search statements
 // rely on for their joins and code tests; docs/library-format.md lists them. A book

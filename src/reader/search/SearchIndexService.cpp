@@ -1,5 +1,6 @@
 #include "reader/search/SearchIndexService.h"
 
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/Sqlite.h"
 #include "reader/search/SearchIndex.h"
 
@@ -24,12 +25,15 @@ void SearchIndexService::open(const QString &bookPath)
     stop();
     m_bookPath = bookPath;
     m_ready.clear();
+    // Nowhere to keep an index: the searches use the plain statements.
+    if (m_folder.isEmpty())
+        return;
     startWork(false);
 }
 
 void SearchIndexService::rebuild()
 {
-    if (m_bookPath.isEmpty())
+    if (m_bookPath.isEmpty() || m_folder.isEmpty())
         return;
     stop();
     m_ready.clear();
@@ -65,8 +69,14 @@ void SearchIndexService::startWork(bool forceBuild)
         };
         try {
             const QString key = bookKeyOf(bookPath);
-            // A thorough look costs a read of the file, here in the background.
-            if (!forceBuild && checkSearchIndex(path, key, true) == IndexState::Ready) {
+            // The book's whole digest and a thorough look at the index cost a read of
+            // each file, here in the background: an index of an edition copied over with
+            // the same size and time is rebuilt.
+            const QByteArray digest =
+                db::sourceDigest(bookPath, db::CarriedDigest::OnReadOnlyMedium, cancel.get());
+            if (digest.isEmpty())
+                return; // stopped
+            if (!forceBuild && checkSearchIndex(path, key, true, digest) == IndexState::Ready) {
                 post([path](SearchIndexService &s) {
                     s.m_ready = path;
                     Q_EMIT s.ready(path);
@@ -84,7 +94,7 @@ void SearchIndexService::startWork(bool forceBuild)
                     }
                     return !cancel->load();
                 },
-                cancel.get());
+                cancel.get(), digest);
             if (built)
                 post([path](SearchIndexService &s) {
                     s.m_ready = path;

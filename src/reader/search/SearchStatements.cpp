@@ -37,7 +37,7 @@ bool hasWildcard(const QString &text)
 }
 
 // The word condition of the index-term engine on a term column, by mode. Both sides are
-// folded; equality ignores ASCII case, as LIKE does.
+// folded, letters and case alike, so LIKE and NOCASE find nothing more to ignore.
 QString termCondition(const QString &column, SearchMode mode, const QString &folded, Binder &binder)
 {
     const QString term = QStringLiteral("vd_fold(%1)").arg(column);

@@ -1,6 +1,7 @@
 #include "AccessFixture.h"
 
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/access/AccessLibrary.h"
@@ -163,6 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("cut inside the header") << "cut 100"
                                                << "header page";
+        QTest::newRow("header page only") << "cut 4096"
+                                          << "no data page";
         QTest::newRow("cut to two pages") << "cut 8192"
                                           << "truncated";
         QTest::newRow("cut inside a page") << "cut 300000"
@@ -522,6 +525,43 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(running));
     }
 
+    // An edition copied over the first with the same size and time, changed only past the
+    // first pages: the cheap stamp takes the old mirror (the reader's start, which checks
+    // the whole file later), the whole-file check sees the change and builds the mirror
+    // anew from the new text.
+    void editionWithTheSameSizeAndTimeIsSeen()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("VellaDex.vdb"));
+        QVERIFY(copyJetFixture(QStringLiteral("book-small-pw-Ab3x.vdb"), source));
+        const MirrorCache cache(QStringLiteral("access"), dir.filePath(QStringLiteral("cache")));
+        auto pageFour = [](const QString &mirror) {
+            Statement s = Database::openImmutable(mirror).prepare(
+                QStringLiteral("SELECT Dsc FROM BookTree WHERE Cod = '0000000004'"));
+            return s.next() ? s.rawText(0) : QString();
+        };
+        const QString first = JetMirrorImporter({}, cache).mirrorOf(source, kJetPassword);
+        QVERIFY(pageFour(first).contains(QStringLiteral("صفحه 4")));
+        const SourceStamp stamp = stampOf(source);
+        QVERIFY(vd::test::editJetPageFourInPlace(source));
+        QCOMPARE(stampOf(source), stamp);
+
+        JetMirrorImporter quick({}, cache, MirrorCache(QStringLiteral("indexed")),
+                                SourceCheck::Stamp);
+        QCOMPARE(quick.mirrorOf(source, kJetPassword), first);
+        QVERIFY(quick.lastWasCached());
+        QVERIFY(!mirrorMatchesDigest(first, sourceDigest(source)));
+
+        JetMirrorImporter whole({}, cache);
+        const QString second = whole.mirrorOf(source, kJetPassword);
+        QVERIFY(!whole.lastWasCached());
+        QVERIFY2(pageFour(second).contains(QStringLiteral("صفحه 9")), qPrintable(pageFour(second)));
+        QVERIFY(mirrorMatchesDigest(second, sourceDigest(source)));
+        // From then on the mirror is current: the next whole check keeps it.
+        whole.mirrorOf(source, kJetPassword);
+        QVERIFY(whole.lastWasCached());
+    }
+
     // Where the small helper was not installed, the reader program does its work.
     void readerStandsInForTheHelper()
     {
@@ -544,6 +584,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("stallMs");
         QTest::addColumn<QString>("reason");
         QTest::newRow("crash") << "kill -SEGV $$" << 60000 << "crashed";
+        QTest::newRow("killed") << "kill -KILL $$" << 60000 << "ended unexpectedly";
+        QTest::newRow("stopped") << "kill -TERM $$" << 60000 << "the next start reads";
         QTest::newRow("hang") << "exec sleep 60" << 300 << "stopped making progress";
         QTest::newRow("fails") << "echo 'import failed: the disk is full' >&2; exit 1" << 60000
                                << "the disk is full";

@@ -8,6 +8,7 @@
 #include "platform/db/Sqlite.h"
 #include "platform/db/access/AccessLibrary.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -52,6 +53,42 @@ class TestIndexedMirror : public QObject
     const QString kPassword = QStringLiteral("Pass#1");
 
 private Q_SLOTS:
+    // Another edition copied over the book with the same size, time and header, changed
+    // past the first 16 KB: taken on its stamp where the caller checks later (the reader),
+    // built anew where the whole file is checked (the tools, and the reader's reload).
+    void editionWithTheSameSizeAndTimeIsSeen()
+    {
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("VellaDex.vdb"));
+        writeBook(book, false, kPassword, 2000);
+        const MirrorCache plain(QStringLiteral("access"), dir.filePath("cache"));
+        const MirrorCache indexed(QStringLiteral("indexed"), dir.filePath("cache"));
+        const QString first = JetMirrorImporter({}, plain, indexed).indexedMirrorOf(book);
+        QCOMPARE(dscOf(Database::openImmutable(first), 1900), QStringLiteral("صفحه 1900"));
+        const vd::db::access::SourceStamp stamp = vd::db::access::stampOf(book);
+        {
+            QFile f(book);
+            const QDateTime modified = QFileInfo(f).lastModified();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const QByteArray old = QStringLiteral("صفحه 1900").toUtf8();
+            const qsizetype at = bytes.indexOf(old);
+            QVERIFY(at > 16384);
+            bytes.replace(at, old.size(), QStringLiteral("صفحه 1999").toUtf8());
+            QVERIFY(f.seek(0));
+            f.write(bytes);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(vd::db::access::stampOf(book), stamp);
+        JetMirrorImporter quick({}, plain, indexed, vd::db::access::SourceCheck::Stamp);
+        QCOMPARE(quick.indexedMirrorOf(book), first);
+        QVERIFY(quick.lastWasCached());
+        const QString second = JetMirrorImporter({}, plain, indexed).indexedMirrorOf(book);
+        QCOMPARE(dscOf(Database::openImmutable(second), 1900), QStringLiteral("صفحه 1999"));
+    }
+
     void libraryWithoutIndexesIsReadThroughAnIndexedCopy()
     {
         QTemporaryDir dir;

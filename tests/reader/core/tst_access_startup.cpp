@@ -8,6 +8,7 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/db/access/AccessLibrary.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/core/DataFiles.h"
 #include "reader/core/LibraryOpener.h"
@@ -290,6 +291,150 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(reader.readAllStandardError());
         QVERIFY2(reader.exitCode() == status, qPrintable(err));
         QCOMPARE(err.contains(startupErrorMessage()), damaged);
+    }
+
+    // No cache folder can be written: XDG_CACHE_HOME names a file, or a folder below a
+    // file (which holds for root as well). The reader and vd_search still open an Access
+    // library and an SQLite library without the reader's indexes, through a folder of the
+    // run that goes with it, and say once on stderr that the next start repeats the work.
+    void programsWithoutAWritableCache_data()
+    {
+        QTest::addColumn<bool>("access");
+        QTest::addColumn<QString>("belowFile");
+        QTest::addColumn<bool>("tempUsable");
+        QTest::newRow("access, cache is a file") << true << QString() << true;
+        QTest::newRow("access, cache below a file") << true << QStringLiteral("/cache") << true;
+        QTest::newRow("sqlite without indexes, cache is a file") << false << QString() << true;
+        QTest::newRow("sqlite without indexes, cache below a file")
+            << false << QStringLiteral("/cache") << true;
+#ifdef Q_OS_LINUX
+        QTest::newRow("access, memory only") << true << QString() << false;
+#endif
+    }
+    void programsWithoutAWritableCache()
+    {
+        QFETCH(bool, access);
+        QFETCH(QString, belowFile);
+        QFETCH(bool, tempUsable);
+        AccessLibrary lib;
+        const QDir demo(QStringLiteral(VD_BINARY_DIR "/demo-access"));
+        for (const QString &name :
+             {QStringLiteral("VellaDex.vdb"), QStringLiteral("VellaDexUser.vdb")}) {
+            QFile::remove(lib.path(name));
+            QVERIFY(QFile::copy(demo.filePath(name), lib.path(name)));
+            QFile::setPermissions(lib.path(name), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QDir().mkpath(lib.path(QStringLiteral("Template")));
+        for (const QString &name :
+             QDir(demo.filePath(QStringLiteral("Template"))).entryList(QDir::Files))
+            QVERIFY(QFile::copy(demo.filePath(QStringLiteral("Template/") + name),
+                                lib.path(QStringLiteral("Template/") + name)));
+        if (!access) {
+            // The same book as SQLite, as another tool might write it: no indexes.
+            QTemporaryDir mirrors;
+            const QString mirror =
+                vd::db::access::JetMirrorImporter(
+                    {}, vd::db::access::MirrorCache(QStringLiteral("access"), mirrors.path()))
+                    .mirrorOf(lib.book(), kJetPassword);
+            QFile::remove(lib.book());
+            QVERIFY(QFile::copy(mirror, lib.book()));
+            QFile::setPermissions(lib.book(), QFile::ReadOwner | QFile::WriteOwner);
+            const auto book = vd::db::Database::open(lib.book(), vd::db::Database::Mode::ReadWrite);
+            QStringList indexes;
+            vd::db::Statement s = book.prepare(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            while (s.next())
+                indexes << s.rawText(0);
+            for (const QString &index : indexes)
+                book.execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+            book.execute(QStringLiteral("DROP TABLE VdMirror"));
+            QVERIFY(!vd::db::missingBookIndexes(book).empty());
+        }
+        QCOMPARE(vd::db::detectFileKind(lib.book()),
+                 access ? vd::db::FileKind::Jet4 : vd::db::FileKind::Sqlite);
+
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("file"));
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QString temp = home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELLADEX_MESSAGES"), QStringLiteral("stderr"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), file + belowFile);
+        env.insert(QStringLiteral("TMPDIR"), tempUsable ? temp : file);
+        struct Run
+        {
+            int status;
+            QStringList lines;
+            QString errors;
+        };
+        auto run = [&](const QString &program, const QStringList &arguments) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(VD_BINARY_DIR "/bin/") + program, arguments);
+            Run r{-1, {}, {}};
+            if (!p.waitForFinished(120000))
+                return r;
+            r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            r.errors = QString::fromUtf8(p.readAllStandardError());
+            return r;
+        };
+        // The home page ends the program by its own command: a good start ends with 0.
+        const Run reader = run(QStringLiteral("VellaDexRead"), {lib.dir.path()});
+        QVERIFY2(reader.status == 0, qPrintable(reader.errors));
+        QCOMPARE(reader.errors.count(QStringLiteral("the next start")), 1);
+        QVERIFY(!reader.errors.contains(startupErrorMessage()));
+
+        const QStringList search{
+            lib.dir.path(),          QStringLiteral("متن"),    QStringLiteral("--kinds"),
+            QStringLiteral("1,2,3"), QStringLiteral("--lang"), QStringLiteral("99")};
+        const Run indexed = run(QStringLiteral("vd_search"), search);
+        QVERIFY2(indexed.status == 0, qPrintable(indexed.errors));
+        QCOMPARE(indexed.errors.count(QStringLiteral("the next start")), 1);
+        QVERIFY(!indexed.lines.isEmpty());
+        const Run plain = run(QStringLiteral("vd_search"), search + QStringList{"--plain"});
+        QVERIFY2(plain.status == 0, qPrintable(plain.errors));
+        QCOMPARE(plain.lines, indexed.lines);
+        // Each run's folder went with it.
+        QCOMPARE(QDir(temp).entryList({QStringLiteral("velladex-run-*")},
+                                      QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+        if (!tempUsable) {
+            const QString said =
+                reader.errors.section(QStringLiteral("in memory ("), 1).section(')', 0, 0);
+            QVERIFY2(said.startsWith(QStringLiteral("/dev/shm/velladex-run-")),
+                     qPrintable(reader.errors));
+            QVERIFY(!QFileInfo::exists(said));
+        }
+    }
+
+    // The tools answer from the book as its whole file is now: an edition copied over the
+    // first with the same size and time is searched, not the mirror of the old one.
+    void toolsAnswerFromACopiedOverEdition()
+    {
+        AccessLibrary lib;
+        auto search = [&](const QString &text) {
+            QProcess p;
+            p.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_search"),
+                    {lib.dir.path(), text, QStringLiteral("--mode"), QStringLiteral("exact"),
+                     QStringLiteral("--engine"), QStringLiteral("text"), QStringLiteral("--kinds"),
+                     QStringLiteral("2"), QStringLiteral("--lang"), QStringLiteral("99")});
+            p.waitForFinished(120000);
+            QStringList codes;
+            for (const QString &line :
+                 QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                codes << line.section('\t', 0, 0);
+            return p.exitCode() == 0 ? codes : QStringList{QStringLiteral("failed")};
+        };
+        const QString four = QStringLiteral("این متن صفحه 4 است");
+        const QString nine = QStringLiteral("این متن صفحه 9 است"); // page 9's own text
+        QCOMPARE(search(four), QStringList{"0000000004"});
+        QCOMPARE(search(nine), QStringList{"0000000009"});
+        QVERIFY(vd::test::editJetPageFourInPlace(lib.book()));
+        QCOMPARE(search(four), QStringList());
+        QCOMPARE(search(nine), (QStringList{"0000000004", "0000000009"}));
     }
 };
 

@@ -4,12 +4,14 @@
 
 #include "SearchFixture.h"
 #include "SearchLibrary.h"
+#include "platform/db/DerivedFiles.h"
 #include "reader/search/SearchExecution.h"
 #include "reader/search/SearchIndex.h"
 #include "reader/search/SearchIndexService.h"
 #include "reader/search/SearchRunner.h"
 #include "reader/search/SearchSession.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -48,6 +50,159 @@ private Q_SLOTS:
         QVERIFY(std::any_of(rows.begin(), rows.end(), [](const ResultRow &r) {
             return r.Cod == QLatin1String("0000000012");
         }));
+    }
+
+    // Another edition copied over the book with the same size, time and header (cp -p of
+    // a book whose writer left the same change counter), different only past the first
+    // 16 KB: the cheap key does not see it, the digest of the whole file does, and both
+    // the tools' ensureSearchIndex and the reader's background service build the index
+    // anew, so the new word is found.
+    void editionWithTheSameSizeAndTimeIsSeen()
+    {
+        SearchFixture fixture;
+        {
+            auto book =
+                vd::db::Database::open(fixture.bookPath(), vd::db::Database::Mode::ReadWrite);
+            // Long pages first, so that the changed page lies far into the file.
+            book.execute(QString::fromUtf8(
+                "INSERT INTO BookTree (Cod, LevelId, Name, LangCod, BookCod, Dsc) VALUES "
+                "('0000000012', 2, 'Long', 0, '0000000002', printf('%.40000c', 'x')),"
+                "('0000000013', 2, 'Marked', 0, '0000000002', 'کاروان رسید')"));
+        }
+        const QString before = QString::fromUtf8("کاروان");
+        const QString after = QString::fromUtf8("سفرهای"); // as many UTF-8 bytes
+        const SearchOptions findNew{after, SearchMode::Root, {true, true, true}, 99};
+        auto pagesWithNewWord = [&](const QString &index) {
+            const vd::db::Database db = openSearchConnection(fixture.bookPath(), index);
+            QStringList codes;
+            for (const ResultRow &r :
+                 runPlan(db, SearchWithoutShakhes(findNew, {}, !index.isEmpty())))
+                codes << r.Cod;
+            return codes;
+        };
+        QTemporaryDir tools, reader;
+        const QString path = ensureSearchIndex(fixture.bookPath(), tools.path());
+        QVERIFY(
+            buildSearchIndex(fixture.bookPath(), indexPathFor(reader.path(), fixture.bookPath())));
+        QCOMPARE(pagesWithNewWord(path), QStringList());
+
+        const QString key = bookKeyOf(fixture.bookPath());
+        {
+            QFile file(fixture.bookPath());
+            const QDateTime modified = QFileInfo(file).lastModified();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const qsizetype at = bytes.indexOf(before.toUtf8());
+            QVERIFY(at > 16384);
+            QCOMPARE(after.toUtf8().size(), before.toUtf8().size());
+            bytes.replace(at, before.toUtf8().size(), after.toUtf8());
+            QVERIFY(file.seek(0));
+            file.write(bytes);
+            file.close();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(bookKeyOf(fixture.bookPath()), key);
+        QCOMPARE(pagesWithNewWord(QString()), QStringList{QStringLiteral("0000000013")});
+        const QByteArray digest = vd::db::sourceDigest(fixture.bookPath());
+        QCOMPARE(checkSearchIndex(path, key, true), IndexState::Ready);
+        QCOMPARE(checkSearchIndex(path, key, true, digest), IndexState::Stale);
+
+        // The tools' way: checked and rebuilt before the answer.
+        QCOMPARE(ensureSearchIndex(fixture.bookPath(), tools.path()), path);
+        QCOMPARE(pagesWithNewWord(path), QStringList{QStringLiteral("0000000013")});
+
+        // The reader's way: accepted at once, checked and rebuilt in the background.
+        SearchIndexService service(reader.path());
+        QSignalSpy progress(&service, &SearchIndexService::progress);
+        QSignalSpy ready(&service, &SearchIndexService::ready);
+        service.open(fixture.bookPath());
+        QTRY_COMPARE(ready.count(), 1);
+        QVERIFY(!progress.isEmpty()); // built, not taken as it was
+        QCOMPARE(pagesWithNewWord(service.readyPath()), QStringList{QStringLiteral("0000000013")});
+        QCOMPARE(checkSearchIndex(service.readyPath(), key, true, digest), IndexState::Ready);
+    }
+
+    // Case is ignored for every letter, on both sides, by the plain statements and by the
+    // index alike: "NAÏVE", "naïve" and "Naïve" find the same pages, in every mode and both
+    // engines; a text that differs in more than case is not found.
+    void caseIsIgnoredForEveryLetter_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("mode");
+        for (const SearchEngine e : {SearchEngine::IndexTerms, SearchEngine::FullText})
+            for (const SearchMode m :
+                 {SearchMode::Root, SearchMode::Prefix, SearchMode::Suffix, SearchMode::Exact})
+                QTest::addRow("%s, mode %d", e == SearchEngine::FullText ? "full text" : "terms",
+                              int(m))
+                    << int(e) << int(m);
+    }
+    void caseIsIgnoredForEveryLetter()
+    {
+        QFETCH(int, engine);
+        QFETCH(int, mode);
+        SearchFixture fixture;
+        {
+            auto book =
+                vd::db::Database::open(fixture.bookPath(), vd::db::Database::Mode::ReadWrite);
+            book.execute(QString::fromUtf8(
+                "INSERT INTO BookTree (Cod, LevelId, Name, Type, LinkCod, LangCod, BookCod, Dsc) "
+                "VALUES ('0000000013', 2, 'Naïve', 2, '', 0, '0000000010', 'a naïve reader'),"
+                "('0000000014', 2, 'ART', 2, '', 0, '0000000010', 'NAÏVE ART'),"
+                "('0000000015', 2, 'Other', 2, '', 0, '0000000010', 'naive without the diaeresis');"
+                "INSERT INTO Shakhes (Cod, LevelId, Name, NameBefore, NameAfter, Kind) VALUES "
+                "('0000000013', 2, 'Naïve', '', '', 1), ('0000000013', 2, 'naïve', 'a', 'reader', 2),"
+                "('0000000014', 2, 'NAÏVE', '', 'ART', 2), ('0000000014', 2, 'NAÏVETÉ', '', '', 2),"
+                "('0000000013', 2, 'unNaïve', '', '', 2);"));
+        }
+        QTemporaryDir cache;
+        const QString index = ensureSearchIndex(fixture.bookPath(), cache.path());
+        QVERIFY(!index.isEmpty());
+        const vd::db::Database plain = openSearchConnection(fixture.bookPath(), QString());
+        const vd::db::Database indexed = openSearchConnection(fixture.bookPath(), index);
+        auto pages = [&](const QString &text, bool useIndex) {
+            const SearchOptions o{text, SearchMode(mode), {true, true, true}, 99};
+            QStringList codes;
+            for (const ResultRow &r : runPlan(useIndex ? indexed : plain,
+                                              buildSearch(SearchEngine(engine), o, {}, useIndex)))
+                codes << r.Cod;
+            codes.sort();
+            codes.removeDuplicates();
+            return codes;
+        };
+        const QStringList found = pages(QStringLiteral("naïve"), false);
+        QVERIFY(!found.isEmpty());
+        QVERIFY(!found.contains(QStringLiteral("0000000015")));
+        for (const QString &text :
+             {QStringLiteral("NAÏVE"), QStringLiteral("Naïve"), QStringLiteral("naïve")})
+            for (const bool useIndex : {false, true})
+                QVERIFY2(pages(text, useIndex) == found,
+                         qPrintable(text + (useIndex ? " indexed: " : " plain: ") +
+                                    pages(text, useIndex).join(',') + " / " + found.join(',')));
+    }
+
+    // Part files of builds that were killed go at the next build; one that a running build
+    // is writing stays.
+    void killedBuildsLeaveNoParts()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        const QString path = indexPathFor(cache.path(), fixture.bookPath());
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/true"));
+        QVERIFY(gone.waitForFinished());
+        const QString dead = QStringLiteral("%1.%2-0000abcd.part")
+                                 .arg(path)
+                                 .arg(gone.processId() ? gone.processId() : 999999);
+        const QString deadToo = cache.filePath(QStringLiteral("other.index.999999-00001234.part"));
+        const QString running =
+            QStringLiteral("%1.%2-00005678.part").arg(path).arg(QCoreApplication::applicationPid());
+        for (const QString &part : {dead, deadToo, running})
+            QVERIFY(QFile(part).open(QIODevice::WriteOnly));
+        QVERIFY(buildSearchIndex(fixture.bookPath(), path));
+        QVERIFY(!QFile::exists(dead));
+        QVERIFY(!QFile::exists(deadToo));
+        QVERIFY(QFile::exists(running));
     }
 
     void damagedIndexIsRebuilt()

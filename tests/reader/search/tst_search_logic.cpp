@@ -60,13 +60,62 @@ class SearchLogicTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Case is folded as Unicode's simple folding does, beside the two letters, and no
+    // character changes its UTF-16 length, so positions in a folded text are positions in
+    // the original; the UTF-8 fold gives the same text as the UTF-16 one.
+    void caseFolding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("latin") << QStringLiteral("NAÏVE Naïve") << QStringLiteral("naïve naïve");
+        QTest::newRow("greek, final sigma too")
+            << QStringLiteral("ΣΟΦΙΑ σοφίας") << QStringLiteral("σοφια σοφίασ");
+        QTest::newRow("cyrillic") << QStringLiteral("МИР") << QStringLiteral("мир");
+        QTest::newRow("kelvin sign, fewer UTF-8 bytes")
+            << QStringLiteral("\u212A") << QStringLiteral("k");
+        QTest::newRow("capital sharp s stays one letter")
+            << QStringLiteral("STRAẞE") << QStringLiteral("straße");
+        QTest::newRow("more UTF-8 bytes") << QStringLiteral("\u023A") << QStringLiteral("\u2C65");
+        QTest::newRow("outside the first plane")
+            << QStringLiteral("\U00010400") << QStringLiteral("\U00010428");
+        QTest::newRow("persian with arabic letters")
+            << QStringLiteral("كتاب ABC ي") << QStringLiteral("کتاب abc ی");
+        QTest::newRow("zero-width non-joiner kept")
+            << QStringLiteral("می\u200Cروم X") << QStringLiteral("می\u200Cروم x");
+    }
+    void caseFolding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(foldLetters(text), folded);
+        QCOMPARE(QString::fromUtf8(foldUtf8(text.toUtf8())), folded);
+    }
+    void caseFoldingKeepsEveryLength()
+    {
+        QString all;
+        for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QString one = QString::fromUcs4(&c, 1);
+            const QString f = foldLetters(one);
+            if (f.size() != one.size())
+                QFAIL(qPrintable(QStringLiteral("U+%1 changes its length").arg(uint(c), 4, 16)));
+            all += one;
+        }
+        QCOMPARE(QString::fromUtf8(foldUtf8(all.toUtf8())), foldLetters(all));
+        // Bytes that start no UTF-8 sequence are kept as they are.
+        QCOMPARE(foldUtf8(QByteArray("A\xFF\xC3"
+                                     "B")),
+                 QByteArray("a\xFF\xC3"
+                            "b"));
+    }
+
     void folding()
     {
         QCOMPARE(foldLetters(QStringLiteral("كيك")), QStringLiteral("کیک"));
-        QCOMPARE(foldLetters(QStringLiteral("Book ی")), QStringLiteral("Book ی"));
-        QByteArray utf8 = QStringLiteral("ياري كتاب").toUtf8();
-        foldUtf8(utf8.data(), utf8.size());
-        QCOMPARE(QString::fromUtf8(utf8), QStringLiteral("یاری کتاب"));
+        QCOMPARE(foldLetters(QStringLiteral("Book ی")), QStringLiteral("book ی"));
+        QCOMPARE(QString::fromUtf8(foldUtf8(QStringLiteral("ياري كتاب").toUtf8())),
+                 QStringLiteral("یاری کتاب"));
 
         QTemporaryDir dir;
         const vd::db::Database db = vd::db::Database::open(dir.filePath(QStringLiteral("f.db")),
@@ -149,12 +198,23 @@ private Q_SLOTS:
         QCOMPARE(out.coloured, 3);
         QCOMPARE(colourAt(doc, 0).rgb(), QColor(Qt::black).rgb());
 
-        // Matching case: "book" is not "Book".
+        // Case is ignored as the search ignores it: "book" is "Book", and a hit keeps its
+        // place and length in the text as shown.
         QTextDocument latin;
-        latin.setPlainText(QStringLiteral("Book book"));
+        latin.setPlainText(QStringLiteral("Book book \u212Aelvin NAÏVE"));
         out = colourHits(latin, {QStringLiteral("book"), {}}, red);
+        QCOMPARE(out.coloured, 2);
+        QCOMPARE(out.firstHit, 0);
+        QCOMPARE(colourAt(latin, 0), red);
+        QCOMPARE(colourAt(latin, 5), red);
+        QTextDocument named;
+        named.setPlainText(QStringLiteral("\u212Aelvin NAÏVE"));
+        out = colourHits(named, {QStringLiteral("naïve"), {}}, red);
         QCOMPARE(out.coloured, 1);
-        QCOMPARE(out.firstHit, 5);
+        QCOMPARE(out.firstHit, 7);
+        QCOMPARE(out.firstHitLength, 5);
+        QCOMPARE(colourAt(named, 11), red);
+        QCOMPARE(colourAt(named, 6).rgb(), QColor(Qt::black).rgb());
     }
 
     void colouringFoldsLetters()

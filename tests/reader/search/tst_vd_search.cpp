@@ -20,11 +20,13 @@ class VdSearchTest : public QObject
         QString errors;
     };
 
-    Run run(const QStringList &arguments, const QString &cache = {})
+    Run run(const QStringList &arguments, const QString &cache = {}, const QString &temp = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.isEmpty() ? m_cache.path() : cache);
+        if (!temp.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), temp);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_search"), arguments);
         [&] { QVERIFY(process.waitForFinished(120000)); }();
@@ -131,10 +133,23 @@ private Q_SLOTS:
                  qPrintable(r.errors));
     }
 
-    // The index only makes a search fast: a cache folder that cannot hold it leaves the
-    // plain statements, with the same rows and a word on stderr.
+    // A cache folder that cannot hold the index (a file, or a folder below a file, which
+    // holds for root too): the index goes to a folder of this run, removed at its end,
+    // and stderr says once that the next start builds it again. The rows are the plain
+    // statements' rows; --plain runs as well. Nothing can be written at all (the
+    // temporary folder is no folder either): the plain statements answer.
+    void unusableCacheSearchesPlain_data()
+    {
+        QTest::addColumn<QString>("cacheBelowFile");
+        QTest::addColumn<bool>("tempUsable");
+        QTest::newRow("cache is a file") << QString() << true;
+        QTest::newRow("cache below a file") << QStringLiteral("/below") << true;
+        QTest::newRow("nothing writable") << QString() << false;
+    }
     void unusableCacheSearchesPlain()
     {
+        QFETCH(QString, cacheBelowFile);
+        QFETCH(bool, tempUsable);
         QTemporaryDir other;
         const QString notAFolder = other.filePath(QStringLiteral("file"));
         QFile file(notAFolder);
@@ -143,13 +158,30 @@ private Q_SLOTS:
         const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
                                     QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
                                     QStringLiteral("--lang"),  QStringLiteral("99")};
-        Run cacheless = run(arguments, notAFolder);
-        QCOMPARE(cacheless.status, 0);
-        QVERIFY2(cacheless.errors.contains(QLatin1String("without the search index")),
-                 qPrintable(cacheless.errors));
-        Run plain = run(arguments + QStringList{QStringLiteral("--plain")});
-        QVERIFY(!plain.lines.isEmpty());
-        QCOMPARE(cacheless.lines, plain.lines);
+        const QString cache = notAFolder + cacheBelowFile;
+        const QString temp = tempUsable ? other.filePath(QStringLiteral("tmp")) : notAFolder;
+        QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("tmp"))));
+        for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--plain")}}) {
+            Run cacheless = run(arguments + extra, cache, temp);
+            QCOMPARE(cacheless.status, 0);
+            QCOMPARE(cacheless.errors.count(QLatin1String("the next start")), 1);
+            QVERIFY2(cacheless.errors.contains(QLatin1String("cannot be written")),
+                     qPrintable(cacheless.errors));
+            // The run's own folder went with the run.
+            QCOMPARE(QDir(temp).entryList({QStringLiteral("velladex-run-*")},
+                                          QDir::AllEntries | QDir::Hidden),
+                     QStringList());
+            if (!tempUsable && cacheless.errors.contains(QLatin1String("in memory ("))) {
+                // Linux's memory file system took the run's folder; it went with the run.
+                const QString said = cacheless.errors.section(QStringLiteral("in memory ("), 1)
+                                         .section(QLatin1Char(')'), 0, 0);
+                QVERIFY(said.startsWith(QStringLiteral("/dev/shm/")));
+                QVERIFY(!QFileInfo::exists(said));
+            }
+            Run plain = run(arguments + QStringList{QStringLiteral("--plain")});
+            QVERIFY(!plain.lines.isEmpty());
+            QCOMPARE(cacheless.lines, plain.lines);
+        }
     }
 
     // An index that passes the look at its tables but fails the search: the rows come

@@ -1,5 +1,6 @@
 #include "platform/db/access/AccessLibrary.h"
 
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
 #include "platform/db/access/JetHeader.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -85,20 +87,49 @@ void convertUserDatabase(const QString &source, const QString &target,
 } // namespace
 
 JetMirrorImporter::JetMirrorImporter(ImportHelperOptions options, MirrorCache cache,
-                                     MirrorCache indexedCache)
+                                     MirrorCache indexedCache, SourceCheck check)
     : m_options(std::move(options)), m_cache(std::move(cache)),
-      m_indexedCache(std::move(indexedCache))
+      m_indexedCache(std::move(indexedCache)), m_check(check)
 {}
 
-QString JetMirrorImporter::indexedMirrorOf(const QString &sqlitePath)
+bool mirrorMatchesDigest(const QString &mirrorPath, const QByteArray &digest)
+{
+    return !digest.isEmpty() && MirrorCache::digestOf(mirrorPath) == digest;
+}
+
+QByteArray JetMirrorImporter::digestOf(const QString &source)
+{
+    if (!m_knownDigest.isEmpty())
+        return std::exchange(m_knownDigest, QByteArray());
+    return sourceDigest(source);
+}
+
+QString JetMirrorImporter::current(const MirrorCache &cache, const QString &source,
+                                   const SourceStamp &stamp, const MirrorCache::Fill &fill)
 {
     m_lastWasCached = false;
-    const SourceStamp stamp = stampOf(sqlitePath);
-    if (const QString cached = m_indexedCache.find(sqlitePath, stamp); !cached.isEmpty()) {
+    const QString cached = cache.find(source, stamp);
+    if (!cached.isEmpty() && m_check == SourceCheck::Stamp && m_knownDigest.isEmpty()) {
         m_lastWasCached = true;
         return cached;
     }
-    return m_indexedCache.build(sqlitePath, stamp, [&](const QString &temporaryPath) {
+    // The digest is taken before the import reads the file: a source that changes
+    // during the build is then seen by the next check.
+    const QByteArray digest = digestOf(source);
+    if (!cached.isEmpty() && mirrorMatchesDigest(cached, digest)) {
+        m_lastWasCached = true;
+        return cached;
+    }
+    return cache.build(source, stamp, digest, fill);
+}
+
+QString JetMirrorImporter::indexedMirrorOf(const QString &sqlitePath)
+{
+    const SourceStamp stamp = stampOf(sqlitePath);
+    // Nowhere to keep a copy: the library is read as it is, without the indexes.
+    if (m_indexedCache.folder().isEmpty())
+        return QString();
+    return current(m_indexedCache, sqlitePath, stamp, [&](const QString &temporaryPath) {
         const Database source = Database::openImmutable(sqlitePath);
         const Database copy = Database::open(temporaryPath, Database::Mode::Create);
         sqlite3_backup *backup =
@@ -129,11 +160,7 @@ QString JetMirrorImporter::mirrorOf(const QString &jetPath, const QString &passw
     const JetHeader header = readJetHeader(jetPath);
     checkJetAccess(jetPath, header, password);
     const SourceStamp stamp = stampOf(jetPath, 4 * qint64(header.pageSize));
-    if (const QString cached = m_cache.find(jetPath, stamp); !cached.isEmpty()) {
-        m_lastWasCached = true;
-        return cached;
-    }
-    return m_cache.build(jetPath, stamp, [&](const QString &temporaryPath) {
+    return current(m_cache, jetPath, stamp, [&](const QString &temporaryPath) {
         runImportHelper(QStringLiteral("book"), jetPath, temporaryPath, m_options);
     });
 }
@@ -171,9 +198,12 @@ QString readOnlyUserDatabase(const QString &jetUserPath, const ImportHelperOptio
         return fallback;
     const JetHeader header = readUserHeader(jetUserPath);
     const SourceStamp stamp = stampOf(jetUserPath, 4 * qint64(header.pageSize));
-    if (const QString cached = cache.find(jetUserPath, stamp); !cached.isEmpty())
+    // Read by the tools, which answer only from the file as it is now.
+    const QByteArray digest = sourceDigest(jetUserPath);
+    if (const QString cached = cache.find(jetUserPath, stamp);
+        !cached.isEmpty() && mirrorMatchesDigest(cached, digest))
         return cached;
-    return cache.build(jetUserPath, stamp, [&](const QString &temporaryPath) {
+    return cache.build(jetUserPath, stamp, digest, [&](const QString &temporaryPath) {
         runImportHelper(QStringLiteral("user"), jetUserPath, temporaryPath, options);
     });
 }

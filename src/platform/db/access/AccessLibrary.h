@@ -6,6 +6,16 @@
 
 namespace vd::db::access {
 
+// How a mirror found in the cache is matched to its source.
+enum class SourceCheck {
+    // By the cheap stamp only; the caller checks the whole file's digest later (the
+    // reader, after its window is up).
+    Stamp,
+    // By the stamp and the digest of the whole file (the command-line tools, before they
+    // answer).
+    WholeFile,
+};
+
 // Opens Access book databases as they are: the header's password is checked here, then
 // the file is mirrored into SQLite by the import helper, once per state of the file.
 class JetMirrorImporter : public AccessImporter
@@ -13,7 +23,8 @@ class JetMirrorImporter : public AccessImporter
 public:
     explicit JetMirrorImporter(ImportHelperOptions options = {},
                                MirrorCache cache = MirrorCache(QStringLiteral("access")),
-                               MirrorCache indexedCache = MirrorCache(QStringLiteral("indexed")));
+                               MirrorCache indexedCache = MirrorCache(QStringLiteral("indexed")),
+                               SourceCheck check = SourceCheck::WholeFile);
 
     QString mirrorOf(const QString &jetPath, const QString &password) override;
     // An SQLite library without the reader's indexes: a copy (SQLite's online backup, so
@@ -25,12 +36,25 @@ public:
     bool lastWasCached() const { return m_lastWasCached; }
     const MirrorCache &cache() const { return m_cache; }
 
+    // The source's digest (db::sourceDigest) when the caller has just taken it: the next
+    // mirror is matched to it and built with it, without reading the file again.
+    void setSourceDigest(const QByteArray &digest) { m_knownDigest = digest; }
+
 private:
+    QByteArray digestOf(const QString &source);
+    QString current(const MirrorCache &cache, const QString &source, const SourceStamp &stamp,
+                    const MirrorCache::Fill &fill);
+
     ImportHelperOptions m_options;
     MirrorCache m_cache;
     MirrorCache m_indexedCache;
+    SourceCheck m_check;
+    QByteArray m_knownDigest;
     bool m_lastWasCached = false;
 };
+
+// Whether the mirror at `mirrorPath` was made from the source whose digest is `digest`.
+bool mirrorMatchesDigest(const QString &mirrorPath, const QByteArray &digest);
 
 // Where a migrated user database lives when its library folder cannot be written:
 // a folder per library below the user's data folder (XDG_DATA_HOME, ~/.local/share).

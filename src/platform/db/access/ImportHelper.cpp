@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+
 namespace vd::db::access {
 
 QString defaultImportProgram()
@@ -93,10 +95,22 @@ void runImportHelper(const QString &kind, const QString &source, const QString &
         throw DbError(QStringLiteral("reading the Access file %1 stopped making progress; the file "
                                      "is probably damaged")
                           .arg(name));
-    if (helper.exitStatus() == QProcess::CrashExit)
+    if (helper.exitStatus() == QProcess::CrashExit) {
+#ifndef Q_OS_WIN
+        // Ended from outside (killed, the session logging out): nothing is wrong with the
+        // file. QProcess gives a crashed child's signal as its exit code.
+        const int signal = helper.exitCode();
+        if (signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP ||
+            signal == SIGQUIT)
+            throw DbError(QStringLiteral("the Access import helper ended unexpectedly while "
+                                         "reading %1 (it was stopped); the next start reads the "
+                                         "file again")
+                              .arg(name));
+#endif
         throw DbError(QStringLiteral("reading the Access file %1 crashed the importer; the file is "
                                      "probably damaged")
                           .arg(name));
+    }
     if (helper.exitCode() != 0) {
         // The helper's own reason has its own prefix; libmdb prints "error: " lines too.
         QString reason;

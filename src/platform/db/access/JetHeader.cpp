@@ -148,6 +148,10 @@ JetHeader readJetHeader(const QString &path)
         }
     }();
     const qint64 size = file.size();
+    if (size == h.pageSize)
+        throw DbError(QStringLiteral("%1 is truncated or damaged: it holds its header page and no "
+                                     "data page")
+                          .arg(path));
     if (size < kJetMinimumPages * h.pageSize || size % h.pageSize != 0)
         throw DbError(QStringLiteral("%1 is truncated or damaged: %2 bytes is not a whole number "
                                      "of %3-byte pages")

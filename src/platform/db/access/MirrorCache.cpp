@@ -1,5 +1,6 @@
 #include "platform/db/access/MirrorCache.h"
 
+#include "platform/db/DerivedFiles.h"
 #include "platform/db/Sqlite.h"
 
 #include <QCryptographicHash>
@@ -55,13 +56,16 @@ bool sqliteFileLooksWhole(const QString &path)
 }
 
 MirrorCache::MirrorCache(const QString &kind, const QString &root)
-    : m_folder((root.isEmpty() ? defaultRoot() : root) + QLatin1Char('/') + kind)
-{}
+{
+    const QString base = root.isEmpty() ? defaultRoot() : root;
+    // No folder at all (nothing can be written): nothing is found and builds refuse.
+    if (!base.isEmpty())
+        m_folder = base + QLatin1Char('/') + kind;
+}
 
 QString MirrorCache::defaultRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/VellaDex/mirrors");
+    return derivedFilesFolder(QStringLiteral("mirrors"));
 }
 
 QString MirrorCache::mirrorPath(const QString &source) const
@@ -75,6 +79,8 @@ QString MirrorCache::mirrorPath(const QString &source) const
 
 QString MirrorCache::find(const QString &source, const SourceStamp &stamp) const
 {
+    if (m_folder.isEmpty())
+        return QString();
     const QString path = mirrorPath(source);
     if (!sqliteFileLooksWhole(path))
         return QString();
@@ -93,8 +99,24 @@ QString MirrorCache::find(const QString &source, const SourceStamp &stamp) const
     }
 }
 
-QString MirrorCache::build(const QString &source, const SourceStamp &stamp, const Fill &fill) const
+QByteArray MirrorCache::digestOf(const QString &mirrorPath)
 {
+    try {
+        const Database db = Database::open(mirrorPath, Database::Mode::ReadOnly);
+        Statement s = db.prepare(QStringLiteral("SELECT Digest FROM VdMirror"));
+        return s.next() ? s.blob(u"Digest") : QByteArray();
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+QString MirrorCache::build(const QString &source, const SourceStamp &stamp,
+                           const QByteArray &digest, const Fill &fill) const
+{
+    if (m_folder.isEmpty())
+        throw DbError(QStringLiteral("no folder can hold the mirror of %1: neither the cache "
+                                     "folder nor a temporary folder can be written")
+                          .arg(source));
     if (!QDir().mkpath(m_folder))
         throw DbError(QStringLiteral("the cache folder %1 cannot be created").arg(m_folder));
     const QString path = mirrorPath(source);
@@ -118,14 +140,16 @@ QString MirrorCache::build(const QString &source, const SourceStamp &stamp, cons
         const Database db = Database::open(tempPath, Database::Mode::ReadWrite);
         Transaction tx(db);
         db.execute(QStringLiteral("CREATE TABLE VdMirror (Source TEXT, Size INTEGER, Modified "
-                                  "INTEGER, HeaderHash BLOB, Format INTEGER)"));
-        Statement s = db.prepare(QStringLiteral("INSERT INTO VdMirror (Source, Size, Modified, "
-                                                "HeaderHash, Format) VALUES (?1, ?2, ?3, ?4, ?5)"));
+                                  "INTEGER, HeaderHash BLOB, Format INTEGER, Digest BLOB)"));
+        Statement s = db.prepare(
+            QStringLiteral("INSERT INTO VdMirror (Source, Size, Modified, HeaderHash, Format, "
+                           "Digest) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
         s.bind(1, QFileInfo(source).absoluteFilePath())
             .bind(2, stamp.size)
             .bind(3, stamp.modifiedMs)
             .bind(4, stamp.headerHash)
-            .bind(5, kFormat);
+            .bind(5, kFormat)
+            .bind(6, digest);
         s.exec();
         tx.commit();
     }

@@ -28,8 +28,8 @@ SourceStamp stampOf(const QString &source, qint64 headerBytes = 16384);
 class MirrorCache
 {
 public:
-    // Mirrors of one kind (a folder below the cache) under `root`; by default the user's
-    // cache folder (XDG_CACHE_HOME, ~/.cache).
+    // Mirrors of one kind (a folder below the cache) under `root`; by default the folder
+    // for derived files (db::derivedFilesRoot: the user's cache, else this run's own).
     explicit MirrorCache(const QString &kind, const QString &root = QString());
 
     static QString defaultRoot();
@@ -38,16 +38,24 @@ public:
     QString mirrorPath(const QString &source) const;
 
     // The mirror of `source` when it is whole and was made from `stamp`; empty otherwise.
+    // The cheap test, fit for a start that must not read the whole source.
     QString find(const QString &source, const SourceStamp &stamp) const;
+
+    // The digest of the source's whole file (db::sourceDigest) that the mirror at
+    // `mirrorPath` was made from; empty when it cannot be read.
+    static QByteArray digestOf(const QString &mirrorPath);
 
     // Builds the mirror: `fill` writes an SQLite database at the temporary path it is
     // given (it may throw; then nothing is left behind and an older mirror stays as it
-    // was). Returns the mirror's path. Throws DbError.
+    // was). `digest` is the source's, taken before `fill` read it, so that a source
+    // changed during the build is seen by the next check. Returns the mirror's path.
+    // Throws DbError.
     using Fill = std::function<void(const QString &temporaryPath)>;
-    QString build(const QString &source, const SourceStamp &stamp, const Fill &fill) const;
+    QString build(const QString &source, const SourceStamp &stamp, const QByteArray &digest,
+                  const Fill &fill) const;
 
     // Bumped whenever the importers change what a mirror holds, so old mirrors rebuild.
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
 
 private:
     QString m_folder;

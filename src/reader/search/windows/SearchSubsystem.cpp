@@ -144,6 +144,12 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
     m_runner = new SearchRunner(this);
     m_index = new SearchIndexService(indexFolder, this);
     keepSearchIndex(*m_index, *m_runner);
+    // Another edition of the book opened while the reader ran: its connection compares as
+    // the searches do, and its index is checked (and rebuilt) for it.
+    connect(&window.state(), &ReaderState::libraryReloaded, this, [this] {
+        registerFoldFunction(m_window.state().ADOConnection1);
+        openSearchIndex();
+    });
 
     // The first opening of a library builds its search index in the background; the
     // searches run meanwhile, only slower.
