@@ -15,10 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 
 using vd::web::WebPageView;
@@ -101,6 +105,8 @@ private slots:
     void pageScriptReadsItsOwnFolder();
     void remoteReferencesAreNotLoaded();
     void hostilePageReadsNothingAndSendsNothing();
+    void peerConnectionsOpenNoSocket_data();
+    void peerConnectionsOpenNoSocket();
     void clickedLinkToAnAddressOpensTheDesktopBrowser();
     void webAddressShowsInAProfileOfItsOwn();
     void viewerGoesNowhereElse();
@@ -336,6 +342,73 @@ window.addEventListener('load', async () => {
              qPrintable(server.paths.join(' ')));
     // Every connection carried one of those requests: nothing opened a silent one either.
     QTRY_COMPARE_WITH_TIMEOUT(server.connections, int(server.paths.size()), 5000);
+}
+
+// A peer connection opens sockets that no request interceptor sees: a STUN server over
+// UDP and a TURN server over TCP are any host and port, and the TURN user name carries
+// whatever the page read. Library pages reach none, by whatever route a script takes to
+// a constructor; and the engine itself opens no such socket, even for a page of the web
+// that has the constructor.
+void TestWebPage::peerConnectionsOpenNoSocket_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::newRow("library page, every route to a constructor") << true;
+    QTest::newRow("page of the web, the engine's own constructor") << false;
+}
+
+void TestWebPage::peerConnectionsOpenNoSocket()
+{
+    QFETCH(bool, library);
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+    int datagrams = 0;
+    connect(&udp, &QUdpSocket::readyRead, this, [&] {
+        while (udp.hasPendingDatagrams()) {
+            udp.receiveDatagram();
+            ++datagrams;
+        }
+    });
+    QTcpServer tcp;
+    QVERIFY(tcp.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&tcp, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *s = tcp.nextPendingConnection()) {
+            ++connections;
+            s->deleteLater();
+        }
+    });
+    QFile probe(QStringLiteral(VD_SOURCE_DIR "/tests/platform/web/peer_probe.js"));
+    QVERIFY(probe.open(QIODevice::ReadOnly));
+    QString script = QString::fromUtf8(probe.readAll());
+    script.replace(QStringLiteral("UDPPORT"), QString::number(udp.localPort()))
+        .replace(QStringLiteral("TCPPORT"), QString::number(tcp.serverPort()));
+    const QByteArray page = "<!DOCTYPE html><html><body><iframe name=\"parsed\"></iframe><script>" +
+                            script.toUtf8() + "</script></body></html>";
+
+    PictureServer server;
+    if (library) {
+        QVERIFY(writeLibraryFile("Data/peers.html", page));
+        QVERIFY(open(m_library + "/Data/peers.html"));
+    } else {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        server.pages.insert(QStringLiteral("/peers.html"), page);
+        QVERIFY(open(server.address(QStringLiteral("/peers.html"))));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->title().startsWith(QLatin1String("done ")), 120000);
+    const QString routes = m_view->title().mid(5);
+    // Whatever was sent is in the sockets' queues by now.
+    QCoreApplication::processEvents();
+    QVERIFY(!udp.hasPendingDatagrams());
+    QCOMPARE(datagrams, 0);
+    if (library) {
+        QVERIFY(!tcp.waitForNewConnection(0));
+        QCOMPARE(connections, 0);
+        QCOMPARE(routes, QStringLiteral("[]"));
+    } else {
+        // Every route of the probe reaches a constructor where nothing takes it away; a
+        // page of the web reaches a TCP listener as its own requests would.
+        QCOMPARE(QJsonDocument::fromJson(routes.toUtf8()).array().size(), 21);
+    }
 }
 
 void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
