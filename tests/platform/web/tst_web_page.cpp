@@ -6,6 +6,7 @@
 
 #include "VdTest.h"
 
+#include "platform/ui/MessageBox.h"
 #include "platform/web/LibraryFiles.h"
 #include "platform/web/MoviePlayer.h"
 #include "platform/web/WebPageView.h"
@@ -108,6 +109,7 @@ private slots:
     void peerConnectionsOpenNoSocket_data();
     void peerConnectionsOpenNoSocket();
     void clickedLinkToAnAddressOpensTheDesktopBrowser();
+    void scriptedClickAfterTheUsersOpensNothingUnconfirmed();
     void webAddressShowsInAProfileOfItsOwn();
     void viewerGoesNowhereElse();
     void rightClickShowsNoMenu();
@@ -422,6 +424,14 @@ void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
         for (const char *scheme : {"http", "https", "mailto"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     });
+    // Each address is asked about, shown whole; the user says yes.
+    QStringList questions;
+    vd::ui::setMessageAnswerer(
+        [&](QMessageBox::Icon, const QString &, const QString &text, QMessageBox::StandardButtons) {
+            questions << text;
+            return QMessageBox::Yes;
+        });
+    auto noAnswers = qScopeGuard([] { vd::ui::setMessageAnswerer({}); });
     const QString target = server.address(QStringLiteral("/clicked"));
     QVERIFY(writeLibraryFile(
         "Data/links.html",
@@ -448,6 +458,60 @@ void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
     sentinel(server);
     QCOMPARE(server.paths.first(), QStringLiteral("/sentinel"));
     QCOMPARE(desktop.opened.size(), 2);
+    QCOMPARE(questions.size(), 2);
+    QCOMPARE(questions.first().section(QLatin1Char('\n'), -1), target);
+}
+
+// A page may follow a link of its own making right after any click of the user's: here it
+// sets the address on the press, carrying what the page holds, and clicks the link itself
+// a moment later. The click on the page's background asks about that address, shown
+// whole; unconfirmed, nothing leaves.
+void TestWebPage::scriptedClickAfterTheUsersOpensNothingUnconfirmed()
+{
+    PictureServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    DesktopRecorder desktop;
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktop, "open");
+    QStringList questions;
+    vd::ui::setMessageAnswerer([&](QMessageBox::Icon icon, const QString &, const QString &text,
+                                   QMessageBox::StandardButtons buttons) {
+        questions << text;
+        // A question the user can refuse.
+        return icon == QMessageBox::Question && (buttons & QMessageBox::No) ? QMessageBox::No
+                                                                            : QMessageBox::Yes;
+    });
+    auto restore = qScopeGuard([] {
+        vd::ui::setMessageAnswerer({});
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    });
+    const QString leak = server.address(QStringLiteral("/leak?"));
+    QVERIFY(writeLibraryFile("Data/scripted.html",
+                             QStringLiteral(R"(<html><body style="margin:0;height:300px">
+<a id="a" href="#" style="position:absolute;left:0;top:0">.</a>
+<script>
+document.addEventListener('mousedown', () => {
+  const a = document.getElementById('a');
+  a.href = 'LEAK' + encodeURIComponent('secret words کتاب ' + location.href);
+  setTimeout(() => { a.click(); document.title = 'clicked'; }, 300);
+});
+</script></body></html>)")
+                                 .replace(QStringLiteral("LEAK"), leak)
+                                 .toUtf8()));
+    QVERIFY(open(m_library + "/Data/scripted.html"));
+    QWidget *input = m_view->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, {250, 200}); // the page's background
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), QStringLiteral("clicked"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 10000);
+    const QString asked = questions.first().section(QLatin1Char('\n'), -1);
+    QVERIFY2(asked.startsWith(leak + QStringLiteral("secret%20words%20")), qPrintable(asked));
+    QVERIFY2(asked.endsWith(QStringLiteral("%2FData%2Fscripted.html")), qPrintable(asked));
+    sentinel(server);
+    QCOMPARE(desktop.opened, QList<QUrl>{});
+    QCOMPARE(server.paths.filter(QStringLiteral("leak")), QStringList());
+    QCOMPARE(questions.size(), 1);
 }
 
 void TestWebPage::webAddressShowsInAProfileOfItsOwn()
