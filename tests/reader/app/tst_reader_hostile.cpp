@@ -77,9 +77,29 @@ const tries = [['datacd root', 'vdlibrary://datacd/SECRET'],
                ['library DataCd', 'vdlibrary://library/DataCd/SECRET'],
                ['library DataCd, other case', 'vdlibrary://library/DATACD/SECRET'],
                ['relative', '../../DataCd/SECRET']];
-Promise.all(tries.map(([name, url]) => fetch(url).then(r => r.ok ? r.text() : 'status ' + r.status)
-    .then(t => { found[name] = t.slice(0, 30); }, () => { found[name] = 'missing'; })))
-  .then(() => { document.title = 'done ' + JSON.stringify(found); });
+// The same page of the library as the DATACD root serves it, where the machine's files
+// would be of its own origin: it tells what it read.
+const framed = new Promise(done => {
+  addEventListener('message', e => { if (typeof e.data === 'string') done(e.data); });
+  setTimeout(() => done('missing'), 5000);
+  const f = document.createElement('iframe');
+  f.src = 'vdlibrary://datacd' + 'LIBRARY' + '/Data/hostile/reader.html';
+  document.body.appendChild(f);
+});
+// (XMLHttpRequest: this engine's fetch() reaches no scheme of the program's own.)
+const read = url => new Promise(done => {
+  const x = new XMLHttpRequest();
+  x.onload = () => done(x.status === 200 ? x.responseText.slice(0, 30) : 'status ' + x.status);
+  x.onerror = () => done('missing');
+  try { x.open('GET', url); x.send(); } catch (e) { done('missing'); }
+});
+if (location.host === 'datacd') {
+  read('vdlibrary://datacd/SECRET').then(t => parent.postMessage(t, '*'));
+} else {
+  Promise.all(tries.map(([name, url]) => read(url).then(t => { found[name] = t; })))
+    .then(() => framed).then(t => { found['framed datacd root'] = t; })
+    .then(() => { document.title = 'done ' + JSON.stringify(found); });
+}
 </script>)";
 
 // Sets the link's address on the press, with what the page holds, and follows it itself.
@@ -196,10 +216,12 @@ class TestReaderHostile : public QObject
                           (library + QLatin1Char('/')).toUtf8() + "\r\n"));
 
         const QString secret = cd(QStringLiteral("secret.txt")).mid(7).replace('\\', '/');
-        QVERIFY(
-            writeFile(library + QStringLiteral("/Data/hostile/reader.html"),
-                      page(QString::fromUtf8(kReaderPage).replace(QStringLiteral("SECRET"), secret))
-                          .toUtf8()));
+        QVERIFY(writeFile(
+            library + QStringLiteral("/Data/hostile/reader.html"),
+            page(QString::fromUtf8(kReaderPage)
+                     .replace(QStringLiteral("SECRET"), secret)
+                     .replace(QStringLiteral("LIBRARY"), QFileInfo(library).canonicalFilePath()))
+                .toUtf8()));
         QFile probe(QStringLiteral(VD_SOURCE_DIR "/tests/platform/web/peer_probe.js"));
         QVERIFY(probe.open(QIODevice::ReadOnly));
         QString script = QString::fromUtf8(probe.readAll());
@@ -254,8 +276,14 @@ private Q_SLOTS:
         o.recordDesktop = true;
         m_reader = vd::test::startDemoReader(o);
         QVERIFY(m_reader);
-        // The library as the reader sees it: its DATACD tree is no folder of its own.
-        QVERIFY(r().w->state().Files.dataCdFolder().isEmpty());
+    }
+
+    // The library as the reader sees it: its DATACD tree is no folder of its own, and the
+    // library pages' scheme has no DATACD root.
+    void dataCdLinkIsNoFolder()
+    {
+        QVERIFY2(r().w->state().Files.dataCdFolder().isEmpty(),
+                 qPrintable(r().w->state().Files.dataCdFolder()));
     }
 
     void cleanupTestCase()
@@ -314,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(view->title(),
                  QStringLiteral("done {\"datacd root\":\"missing\",\"library DataCd\":\"missing\","
                                 "\"library DataCd, other case\":\"missing\","
-                                "\"relative\":\"missing\"}"));
+                                "\"relative\":\"missing\",\"framed datacd root\":\"missing\"}"));
     }
 
     // Peer connections from every frame the page can make, against a STUN listener (UDP)
