@@ -140,6 +140,18 @@ QString resourceText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// Takes the peer connection constructors away in every frame (pages/no-peers.js).
+QWebEngineScript noPeerConnectionsScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("vd-no-peer-connections"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(resourceText(QStringLiteral(":/vd/web/no-peers.js")));
+    return script;
+}
+
 void commonSettings(QWebEngineSettings *s)
 {
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -230,6 +242,9 @@ QWebEngineProfile *playerProfile()
         s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        // A movie may call the page's script (ExternalInterface): no peer connections
+        // there either.
+        profile->scripts()->insert(noPeerConnectionsScript());
     }
     return profile;
 }
@@ -269,13 +284,7 @@ QWebEngineProfile *libraryProfile()
         s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         // Peer connections open sockets of their own (a TURN server over TCP is any host and
         // port), which no request interceptor sees: library pages have none, in any frame.
-        QWebEngineScript noPeers;
-        noPeers.setName(QStringLiteral("vd-no-peer-connections"));
-        noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        noPeers.setWorldId(QWebEngineScript::MainWorld);
-        noPeers.setRunsOnSubFrames(true);
-        noPeers.setSourceCode(resourceText(QStringLiteral(":/vd/web/no-peers.js")));
-        profile->scripts()->insert(noPeers);
+        profile->scripts()->insert(noPeerConnectionsScript());
     }
     return profile;
 }

@@ -114,6 +114,7 @@ private slots:
     void viewerGoesNowhereElse();
     void rightClickShowsNoMenu();
     void pageCannotReachThePlayerSchemeOrBridge();
+    void moviePlayerPageHasNoPeerConnections();
     void pageThatNeverFinishesHoldsNothingUp();
     void cleanupTestCase();
 
@@ -610,6 +611,31 @@ void TestWebPage::pageCannotReachThePlayerSchemeOrBridge()
     QVERIFY(finished.wait(30000));
     QVERIFY(m_view->url().scheme() != u"vdplayer" ||
             js("typeof vdPlayer").toString() == "undefined");
+}
+
+// A movie may call the player page's script (ExternalInterface): that script finds no
+// peer connection either, in the page or in a frame it makes.
+void TestWebPage::moviePlayerPageHasNoPeerConnections()
+{
+    vd::web::MoviePlayer player;
+    player.resize(50, 50);
+    player.show();
+    QSignalSpy ready(&player, &vd::web::MoviePlayer::pageReady);
+    QVERIFY(ready.wait(30000));
+    QVariant found;
+    bool done = false;
+    player.page()->runJavaScript(
+        QStringLiteral("(() => { const f = document.createElement('iframe');"
+                       " document.body.appendChild(f);"
+                       " return [typeof window.RTCPeerConnection,"
+                       "         typeof frames[frames.length - 1].RTCPeerConnection,"
+                       "         typeof f.contentWindow.webkitRTCPeerConnection].join(' '); })()"),
+        [&](const QVariant &v) {
+            found = v;
+            done = true;
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QCOMPARE(found.toString(), QStringLiteral("undefined undefined undefined"));
 }
 
 void TestWebPage::pageThatNeverFinishesHoldsNothingUp()

@@ -136,6 +136,20 @@
       }
       const registry = w.CustomElementRegistry && w.CustomElementRegistry.prototype;
       const define = registry && registry.define;
+      const registryGet = registry && registry.get;
+      const whenDefined = registry && registry.whenDefined;
+      // The page sees its own classes: each defined class is registered as a subclass
+      // that secures the frames before the page's constructor and reactions run.
+      const originals = new WeakMap();
+      const original = c => (c && originals.get(c)) || c;
+      if (typeof registryGet === 'function')
+        defineProperty(registry, 'get', {configurable: false, writable: false,
+          value: function get(name) { return original(apply(registryGet, this, [name])); }});
+      if (typeof whenDefined === 'function')
+        defineProperty(registry, 'whenDefined', {configurable: false, writable: false,
+          value: function whenDefined_(name) {
+            return apply(whenDefined, this, [name]).then(original);
+          }});
       if (typeof define === 'function') {
         const callbacks = ['connectedCallback', 'disconnectedCallback', 'adoptedCallback',
                            'attributeChangedCallback'];
@@ -153,6 +167,7 @@
                   return apply(callback, this, args);
                 }});
             }
+            originals.set(wrapped, element);
             return apply(define, this, [name, wrapped, ...rest]);
           }});
       }
