@@ -210,6 +210,9 @@ class TestReaderHostile : public QObject
         xml.insert(end + 1, items);
         QVERIFY(writeFile(tree.fileName(), xml.toUtf8()));
 
+        // The about program is a link to a program of the machine.
+        QVERIFY(QFile::link(m_machine.filePath(QStringLiteral("run.sh")),
+                            library + QStringLiteral("/Data/About.exe")));
         // The door: DataCd is a link to the root, and voice.ini names the library.
         QVERIFY(QFile::link(QStringLiteral("/"), library + QStringLiteral("/DataCd")));
         QVERIFY(writeFile(library + QStringLiteral("/voice.ini"),
@@ -328,6 +331,14 @@ private Q_SLOTS:
                      qPrintable(view->url().toString()));
         // A missing file is no error the user must answer.
         QCOMPARE(r().messages, QStringList());
+    }
+
+    // The about command starts the library's own program, never one a link leads to.
+    void aboutProgramThroughALinkIsNotStarted()
+    {
+        r().started.clear();
+        r().skin().About(false);
+        QCOMPARE(r().started, QStringList());
     }
 
     // A library page reads nothing of the machine through either root of the library scheme.
