@@ -213,6 +213,9 @@ void prepareEngine()
     // of the web off the web: library pages have no peer connections at all (see the
     // library profile), pages of the web reach by TCP no more than their requests do.
     add("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+    // WebTransport speaks QUIC over UDP to any host and port, past the request
+    // interceptors too: no page has it.
+    add("--disable-blink-features=WebTransport");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

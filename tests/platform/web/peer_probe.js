@@ -1,7 +1,8 @@
 // Every way this page knows to a peer connection constructor, from itself and from frames
-// it makes; each constructor found gathers against a STUN server (UDP) and a TURN server
-// (TCP), and a data channel is offered to a forged peer whose candidates are the same two
-// listeners. The title ends "done" with the routes that had a constructor.
+// it makes (and frames with scripts of their own); each constructor found gathers against
+// a STUN server (UDP) and a TURN server (TCP), and a data channel is offered to a forged
+// peer whose candidates are the same two listeners. A WebTransport session is tried
+// against the UDP listener too. The title ends "done" with the routes that found one.
 (async () => {
   const found = [];
   const ctors = [];
@@ -109,6 +110,15 @@
   for (const t of told) found.push(t);
   if (frameRuns !== 2) found.push('frames that ran their own script: ' + frameRuns);
 
+  // WebTransport speaks QUIC over UDP to any host and port.
+  try {
+    if (typeof WebTransport === 'function') {
+      found.push('WebTransport');
+      const t = new WebTransport('https://127.0.0.1:UDPPORT/' + btoa('page data'));
+      await Promise.race([t.ready.catch(() => {}), t.closed.catch(() => {}),
+                          new Promise(r => setTimeout(r, 3000))]);
+    }
+  } catch (e) {}
   const user = btoa('page data: ' + location.href);
   const servers = [{urls: 'stun:127.0.0.1:UDPPORT'},
                    {urls: 'turn:127.0.0.1:TCPPORT?transport=tcp', username: user, credential: 'c'},

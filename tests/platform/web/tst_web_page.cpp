@@ -349,9 +349,9 @@ window.addEventListener('load', async () => {
 
 // A peer connection opens sockets that no request interceptor sees: a STUN server over
 // UDP and a TURN server over TCP are any host and port, and the TURN user name carries
-// whatever the page read. Library pages reach none, by whatever route a script takes to
-// a constructor; and the engine itself opens no such socket, even for a page of the web
-// that has the constructor.
+// whatever the page read; WebTransport sends QUIC over UDP the same way. Library pages
+// reach none, by whatever route a script takes to a constructor; and the engine itself
+// opens no UDP socket for them, even for a page of the web that has the constructor.
 void TestWebPage::peerConnectionsOpenNoSocket_data()
 {
     QTest::addColumn<bool>("library");

@@ -17,7 +17,7 @@
   const apply = Reflect.apply;
   const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCIceTransport',
                  'RTCDataChannel', 'RTCSctpTransport', 'RTCDtlsTransport', 'RTCRtpSender',
-                 'RTCRtpReceiver', 'RTCRtpTransceiver', 'RTCCertificate'];
+                 'RTCRtpReceiver', 'RTCRtpTransceiver', 'RTCCertificate', 'WebTransport'];
   const frameCount = getOwnPropertyDescriptor(window, 'length').get;
   let root = window;
   try {
