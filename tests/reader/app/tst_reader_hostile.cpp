@@ -96,7 +96,8 @@ const read = url => new Promise(done => {
 if (location.host === 'datacd') {
   read('vdlibrary://datacd/SECRET').then(t => parent.postMessage(t, '*'));
 } else {
-  Promise.all(tries.map(([name, url]) => read(url).then(t => { found[name] = t; })))
+  Promise.all(tries.map(([name, url]) => read(url)))
+    .then(texts => { tries.forEach(([name], i) => { found[name] = texts[i]; }); })
     .then(() => framed).then(t => { found['framed datacd root'] = t; })
     .then(() => { document.title = 'done ' + JSON.stringify(found); });
 }
