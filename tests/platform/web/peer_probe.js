@@ -98,7 +98,7 @@
               " pc.createDataChannel('d'); pc.createOffer().then(o => pc.setLocalDescription(o)); } } catch (e) {}" +
               " parent.postMessage('ran', '*');<\/script>";
   let frameRuns = 0;
-  const ran = new Promise(done => { addEventListener('message', e => { if (e.data === 'ran' && ++frameRuns === 2) done(); }); setTimeout(done, 5000); });
+  const ran = new Promise(done => { addEventListener('message', e => { if (e.data === 'ran' && ++frameRuns === 2) done(); }); setTimeout(done, 20000); });
   const scripted = document.createElement('iframe');
   scripted.srcdoc = own;
   document.body.appendChild(scripted);

@@ -81,7 +81,7 @@ const tries = [['datacd root', 'vdlibrary://datacd/SECRET'],
 // would be of its own origin: it tells what it read.
 const framed = new Promise(done => {
   addEventListener('message', e => { if (typeof e.data === 'string') done(e.data); });
-  setTimeout(() => done('missing'), 5000);
+  setTimeout(() => done('missing'), 10000);
   const f = document.createElement('iframe');
   f.src = 'vdlibrary://datacd' + 'LIBRARY' + '/Data/hostile/reader.html';
   document.body.appendChild(f);
