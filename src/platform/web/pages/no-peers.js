@@ -34,6 +34,11 @@
     return d && !d.configurable && d.value === undefined;
   };
 
+  // The mutation events that fire while a call inserts a frame.
+  const mutationEvents = ['DOMNodeInserted', 'DOMNodeInsertedIntoDocument', 'DOMSubtreeModified'];
+  let mutationListened = false;
+  let guards = null; // one per secured window: listens to them there
+
   let secureTree;
   const secureAll = () => secureTree(root);
   // After the original call, the frames it may have made are secured.
@@ -127,12 +132,40 @@
       // Page code that runs inside an inserting call (a listener of the engine's first
       // load of the new frame, a mutation event, a custom element's reaction) runs after
       // these listeners and wrappers, which were there first.
-      if (w.document) {
-        const options = {capture: true};
-        w.document.addEventListener('load', secureAll, options);
-        w.addEventListener('DOMNodeInserted', secureAll, options);
-        w.addEventListener('DOMNodeInsertedIntoDocument', secureAll, options);
-        w.addEventListener('DOMSubtreeModified', secureAll, options);
+      // Mutation events cost every later change of the page a dispatch: they are listened
+      // to from the moment the page listens to one, in every window of the tree.
+      const target = w.EventTarget && w.EventTarget.prototype;
+      const add = target && target.addEventListener;
+      if (typeof add === 'function') {
+        if (w.document)
+          apply(add, w.document, ['load', secureAll, {capture: true}]);
+        let guarded = false;
+        const guard = () => {
+          if (guarded)
+            return;
+          guarded = true;
+          for (let i = 0; i < mutationEvents.length; ++i)
+            apply(add, w, [mutationEvents[i], secureAll, {capture: true}]);
+        };
+        guards = {guard, next: guards};
+        if (mutationListened)
+          guard();
+        defineProperty(target, 'addEventListener', {configurable: false, writable: false,
+          value: function addEventListener(type, listener, options) {
+            const name = String(type);
+            if (!mutationListened) {
+              for (let i = 0; i < mutationEvents.length; ++i) {
+                if (name === mutationEvents[i]) {
+                  mutationListened = true;
+                  for (let g = guards; g; g = g.next)
+                    g.guard();
+                  break;
+                }
+              }
+            }
+            return apply(add, this, arguments.length > 2 ? [name, listener, options]
+                                                         : [name, listener]);
+          }});
       }
       const registry = w.CustomElementRegistry && w.CustomElementRegistry.prototype;
       const define = registry && registry.define;
