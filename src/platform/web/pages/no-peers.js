@@ -1,14 +1,15 @@
 // Library pages have no peer connections: a peer connection opens sockets of its own (a
 // TURN server over TCP is any host and port) that no request interceptor sees. The engine
-// is started with no UDP of its own for them; this script takes the constructors away in
-// this frame and in every frame the page reaches.
+// is started with no UDP of WebRTC and without WebTransport; this script takes the
+// constructors away in this frame and in every frame the page reaches.
 //
 // It runs in every frame as its document is created, before the page's own scripts. A
 // frame that a script inserts has only the engine's empty first document at that moment,
 // which nothing was injected into, and the page can reach its window at once (frames[n],
 // window[n], its element, its own prototypes): so every call that can insert a frame
-// secures the whole tree of frames before it returns, and an observer does the same for
-// frames that the parser inserts (it runs before the next script of the page does).
+// secures the whole tree of frames before it returns; an observer does the same for
+// frames that the parser inserts (it runs before the next script of the page does), and
+// listeners that were there first for page code that runs inside an inserting call.
 (() => {
   'use strict';
   // The page may replace any global after this script: keep what it needs now.
