@@ -159,24 +159,87 @@ bool liesInside(const QString &folder, const QString &path)
                            QFileInfo(path).canonicalFilePath());
 }
 
-QString resolveFileInside(const QString &folder, const QString &reference)
+namespace {
+
+// A symbolic link, a junction or a shortcut: a name that stands for another place.
+bool isLink(const QFileInfo &info)
+{
+    return info.isSymLink() || info.isJunction();
+}
+
+// The entry that the stored `reference` names below the canonical folder `base`, matched
+// component by component as resolveExisting matches; empty when the reference climbs or
+// roots itself, when a component is missing, or when any component is a link.
+QString entryBelow(const QString &base, const QString &reference)
 {
     const QString text = reference.trimmed();
-    if (text.isEmpty() || isRootedReference(text))
+    if (base.isEmpty() || text.isEmpty() || isRootedReference(text))
         return {};
     // ".." is settled on the text first, so that no step of the lookup leaves the folder.
     const QString relative = QDir::cleanPath(fromStoredReference(text));
     if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..") ||
-        relative.startsWith(QLatin1String("../")))
+        relative.startsWith(QLatin1String("../")) || relative.startsWith(QLatin1Char('/')))
         return {};
-    const QString base = QFileInfo(folder).canonicalFilePath();
-    if (base.isEmpty())
+    QString current = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts.at(i) == QLatin1String("."))
+            continue;
+        const QString found = matchComponent(current, parts.at(i));
+        if (found.isEmpty() || isLink(QFileInfo(found)))
+            return {};
+        current = found;
+        if (i + 1 < parts.size())
+            current += QLatin1Char('/');
+    }
+    return current;
+}
+
+} // namespace
+
+QString resolveFileInside(const QString &folder, const QString &reference)
+{
+    const QString found = entryBelow(QFileInfo(folder).canonicalFilePath(), reference);
+    if (found.isEmpty() || !QFileInfo(found).isFile())
         return {};
-    const QString found = resolveExistingFile(joinPath(base, relative));
-    if (found.isEmpty())
+    // No link on the way: the path found is the file's own, which the check confirms.
+    const QString real = QFileInfo(found).canonicalFilePath();
+    return liesInside(folder, real) ? real : QString();
+}
+
+QString resolveFolderInside(const QString &folder, const QString &reference)
+{
+    const QString found = entryBelow(QFileInfo(folder).canonicalFilePath(), reference);
+    if (found.isEmpty() || !QFileInfo(found).isDir())
         return {};
     const QString real = QFileInfo(found).canonicalFilePath();
-    return canonicalInside(base, real) ? real : QString();
+    return liesInside(folder, real) ? real : QString();
+}
+
+bool liesBelowWithoutLinks(const QString &folder, const QString &path)
+{
+    // The folder as given or as its canonical path: how the path was made is unknown.
+    const QString wanted = fromStoredReference(path);
+    QString base = QDir::cleanPath(fromStoredReference(folder));
+    if (!wanted.startsWith(base + QLatin1Char('/'), fileNameCase()))
+        base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty() || base == QLatin1String("/") ||
+        !wanted.startsWith(base + QLatin1Char('/'), fileNameCase()) ||
+        QFileInfo(base).canonicalFilePath().isEmpty())
+        return false;
+    QString current = base;
+    const QStringList parts =
+        wanted.mid(base.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    for (const QString &part : parts) {
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            return false;
+        current += QLatin1Char('/') + part;
+        if (isLink(QFileInfo(current)))
+            return false;
+    }
+    return true;
 }
 
 bool isWebAddress(const QString &reference)

@@ -35,9 +35,18 @@ bool liesInside(const QString &folder, const QString &path);
 
 // The existing file that the stored `reference` names below `folder`, matched as
 // resolveExisting matches, as its canonical path. Empty, as for a missing file, when the
-// reference is rooted, when its ".." segments climb out of the folder, or when the file it
-// reaches (links followed) lies outside the folder.
+// reference is rooted, when its ".." segments climb out of the folder, or when any name
+// on the way below the folder is a symbolic link (or a junction or shortcut), wherever it
+// points: what a library holds is its own files, and a link is a door to anywhere. The
+// folder itself may be reached through links.
 QString resolveFileInside(const QString &folder, const QString &reference);
+
+// As resolveFileInside, for a folder.
+QString resolveFolderInside(const QString &folder, const QString &reference);
+
+// Whether `path` names a place below `folder` (taken as its canonical form) with no "."
+// or ".." segment and no link on the way below the folder.
+bool liesBelowWithoutLinks(const QString &folder, const QString &path);
 
 // Whether a stored reference is an http or https address rather than a file.
 bool isWebAddress(const QString &reference);

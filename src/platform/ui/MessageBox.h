@@ -30,7 +30,22 @@ void setMessageObserver(MessageObserver observer);
 void showNotice(QWidget *parent, const QString &title, const QString &text,
                 Qt::LayoutDirection direction = Qt::RightToLeft);
 
+// Tests answer the boxes a program shows: with an answerer set, no box is shown (nor
+// printed) and its answer is the answerer's, after the observer has seen the box. Pass an
+// empty function to let the boxes show again.
+using MessageAnswerer = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons)>;
+void setMessageAnswerer(MessageAnswerer answerer);
+
 // The reader's error box: a warning titled "خطا".
 void showError(QWidget *parent, const QString &text);
+
+// Asks whether `address` may leave the program for the desktop's browser or mail program,
+// as browsers ask before they hand an address to another program. The box shows the whole
+// address as plain text (wrapped anywhere, selectable, never shortened), left to right;
+// "No" is the default, and the answer without anyone at the screen. Observers see the
+// question with the address on its last line.
+bool confirmOpenAddress(QWidget *parent, const QString &address);
 
 } // namespace vd::ui

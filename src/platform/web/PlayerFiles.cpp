@@ -1,5 +1,6 @@
 #include "platform/web/PlayerFiles.h"
 
+#include "platform/files/PathResolver.h"
 #include "platform/web/SwfFile.h"
 
 #include <QCoreApplication>
@@ -130,13 +131,18 @@ QByteArray PlayerFiles::mimeTypeFor(const QString &fileName)
     return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
 }
 
-PlayerFiles::Reply PlayerFiles::serveFromFolder(const QString &folder,
-                                                const QStringList &segments) const
+PlayerFiles::Reply PlayerFiles::serveFromFolder(const QString &folder, const QStringList &segments,
+                                                bool noLinks) const
 {
     Reply r;
     if (folder.isEmpty() || segments.isEmpty())
         return r;
-    const QString real = insideFolder(folder, folder + u'/' + segments.join(u'/'));
+    const QString candidate = folder + u'/' + segments.join(u'/');
+    // A movie's folder is the library's: no name below it is a link, wherever it points.
+    const QString real =
+        noLinks && QFileInfo::exists(candidate) && !files::liesBelowWithoutLinks(folder, candidate)
+            ? QString()
+            : insideFolder(folder, candidate);
     if (real.isEmpty()) {
         // A name that exists but points elsewhere (a link out of the folder) is refused;
         // anything else is simply not there.
@@ -191,7 +197,7 @@ PlayerFiles::Reply PlayerFiles::resolve(const QUrl &url) const
         if (!plain.match(segments[1]).hasMatch())
             return denied;
         const QString dir = QDir(ruffleDir()).canonicalPath();
-        return serveFromFolder(dir, segments.mid(1));
+        return serveFromFolder(dir, segments.mid(1), false);
     }
     if (area == u"v") {
         if (segments.size() < 3)
@@ -200,7 +206,7 @@ PlayerFiles::Reply PlayerFiles::resolve(const QUrl &url) const
         if (it == m_sites.constEnd() || it->folder.isEmpty())
             return denied;
         const QStringList rest = segments.mid(2);
-        r = serveFromFolder(it->folder, rest);
+        r = serveFromFolder(it->folder, rest, true);
         if (r.status == Reply::Ok && it->stopAtEnd && rest.size() == 1 &&
             rest[0] == it->movieName) {
             QFile f(r.filePath);

@@ -7,7 +7,7 @@
 //                                        with that site token shows
 // A site token is random and belongs to one view; it names the folder of that view's
 // current movie. Paths never leave their folder: "." and ".." segments, backslashes and
-// symbolic links that point outside are refused.
+// symbolic links that point outside are refused, and below a movie's folder every link.
 
 #include <QByteArray>
 #include <QHash>
@@ -60,7 +60,8 @@ private:
         QString movieName; // file name of the movie inside folder
         bool stopAtEnd = false;
     };
-    Reply serveFromFolder(const QString &folder, const QStringList &segments) const;
+    // noLinks: a link below the folder is refused even when it points inside.
+    Reply serveFromFolder(const QString &folder, const QStringList &segments, bool noLinks) const;
     QHash<QString, Site> m_sites;
     mutable QString m_ruffleDir;
 };

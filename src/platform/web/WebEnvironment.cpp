@@ -134,6 +134,24 @@ public:
     }
 };
 
+QString resourceText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Takes the peer connection constructors away in every frame (pages/no-peers.js).
+QWebEngineScript noPeerConnectionsScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("vd-no-peer-connections"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(resourceText(QStringLiteral(":/vd/web/no-peers.js")));
+    return script;
+}
+
 void commonSettings(QWebEngineSettings *s)
 {
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -188,6 +206,16 @@ void prepareEngine()
     };
     add("--autoplay-policy=no-user-gesture-required");
     add("--process-per-site");
+    // No page opens a UDP socket of its own (STUN, TURN over UDP, peer-to-peer candidates):
+    // WebRTC may use UDP only through a proxy, and UDP goes through no proxy. What a script
+    // may not reach, it cannot send there. A TCP connection to a TURN server is left to a
+    // proxy, which the engine never uses for loopback addresses and which would cut pages
+    // of the web off the web: library pages have no peer connections at all (see the
+    // library profile), pages of the web reach by TCP no more than their requests do.
+    add("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+    // WebTransport speaks QUIC over UDP to any host and port, past the request
+    // interceptors too: no page has it.
+    add("--disable-blink-features=WebTransport");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
@@ -217,6 +245,9 @@ QWebEngineProfile *playerProfile()
         s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        // A movie may call the page's script (ExternalInterface): no peer connections
+        // there either.
+        profile->scripts()->insert(noPeerConnectionsScript());
     }
     return profile;
 }
@@ -255,37 +286,8 @@ QWebEngineProfile *libraryProfile()
         s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         // Peer connections open sockets of their own (a TURN server over TCP is any host and
-        // port), which no request interceptor sees: library pages have none.
-        QWebEngineScript noPeers;
-        noPeers.setName(QStringLiteral("vd-no-peer-connections"));
-        noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        noPeers.setWorldId(QWebEngineScript::MainWorld);
-        noPeers.setRunsOnSubFrames(true);
-        // A frame the page has just made has no document of its own yet when the page
-        // reaches into it, so the ways to a frame's window strip it too.
-        noPeers.setSourceCode(QStringLiteral(R"((() => {
-  const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCIceTransport', 'RTCDataChannel'];
-  const strip = w => {
-    if (w) for (const name of names) {
-      try { Object.defineProperty(w, name, {value: undefined, writable: false, configurable: false}); } catch (e) {}
-    }
-    return w;
-  };
-  strip(window);
-  for (const type of [window.HTMLIFrameElement, window.HTMLFrameElement, window.HTMLObjectElement]) {
-    if (!type) continue;
-    const proto = type.prototype;
-    const win = Object.getOwnPropertyDescriptor(proto, 'contentWindow');
-    const doc = Object.getOwnPropertyDescriptor(proto, 'contentDocument');
-    try {
-      if (win && win.get) Object.defineProperty(proto, 'contentWindow', {configurable: false,
-        get() { return strip(win.get.call(this)); }});
-      if (doc && doc.get) Object.defineProperty(proto, 'contentDocument', {configurable: false,
-        get() { const d = doc.get.call(this); if (d) strip(d.defaultView); return d; }});
-    } catch (e) {}
-  }
-})();)"));
-        profile->scripts()->insert(noPeers);
+        // port), which no request interceptor sees: library pages have none, in any frame.
+        profile->scripts()->insert(noPeerConnectionsScript());
     }
     return profile;
 }

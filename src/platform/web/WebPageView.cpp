@@ -1,6 +1,7 @@
 #include "platform/web/WebPageView.h"
 
 #include "platform/files/PathResolver.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/web/LibraryFiles.h"
 #include "platform/web/WebEnvironment.h"
 
@@ -40,11 +41,18 @@ protected:
         // Frames of a page may be empty documents of their own.
         if (!isMainFrame && scheme == u"about")
             return true;
-        // A link to an address leaves the viewer for the desktop's browser, only when the
-        // user followed it: a script cannot send anything out this way.
+        // A link to an address leaves the viewer for the desktop's browser only when the
+        // user clicked a moment ago and then confirms the address, shown whole: a script
+        // may follow a link of its own making after any click, so the click alone is not
+        // the user's word.
         if (type == NavigationTypeLinkClicked && isAddressScheme(scheme) && m_view &&
             (m_library || scheme == u"mailto") && m_view->takeUserGesture()) {
-            QTimer::singleShot(0, [url] { openInDesktopBrowser(url); });
+            QPointer<WebPageView> view = m_view;
+            QTimer::singleShot(0, view, [view, url] {
+                if (view &&
+                    ui::confirmOpenAddress(view->window(), url.toString(QUrl::FullyEncoded)))
+                    openInDesktopBrowser(url);
+            });
         }
         return false;
     }

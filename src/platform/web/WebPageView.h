@@ -5,7 +5,8 @@
 // elsewhere or from the network. A stored http or https address is shown in a profile of
 // its own, as a browser would, where neither private scheme nor any file exists. Neither
 // kind can send the view to another kind of address; a link to an address that the user
-// clicks opens in the desktop's browser. No context menu is shown.
+// clicks opens in the desktop's browser once the user has confirmed the address, which
+// the question shows whole. No context menu is shown.
 
 #include <QElapsedTimer>
 #include <QPointer>

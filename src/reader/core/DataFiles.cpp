@@ -105,10 +105,16 @@ QString DataFileResolver::dataCdFolder(const QString &reference) const
     const QString first = relative.section(QLatin1Char('/'), 0, 0);
     if (first.left(6).toUpper() != QLatin1String("DATACD"))
         return {};
-    const QString found = files::resolveExisting(m_dataCdRoot + first);
-    if (found.isEmpty() || !QFileInfo(found).isDir())
+    // The folder voice.ini names is the medium, reached however this system reaches it;
+    // from the DATACD folder down, every name is a folder or file of its own, never a
+    // link (a DATACD folder that is a link to "/" would serve the whole machine).
+    const QString named = files::fromStoredReference(m_dataCdRoot + first);
+    const qsizetype slash = named.lastIndexOf(QLatin1Char('/'));
+    const QString medium = slash < 0 ? QStringLiteral(".") : named.left(slash + 1);
+    const QString mediumFolder = files::resolveExisting(medium);
+    if (mediumFolder.isEmpty() || !QFileInfo(mediumFolder).isDir())
         return {};
-    return QFileInfo(found).canonicalFilePath();
+    return files::resolveFolderInside(mediumFolder, named.mid(slash + 1));
 }
 
 QString DataFileResolver::dataCdFolder() const
@@ -125,7 +131,8 @@ QString DataFileResolver::FileExistsOnData(const QString &reference) const
         !inProgramFolder.isEmpty())
         return inProgramFolder;
     if (trimmed.left(6).toUpper() == QLatin1String("DATACD")) {
-        // Found on the medium only inside its DATACD tree, whatever ".." or links say.
+        // Found on the medium only inside its DATACD tree, whatever ".." says, and never
+        // through a link.
         const QString folder = dataCdFolder(trimmed);
         if (folder.isEmpty())
             return {};

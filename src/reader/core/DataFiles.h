@@ -47,8 +47,10 @@ QString readDataCdRoot(const QString &appDir);
 // Resolves stored file references: the program folder first, then, for references under
 // DATACD, the folder that voice.ini names. Component names match without regard to case.
 // A library's references are outside input: a reference resolves only to a file inside
-// the program folder or inside the medium's DATACD tree, after ".." and links; a rooted
-// or drive reference, or one that leads out, is not found. Results are canonical paths.
+// the program folder or inside the medium's DATACD folder (the folder voice.ini names,
+// then the reference's first name), after "..", with no symbolic link anywhere below
+// either; a rooted or drive reference, one that leads out, or one through a link is not
+// found. Results are canonical paths.
 class DataFileResolver
 {
 public:
@@ -60,7 +62,7 @@ public:
     // As FileExistsOnData for a program: a stored name ending in ".exe" is also found
     // without the ending where programs have none.
     QString ProgramExistsOnData(const QString &reference) const;
-    // The medium's DATACD tree (canonical), empty when there is none.
+    // The medium's DATACD tree (canonical), empty when there is none or it is a link.
     QString dataCdFolder() const;
     const QString &appDir() const { return m_appDir; }
     const QString &dataCdRoot() const { return m_dataCdRoot; }

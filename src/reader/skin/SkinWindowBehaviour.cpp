@@ -179,7 +179,13 @@ void SkinController::About(bool fromCd)
                                                                       : QStringLiteral("Data"));
     const QString resolvedFolder = files::resolveExisting(folder);
     const QString dir = resolvedFolder.isEmpty() ? folder : resolvedFolder;
-    m_desktop.runAndWait(files::joinPath(dir, QStringLiteral("About.exe")), dir);
+    const QString program = files::joinPath(dir, QStringLiteral("About.exe"));
+    // The about program is one of the library's own files: one that is there only through
+    // a link (a DataCd folder that points at the system's programs) is not started.
+    const QString found = files::resolveProgram(program);
+    if (!found.isEmpty() && !files::liesBelowWithoutLinks(m_w.state().AppDir, found))
+        return;
+    m_desktop.runAndWait(program, dir);
 }
 
 void SkinController::Mute()

@@ -65,7 +65,7 @@ private Q_SLOTS:
     }
 
     // A reference names a file inside its folder or nothing: ".." that climbs out, rooted
-    // and drive references, and links that lead out are all "not found".
+    // and drive references, and links wherever they lead are all "not found".
     void staysInsideItsFolder_data()
     {
         QTest::addColumn<QString>("reference");
@@ -94,8 +94,15 @@ private Q_SLOTS:
                                                 << "";
         QTest::newRow("link to a folder outside") << "Data\\up\\outside.txt"
                                                   << "";
+        // A link is a door to anywhere, even where it points inside today.
         QTest::newRow("link inside") << "Data\\same.jpg"
-                                     << "Data/pics/12.jpg";
+                                     << "";
+        QTest::newRow("folder link inside") << "Data\\again\\12.jpg"
+                                            << "";
+        QTest::newRow("folder link to the root") << "Data\\root\\etc\\passwd"
+                                                 << "";
+        QTest::newRow("folder link to the root, other case") << "DATA\\ROOT\\etc\\passwd"
+                                                             << "";
         QTest::newRow("folder is not a file") << "Data\\pics"
                                               << "";
         QTest::newRow("the folder itself") << "."
@@ -118,8 +125,12 @@ private Q_SLOTS:
         QVERIFY(QFile::link(root.path() + "/outside.txt", library + "/Data/escape.txt"));
         QVERIFY(QFile::link(root.path(), library + "/Data/up"));
         QVERIFY(QFile::link(library + "/Data/pics/12.jpg", library + "/Data/same.jpg"));
+        QVERIFY(QFile::link(library + "/Data/pics", library + "/Data/again"));
+        QVERIFY(QFile::link("/", library + "/Data/root"));
 #else
-        if (reference.contains("escape") || reference.contains("up") || reference.contains("same"))
+        if (reference.contains("escape") || reference.contains("up") ||
+            reference.contains("same") || reference.contains("again") ||
+            reference.contains("root", Qt::CaseInsensitive))
             QSKIP("links need privileges here");
 #endif
         const QString found = vd::files::resolveFileInside(library, reference);
@@ -131,6 +142,21 @@ private Q_SLOTS:
         QCOMPARE(vd::files::liesInside(library, root.path() + "/outside.txt"), false);
         QCOMPARE(vd::files::liesInside(library, library + "/../outside.txt"), false);
         QCOMPARE(vd::files::liesInside(library, library), false);
+        // The same rule for folders, and for a path made beforehand.
+        QCOMPARE(vd::files::resolveFolderInside(library, "DATA\\Pics"),
+                 QFileInfo(library + "/Data/pics").canonicalFilePath());
+        QCOMPARE(vd::files::liesBelowWithoutLinks(library, library + "/Data/pics/12.jpg"), true);
+        QCOMPARE(vd::files::liesBelowWithoutLinks(library, library + "/Data/../Data/pics/12.jpg"),
+                 false);
+        QCOMPARE(vd::files::liesBelowWithoutLinks(library, library), false);
+        QCOMPARE(vd::files::liesBelowWithoutLinks(library, root.path() + "/outside.txt"), false);
+#ifndef Q_OS_WIN
+        QVERIFY(vd::files::resolveFolderInside(library, "Data\\again").isEmpty());
+        QVERIFY(vd::files::resolveFolderInside(library, "Data\\root\\etc").isEmpty());
+        QCOMPARE(vd::files::liesBelowWithoutLinks(library, library + "/Data/same.jpg"), false);
+        QCOMPARE(vd::files::liesBelowWithoutLinks(library, library + "/Data/root/etc/passwd"),
+                 false);
+#endif
     }
 
     void rootedReferences_data()

@@ -6,6 +6,7 @@
 
 #include "VdTest.h"
 
+#include "platform/ui/MessageBox.h"
 #include "platform/web/LibraryFiles.h"
 #include "platform/web/MoviePlayer.h"
 #include "platform/web/WebPageView.h"
@@ -15,10 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 
 using vd::web::WebPageView;
@@ -101,11 +106,15 @@ private slots:
     void pageScriptReadsItsOwnFolder();
     void remoteReferencesAreNotLoaded();
     void hostilePageReadsNothingAndSendsNothing();
+    void peerConnectionsOpenNoSocket_data();
+    void peerConnectionsOpenNoSocket();
     void clickedLinkToAnAddressOpensTheDesktopBrowser();
+    void scriptedClickAfterTheUsersOpensNothingUnconfirmed();
     void webAddressShowsInAProfileOfItsOwn();
     void viewerGoesNowhereElse();
     void rightClickShowsNoMenu();
     void pageCannotReachThePlayerSchemeOrBridge();
+    void moviePlayerPageHasNoPeerConnections();
     void pageThatNeverFinishesHoldsNothingUp();
     void cleanupTestCase();
 
@@ -338,6 +347,73 @@ window.addEventListener('load', async () => {
     QTRY_COMPARE_WITH_TIMEOUT(server.connections, int(server.paths.size()), 5000);
 }
 
+// A peer connection opens sockets that no request interceptor sees: a STUN server over
+// UDP and a TURN server over TCP are any host and port, and the TURN user name carries
+// whatever the page read; WebTransport sends QUIC over UDP the same way. Library pages
+// reach none, by whatever route a script takes to a constructor; and the engine itself
+// opens no UDP socket for them, even for a page of the web that has the constructor.
+void TestWebPage::peerConnectionsOpenNoSocket_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::newRow("library page, every route to a constructor") << true;
+    QTest::newRow("page of the web, the engine's own constructor") << false;
+}
+
+void TestWebPage::peerConnectionsOpenNoSocket()
+{
+    QFETCH(bool, library);
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+    int datagrams = 0;
+    connect(&udp, &QUdpSocket::readyRead, this, [&] {
+        while (udp.hasPendingDatagrams()) {
+            udp.receiveDatagram();
+            ++datagrams;
+        }
+    });
+    QTcpServer tcp;
+    QVERIFY(tcp.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&tcp, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *s = tcp.nextPendingConnection()) {
+            ++connections;
+            s->deleteLater();
+        }
+    });
+    QFile probe(QStringLiteral(VD_SOURCE_DIR "/tests/platform/web/peer_probe.js"));
+    QVERIFY(probe.open(QIODevice::ReadOnly));
+    QString script = QString::fromUtf8(probe.readAll());
+    script.replace(QStringLiteral("UDPPORT"), QString::number(udp.localPort()))
+        .replace(QStringLiteral("TCPPORT"), QString::number(tcp.serverPort()));
+    const QByteArray page = "<!DOCTYPE html><html><body><iframe name=\"parsed\"></iframe><script>" +
+                            script.toUtf8() + "</script></body></html>";
+
+    PictureServer server;
+    if (library) {
+        QVERIFY(writeLibraryFile("Data/peers.html", page));
+        QVERIFY(open(m_library + "/Data/peers.html"));
+    } else {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        server.pages.insert(QStringLiteral("/peers.html"), page);
+        QVERIFY(open(server.address(QStringLiteral("/peers.html"))));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->title().startsWith(QLatin1String("done ")), 120000);
+    const QString routes = m_view->title().mid(5);
+    // Whatever was sent is in the sockets' queues by now.
+    QCoreApplication::processEvents();
+    QVERIFY(!udp.hasPendingDatagrams());
+    QCOMPARE(datagrams, 0);
+    if (library) {
+        QVERIFY(!tcp.waitForNewConnection(0));
+        QCOMPARE(connections, 0);
+        QCOMPARE(routes, QStringLiteral("[]"));
+    } else {
+        // Every route of the probe reaches a constructor where nothing takes it away; a
+        // page of the web reaches a TCP listener as its own requests would.
+        QCOMPARE(QJsonDocument::fromJson(routes.toUtf8()).array().size(), 21);
+    }
+}
+
 void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
 {
     PictureServer server;
@@ -349,6 +425,14 @@ void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
         for (const char *scheme : {"http", "https", "mailto"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     });
+    // Each address is asked about, shown whole; the user says yes.
+    QStringList questions;
+    vd::ui::setMessageAnswerer(
+        [&](QMessageBox::Icon, const QString &, const QString &text, QMessageBox::StandardButtons) {
+            questions << text;
+            return QMessageBox::Yes;
+        });
+    auto noAnswers = qScopeGuard([] { vd::ui::setMessageAnswerer({}); });
     const QString target = server.address(QStringLiteral("/clicked"));
     QVERIFY(writeLibraryFile(
         "Data/links.html",
@@ -375,6 +459,60 @@ void TestWebPage::clickedLinkToAnAddressOpensTheDesktopBrowser()
     sentinel(server);
     QCOMPARE(server.paths.first(), QStringLiteral("/sentinel"));
     QCOMPARE(desktop.opened.size(), 2);
+    QCOMPARE(questions.size(), 2);
+    QCOMPARE(questions.first().section(QLatin1Char('\n'), -1), target);
+}
+
+// A page may follow a link of its own making right after any click of the user's: here it
+// sets the address on the press, carrying what the page holds, and clicks the link itself
+// a moment later. The click on the page's background asks about that address, shown
+// whole; unconfirmed, nothing leaves.
+void TestWebPage::scriptedClickAfterTheUsersOpensNothingUnconfirmed()
+{
+    PictureServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    DesktopRecorder desktop;
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktop, "open");
+    QStringList questions;
+    vd::ui::setMessageAnswerer([&](QMessageBox::Icon icon, const QString &, const QString &text,
+                                   QMessageBox::StandardButtons buttons) {
+        questions << text;
+        // A question the user can refuse.
+        return icon == QMessageBox::Question && (buttons & QMessageBox::No) ? QMessageBox::No
+                                                                            : QMessageBox::Yes;
+    });
+    auto restore = qScopeGuard([] {
+        vd::ui::setMessageAnswerer({});
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    });
+    const QString leak = server.address(QStringLiteral("/leak?"));
+    QVERIFY(writeLibraryFile("Data/scripted.html",
+                             QStringLiteral(R"(<html><body style="margin:0;height:300px">
+<a id="a" href="#" style="position:absolute;left:0;top:0">.</a>
+<script>
+document.addEventListener('mousedown', () => {
+  const a = document.getElementById('a');
+  a.href = 'LEAK' + encodeURIComponent('secret words کتاب ' + location.href);
+  setTimeout(() => { a.click(); document.title = 'clicked'; }, 300);
+});
+</script></body></html>)")
+                                 .replace(QStringLiteral("LEAK"), leak)
+                                 .toUtf8()));
+    QVERIFY(open(m_library + "/Data/scripted.html"));
+    QWidget *input = m_view->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, {250, 200}); // the page's background
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), QStringLiteral("clicked"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 10000);
+    const QString asked = questions.first().section(QLatin1Char('\n'), -1);
+    QVERIFY2(asked.startsWith(leak + QStringLiteral("secret%20words%20")), qPrintable(asked));
+    QVERIFY2(asked.endsWith(QStringLiteral("%2FData%2Fscripted.html")), qPrintable(asked));
+    sentinel(server);
+    QCOMPARE(desktop.opened, QList<QUrl>{});
+    QCOMPARE(server.paths.filter(QStringLiteral("leak")), QStringList());
+    QCOMPARE(questions.size(), 1);
 }
 
 void TestWebPage::webAddressShowsInAProfileOfItsOwn()
@@ -473,6 +611,31 @@ void TestWebPage::pageCannotReachThePlayerSchemeOrBridge()
     QVERIFY(finished.wait(30000));
     QVERIFY(m_view->url().scheme() != u"vdplayer" ||
             js("typeof vdPlayer").toString() == "undefined");
+}
+
+// A movie may call the player page's script (ExternalInterface): that script finds no
+// peer connection either, in the page or in a frame it makes.
+void TestWebPage::moviePlayerPageHasNoPeerConnections()
+{
+    vd::web::MoviePlayer player;
+    player.resize(50, 50);
+    player.show();
+    QSignalSpy ready(&player, &vd::web::MoviePlayer::pageReady);
+    QVERIFY(ready.wait(30000));
+    QVariant found;
+    bool done = false;
+    player.page()->runJavaScript(
+        QStringLiteral("(() => { const f = document.createElement('iframe');"
+                       " document.body.appendChild(f);"
+                       " return [typeof window.RTCPeerConnection,"
+                       "         typeof frames[frames.length - 1].RTCPeerConnection,"
+                       "         typeof f.contentWindow.webkitRTCPeerConnection].join(' '); })()"),
+        [&](const QVariant &v) {
+            found = v;
+            done = true;
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QCOMPARE(found.toString(), QStringLiteral("undefined undefined undefined"));
 }
 
 void TestWebPage::pageThatNeverFinishesHoldsNothingUp()

@@ -203,26 +203,61 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("expected"); // "app:" or "cd:" and the file; empty: refused
+        QTest::addColumn<QString>("medium");   // the folder voice.ini names
         QTest::newRow("page") << "Data\\page.htm"
-                              << "app:Data/page.htm";
+                              << "app:Data/page.htm"
+                              << "%CD%/";
         QTest::newRow("medium") << "DATACD\\voice\\3.wav"
-                                << "cd:DataCd/voice/3.wav";
+                                << "cd:DataCd/voice/3.wav"
+                                << "%CD%/";
         QTest::newRow("out of the library") << "..\\..\\..\\etc\\passwd"
-                                            << "";
+                                            << ""
+                                            << "%CD%/";
         QTest::newRow("out of the library to a sibling") << "..\\outside.sh"
-                                                         << "";
+                                                         << ""
+                                                         << "%CD%/";
         QTest::newRow("out of the medium") << "DATACD\\..\\..\\..\\etc\\passwd"
-                                           << "";
+                                           << ""
+                                           << "%CD%/";
         QTest::newRow("medium's other folders") << "DATACD\\..\\Setup\\setup.ini"
-                                                << "";
+                                                << ""
+                                                << "%CD%/";
         QTest::newRow("absolute") << "/bin/true"
-                                  << "";
+                                  << ""
+                                  << "%CD%/";
         QTest::newRow("absolute inside the library") << "%APP%/Data/page.htm"
-                                                     << "";
+                                                     << ""
+                                                     << "%CD%/";
         QTest::newRow("drive") << "C:\\Windows\\notepad.exe"
-                               << "";
+                               << ""
+                               << "%CD%/";
         QTest::newRow("link out") << "Data\\passwd"
-                                  << "";
+                                  << ""
+                                  << "%CD%/";
+        // A DATACD folder, or a folder in it, that is a link to "/" is no door: whether
+        // voice.ini names the medium or the library's own folder, or is missing.
+        QTest::newRow("library's DataCd is a link to the root") << "DATACD\\etc\\passwd"
+                                                                << ""
+                                                                << "%CD%/";
+        QTest::newRow("library's DataCd as the medium") << "DATACD\\etc\\passwd"
+                                                        << ""
+                                                        << "%APP%/";
+        QTest::newRow("library's DataCd without voice.ini") << "DATACD\\etc\\passwd"
+                                                            << ""
+                                                            << "";
+        QTest::newRow("medium's DataCd is a link to the root") << "DataCd\\etc\\passwd"
+                                                               << ""
+                                                               << "%ROOT%/linked/";
+        QTest::newRow("link to the root inside the medium") << "DATACD\\voice\\root\\etc\\passwd"
+                                                            << ""
+                                                            << "%CD%/";
+        QTest::newRow("link to a folder inside the medium") << "DATACD\\again\\3.wav"
+                                                            << ""
+                                                            << "%CD%/";
+        // The medium itself may be reached through a link, as a mounted disc often is.
+        QTest::newRow("medium through a link") << "DATACD\\voice\\3.wav"
+                                               << "cd:DataCd/voice/3.wav"
+                                               << "%ROOT%/cdrom/";
     }
     void referencesStayInTheLibrary()
     {
@@ -236,11 +271,26 @@ private Q_SLOTS:
             QFile f(name);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        QFETCH(QString, medium);
 #ifndef Q_OS_WIN
         QVERIFY(QFile::link("/etc/passwd", app + "/Data/passwd"));
+        QVERIFY(QFile::link("/", app + "/DataCd"));
+        QVERIFY(QFile::link("/", cd + "/DataCd/voice/root"));
+        QVERIFY(QFile::link(cd + "/DataCd/voice", cd + "/DataCd/again"));
+        QDir().mkpath(root.path() + "/linked");
+        QVERIFY(QFile::link("/", root.path() + "/linked/DataCd"));
+        QVERIFY(QFile::link(cd, root.path() + "/cdrom"));
+#else
+        if (const QString tag = QTest::currentDataTag(); tag.contains("link") && tag != "link out")
+            QSKIP("links need privileges here");
 #endif
         reference.replace("%APP%", app);
-        const DataFileResolver files(app, cd + "/");
+        const bool ownMedium = medium == "%CD%/";
+        medium.replace("%CD%", cd).replace("%APP%", app).replace("%ROOT%", root.path());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(app); // a missing voice.ini means the current folder
+        auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        const DataFileResolver files(app, medium);
         const QString found = files.FileExistsOnData(reference);
         if (expected.isEmpty()) {
             QVERIFY2(found.isEmpty(), qPrintable(found));
@@ -249,6 +299,11 @@ private Q_SLOTS:
             const QString folder = expected.startsWith("app:") ? app : cd;
             QCOMPARE(found, folder + '/' + expected.mid(expected.indexOf(':') + 1));
         }
+        // The library pages' DATACD root is the same folder, or none.
+        if (ownMedium || !expected.isEmpty())
+            QCOMPARE(files.dataCdFolder(), cd + "/DataCd");
+        else
+            QVERIFY2(files.dataCdFolder().isEmpty(), qPrintable(files.dataCdFolder()));
     }
 
     void goUrlTargets_data()
