@@ -27,6 +27,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -187,6 +188,63 @@ BENCHMARK(BM_ZoomStepUntilLaidOut)
     ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
+
+// The longest stall of the interface thread while one zoom step is shown and the rest of
+// the page is laid out: a timer that asks to run every millisecond records the longest
+// gap between its runs, from the zoom command until the last paragraph is laid out.
+// The label gives the stall and the time until the first screen was back.
+void BM_ZoomLongestStall(benchmark::State &state)
+{
+    Reader &r = reader(state.range(0) * 1024);
+    int n = 1;
+    double worstStall = 0, worstFirstScreen = 0;
+    for (auto _ : state) {
+        n = n % 4 + 1;
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        int ticks = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+            ++ticks;
+        });
+        double firstScreen = -1;
+        sinceTick.start();
+        tick.start();
+        // The command arrives from the event loop, as a click or a movie's word does; it
+        // returns with the first screen laid out.
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer command;
+            command.start();
+            r.zoomTo(n);
+            firstScreen = double(command.nsecsElapsed()) / 1e6;
+        });
+        while (firstScreen < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QTextDocument *doc = r.window->pageArea().RichDsc->document();
+        while (doc->lastBlock().layout()->lineCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The tick after the last layout pass closes the last gap.
+        const int ticksBefore = ticks;
+        while (ticks == ticksBefore)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick.stop();
+        worstStall = std::max(worstStall, longest);
+        worstFirstScreen = std::max(worstFirstScreen, firstScreen);
+    }
+    state.counters["longest_stall_ms"] = worstStall;
+    state.counters["first_screen_ms"] = worstFirstScreen;
+    state.SetLabel(QStringLiteral("%1 KB page, one step until laid out: longest stall %2 ms, "
+                                  "first screen within %3 ms (goals 50 and 100)")
+                       .arg(state.range(0))
+                       .arg(worstStall, 0, 'f', 1)
+                       .arg(worstFirstScreen, 0, 'f', 1)
+                       .toStdString());
+}
+BENCHMARK(BM_ZoomLongestStall)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 

@@ -44,6 +44,8 @@ FileViewers::FileViewers(TfrmTree &window, PageDisplay &page)
     : QObject(&window), m_window(window), m_page(&page)
 {
     setObjectName(QStringLiteral("FileViewers"));
+    m_zoomedPage.setSingleShot(true);
+    connect(&m_zoomedPage, &QTimer::timeout, this, &FileViewers::showZoomedPage);
 
     if (QWidget *panel = m_window.pageArea().PanelPictureViewer) {
         myPictureViewer = new controls::TLumoImageEx(panel);
@@ -304,8 +306,21 @@ bool FileViewers::eventFilter(QObject *watched, QEvent *event)
 void FileViewers::zoomTo(int numerator, int denominator)
 {
     m_window.state().setZoom(numerator, denominator);
+    if (m_zoomedPage.isActive())
+        return; // the page is shown at the latest ratio when the timer fires
+    constexpr int kFrameMs = 16;
+    if (m_sinceZoomedPage.isValid() && m_sinceZoomedPage.elapsed() < kFrameMs) {
+        m_zoomedPage.start(int(kFrameMs - m_sinceZoomedPage.elapsed()));
+        return;
+    }
+    showZoomedPage();
+}
+
+void FileViewers::showZoomedPage()
+{
     if (m_page)
         m_page->refresh();
+    m_sinceZoomedPage.start();
 }
 
 void FileViewers::ImgZoomInClick()

@@ -5,8 +5,10 @@
 #include "reader/core/page/PageServices.h"
 #include "reader/viewers/PicturePlacement.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QScrollBar;
 
@@ -79,8 +81,13 @@ private:
     QSize panelSize() const;
     QSize pictureSize() const;
     void zoomTo(int numerator, int denominator);
+    void showZoomedPage();
 
     TfrmTree &m_window;
+    // Zoom steps that come faster than a display frame (a movie or a held key sending
+    // them) change the ratio at once and show the page once, at the latest ratio.
+    QTimer m_zoomedPage;
+    QElapsedTimer m_sinceZoomedPage;
     QPointer<PageDisplay> m_page;
     QPointer<web::WebPageView> m_webBrowser;
 };

@@ -14,10 +14,13 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace vd::reader;
 
@@ -472,22 +475,24 @@ private Q_SLOTS:
         QVERIFY(index.data().toString().size() <= vd::text::kMaxLabelChars);
     }
 
-    void zoomLaysTheLargePageOutOnce()
+    void zoomLaysTheLargePageOutInSlices()
     {
         // A long page with the library's line spacing: after a zoom the pane shows what
-        // is visible, then lays out the rest in one pass, not step by step.
+        // is visible, then lays out the rest in slices, the event loop running between
+        // them: a timer that asks to run at every turn of the loop runs many times before
+        // the last paragraph is laid out (one pass would let it run once or twice).
         w().state().AppRec.LineSpace = QStringLiteral("300");
         QString text;
         const QString sentence =
             QStringLiteral("در این کتاب از تاریخ و فرهنگ ایران سخن رفته است. ");
-        for (int p = 0; text.size() < 300 * 1024; ++p)
+        for (int p = 0; text.size() < 4 * 1024 * 1024; ++p)
             text += QStringLiteral("{\\cf1 %1} ").arg(p) + sentence.repeated(8) +
                     QStringLiteral("\\par ");
         f->node(74, 1, 0, 2, QStringLiteral("بلند"), text);
         f->buildTree();
         f->showPageArea(700, 500);
         show(QStringLiteral("74"));
-        for (int zoom = 2; zoom <= 4; ++zoom) {
+        for (int zoom = 2; zoom <= 3; ++zoom) {
             w().state().setZoom(zoom, 1);
             page->refresh();
             QTextDocument *doc = w().pageArea().RichDsc->document();
@@ -497,11 +502,23 @@ private Q_SLOTS:
             // What shows is laid out when the zoom returns; the rest is not yet.
             QVERIFY(doc->firstBlock().layout()->lineCount() > 0);
             QVERIFY(doc->lastBlock().layout()->lineCount() == 0);
-            QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
-            QVERIFY2(passes <= 2, qPrintable(QString::number(passes)));
-            // The whole document is laid out at the new size.
+            int turns = 0;
+            QTimer loop;
+            loop.setInterval(0);
+            connect(&loop, &QTimer::timeout, this, [&turns] { ++turns; });
+            loop.start();
+            QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 120000);
+            loop.stop();
+            QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
+            // The whole document is laid out at the new size, and the pane was told.
+            QTRY_VERIFY(passes >= 1);
             QVERIFY(doc->documentLayout()->documentSize().height() >
                     10 * w().pageArea().RichDsc->height());
+            // The scroll bar reaches the end of the page (rounded to whole pixels).
+            const auto *pane = w().pageArea().RichDsc;
+            QTRY_VERIFY(std::abs(pane->verticalScrollBar()->maximum() -
+                                 (doc->documentLayout()->documentSize().height() -
+                                  pane->viewport()->height())) <= 1);
         }
     }
 

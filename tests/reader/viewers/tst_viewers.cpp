@@ -236,9 +236,10 @@ private Q_SLOTS:
         v().ScrollBarPic1->setValue(22);
         QCOMPARE(v().myPictureViewer->pos(), QPoint(-30, -220));
 
-        // Back to 1/1: centred again and the bars go.
+        // Back to 1/1: centred again and the bars go (a step right after another is
+        // shown a frame later).
         v().ImgZoomOutClick();
-        QCOMPARE(v().myPictureViewer->geometry(), QRect(50, 50, 400, 300));
+        QTRY_COMPARE(v().myPictureViewer->geometry(), QRect(50, 50, 400, 300));
         QVERIFY(v().ScrollBarPic1->isHidden());
     }
 
@@ -285,14 +286,19 @@ private Q_SLOTS:
     void zoomCommandsSequence()
     {
         show(QStringLiteral("10"));
+        QSignalSpy shown(parts->display, &PageDisplay::pageShown);
         for (int i = 0; i < 3; ++i)
             v().ImgZoomInClick();
+        // The ratio changes at once; steps faster than a frame show the page once more
+        // (the first at once, the others together at the latest ratio).
         QCOMPARE(w().state().zoomNumerator(), 4);
-        QVERIFY(parts->display->dscDocument().contains(QStringLiteral(R"(\f0\fs144)")));
+        QTRY_VERIFY(parts->display->dscDocument().contains(QStringLiteral(R"(\f0\fs144)")));
+        QCOMPARE(shown.count(), 2);
         v().ImgZoomOutClick();
         v().ImgZoomOutClick();
         QCOMPARE(w().state().zoomNumerator(), 2);
         QCOMPARE(w().state().zoomDenominator(), 1);
+        QTRY_VERIFY(parts->display->dscDocument().contains(QStringLiteral(R"(\f0\fs72)")));
         QCOMPARE(parts->display->CurrentCod, QStringLiteral("0000000010"));
         QCOMPARE(shownPanes(), QStringList{QStringLiteral("PanelLeft")});
         // The next page starts at 1/1.
@@ -301,7 +307,24 @@ private Q_SLOTS:
         QCOMPARE(w().state().zoomDenominator(), 1);
         v().ImgZoomOutClick();
         QCOMPARE(w().state().zoomDenominator(), 2);
-        QCOMPARE(v().myPictureViewer->geometry(), QRect(150, 125, 200, 150));
+        QTRY_COMPARE(v().myPictureViewer->geometry(), QRect(150, 125, 200, 150));
+    }
+
+    // A burst of zoom steps (a movie sending them, a held key) while the page is large:
+    // the page is shown a bounded number of times, at the latest ratio, however many
+    // steps came.
+    void zoomStepsInABurstShowThePageAtTheLatestRatio()
+    {
+        show(QStringLiteral("10"));
+        QSignalSpy shown(parts->display, &PageDisplay::pageShown);
+        for (int i = 0; i < 20; ++i) {
+            v().ImgZoomInClick();
+            v().ImgZoomOutClick();
+        }
+        v().ImgZoomInClick();
+        QCOMPARE(w().state().zoomNumerator(), 2);
+        QTRY_VERIFY(parts->display->dscDocument().contains(QStringLiteral(R"(\f0\fs72)")));
+        QVERIFY2(shown.count() <= 3, qPrintable(QString::number(shown.count())));
     }
 
     // ---- the other viewers ----------------------------------------------------------------
@@ -317,11 +340,11 @@ private Q_SLOTS:
         QCOMPARE(zoomed.takeFirst().at(0).toInt(), 0);
         v().ImgZoomInClick(); // 1/1
         v().ImgZoomInClick(); // 2/1
-        QCOMPARE(zoomed.last().at(0).toInt(), 2);
+        QTRY_VERIFY(!zoomed.isEmpty() && zoomed.last().at(0).toInt() == 2);
         QCOMPARE(v().myFlash->zoomLevel(), 2);
         // Back at 1/1 the movie loses its enlargement.
         v().ImgZoomOutClick();
-        QCOMPARE(zoomed.last().at(0).toInt(), 0);
+        QTRY_VERIFY(!zoomed.isEmpty() && zoomed.last().at(0).toInt() == 0);
         QCOMPARE(v().myFlash->zoomLevel(), 1);
 
         // Another page hides the movie without stopping it.
