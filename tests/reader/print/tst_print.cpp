@@ -25,6 +25,11 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace vd;
 namespace print = vd::reader::print;
 
@@ -64,7 +69,7 @@ private Q_SLOTS:
     void longPersianPagePrintsOnNumberedPagesInReadingOrder()
     {
         PrintFixture library;
-        const QString pdf = library.path(QStringLiteral("page.pdf"));
+        const QString pdf = library.output(QStringLiteral("page.pdf"));
         const PrintFixture::Run run =
             PrintFixture::vdPrint({library.dir.path(), QStringLiteral("3"), pdf});
         QCOMPARE(run.exitCode, 0);
@@ -110,7 +115,7 @@ private Q_SLOTS:
     void bookNodePrintsItsDetails()
     {
         PrintFixture library;
-        const QString pdf = library.path(QStringLiteral("book.pdf"));
+        const QString pdf = library.output(QStringLiteral("book.pdf"));
         QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("2"), pdf}).exitCode, 0);
         QCOMPARE(pdfPages(pdf), 1);
         const QString fault = pageGeometryFault(pdfLayout(pdf), false);
@@ -151,7 +156,7 @@ private Q_SLOTS:
         PrintFixture library;
         if (!setting.isEmpty())
             library.user(setting);
-        const QString pdf = library.path(QStringLiteral("prefs.pdf"));
+        const QString pdf = library.output(QStringLiteral("prefs.pdf"));
         QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), pdf}).exitCode, 0);
         QProcess p;
         p.start(pdfTool("pdffonts"), {pdf});
@@ -164,7 +169,7 @@ private Q_SLOTS:
     void aliasPrintsTheTextOfItsTarget()
     {
         PrintFixture library;
-        const QString pdf = library.path(QStringLiteral("alias.pdf"));
+        const QString pdf = library.output(QStringLiteral("alias.pdf"));
         QCOMPARE(PrintFixture::vdPrint({library.dir.path(), QStringLiteral("5"), pdf}).exitCode, 0);
         const QString text = readable(pdfText(pdf));
         QVERIFY(text.contains(readable(QStringLiteral("نام مستعار"))));
@@ -193,7 +198,7 @@ private Q_SLOTS:
         PrintFixture library;
         if (!user.isEmpty())
             library.user(user);
-        const QString pdf = library.path(QStringLiteral("out.pdf"));
+        const QString pdf = library.output(QStringLiteral("out.pdf"));
         const PrintFixture::Run run = PrintFixture::vdPrint({library.dir.path(), code, pdf});
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.standardError.contains(reason, Qt::CaseInsensitive),
@@ -224,6 +229,212 @@ private Q_SLOTS:
                  qPrintable(run.standardError));
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), before);
+    }
+
+    // A proof goes only into a new file or over a regular file outside the library: not
+    // through a link, not into a pipe or a device, not over a template's picture.
+    void onlyAProofFileOfItsOwnIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("device") << "device"
+                                << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "not a regular file";
+        QTest::newRow("link to a file outside") << "link"
+                                                << "symbolic link";
+        QTest::newRow("link to nothing") << "dangling"
+                                         << "symbolic link";
+        QTest::newRow("a template picture") << "template"
+                                            << "inside the library";
+        QTest::newRow("a new file in the library") << "new in library"
+                                                   << "inside the library";
+        QTest::newRow("through a link to the library") << "via link"
+                                                       << "inside the library";
+        QTest::newRow("the DATACD folder") << "datacd"
+                                           << "inside the library";
+    }
+    void onlyAProofFileOfItsOwnIsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        PrintFixture library;
+        const QString victim = library.output(QStringLiteral("victim.txt"));
+        const QByteArray kept("the reader's own file\n");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write(kept);
+        v.close();
+
+        QString target;
+        QString watched; // a file whose bytes must stay as they are
+        if (kind == "fifo") {
+            target = library.output(QStringLiteral("pipe.pdf"));
+            QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+        } else if (kind == "device") {
+            target = library.output(QStringLiteral("null.pdf"));
+            if (::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs root");
+        } else if (kind == "folder") {
+            target = library.output(QStringLiteral("folder.pdf"));
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == "link") {
+            target = library.output(QStringLiteral("link.pdf"));
+            QVERIFY(QFile::link(victim, target));
+            watched = victim;
+        } else if (kind == "dangling") {
+            target = library.output(QStringLiteral("dangling.pdf"));
+            QVERIFY(QFile::link(library.output(QStringLiteral("made-through-link.pdf")), target));
+        } else if (kind == "template") {
+            library.write(QStringLiteral("Template/top.bmp"), kept);
+            target = library.path(QStringLiteral("Template/top.bmp"));
+            watched = target;
+        } else if (kind == "new in library") {
+            target = library.path(QStringLiteral("proof.pdf"));
+        } else if (kind == "via link") {
+            QVERIFY(QFile::link(library.dir.path(), library.output(QStringLiteral("lib"))));
+            target = library.output(QStringLiteral("lib/proof.pdf"));
+        } else if (kind == "datacd") {
+            QDir().mkpath(library.output(QStringLiteral("cd/DataCd/Pictures")));
+            library.write(QStringLiteral("voice.ini"),
+                          (library.output(QStringLiteral("cd")) + QLatin1Char('/')).toUtf8());
+            target = library.output(QStringLiteral("cd/DataCd/Pictures/proof.pdf"));
+        }
+        const QFileInfo before(target);
+        const PrintFixture::Run run =
+            PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), target});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.standardError.contains(reason), qPrintable(run.standardError));
+
+        // Nothing was replaced, created or written through, and nothing was left beside.
+        const QFileInfo after(target);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isDir(), before.isDir());
+        if (kind == "fifo" || kind == "device") {
+            struct stat st;
+            QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0);
+            QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
+        }
+        if (!watched.isEmpty()) {
+            QFile w(watched);
+            QVERIFY(w.open(QIODevice::ReadOnly));
+            QCOMPARE(w.readAll(), kept);
+        }
+        if (kind == "new in library" || kind == "via link" || kind == "datacd")
+            QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!QFileInfo::exists(library.output(QStringLiteral("made-through-link.pdf"))));
+        for (const QString &folder :
+             {library.dir.path(), library.outputs.path(), QFileInfo(target).absolutePath()})
+            QCOMPARE(
+                QDir(folder).entryList({QStringLiteral(".*.pdf.*"), QStringLiteral(".*.bmp.*")},
+                                       QDir::Hidden | QDir::Files),
+                QStringList());
+    }
+
+    // An existing regular file is replaced whole, keeping its permissions.
+    void aRegularFileIsReplacedByTheProof()
+    {
+        PrintFixture library;
+        const QString target = library.output(QStringLiteral("old.pdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older proof");
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const PrintFixture::Run run =
+            PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), target});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(old.read(5) == "%PDF-");
+        QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        QCOMPARE(QDir(library.outputs.path()).entryList(QDir::Hidden | QDir::Files),
+                 QStringList{QStringLiteral("old.pdf")});
+    }
+
+    // A disk that takes no more (here a file size limit: the write fails as on a full disk)
+    // is a failure with its reason, and the earlier proof stays whole.
+    void aWriteErrorFailsAndKeepsTheTarget()
+    {
+        PrintFixture library;
+        const QString target = library.output(QStringLiteral("proof.pdf"));
+        const QByteArray kept("an earlier proof that must survive\n");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(kept);
+        old.close();
+        QProcess p;
+        p.setProgram(QStringLiteral(VD_BINARY_DIR "/bin/vd_print"));
+        p.setArguments({library.dir.path(), QStringLiteral("3"), target});
+        p.setChildProcessModifier([] {
+            const rlimit limit{16 * 1024, 16 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p.start();
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("File too large")), qPrintable(err));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), kept);
+        QCOMPARE(QDir(library.outputs.path()).entryList(QDir::Hidden | QDir::Files),
+                 QStringList{QStringLiteral("proof.pdf")});
+    }
+
+    // A long table prints whole: its first and last rows are on the first and last pages.
+    // A page too long to lay out (thousands of lines of 1,500-point letters) is refused,
+    // not printed blank.
+    void longTablesPrintWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("100,000 table rows") << 100000 << 0;
+        QTest::newRow("beyond what a layout holds") << 6000 << 1500;
+    }
+    void longTablesPrintWholeOrNotAtAll()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pointSize);
+        PrintFixture library;
+        QString body;
+        if (pointSize == 0) {
+            body.reserve(rows * 50);
+            for (int i = 0; i < rows; ++i)
+                body +=
+                    QStringLiteral("\\trowd\\cellx2000\\cellx4000 r%1\\cell b\\cell\\row ").arg(i);
+        } else {
+            body = QStringLiteral("{\\fs%1 ").arg(pointSize * 2);
+            for (int i = 0; i < rows; ++i)
+                body += QStringLiteral("x%1\\par ").arg(i);
+            body += QLatin1Char('}');
+        }
+        vd::db::Database db =
+            vd::db::Database::open(library.bookPath(), vd::db::Database::Mode::ReadWrite);
+        db.prepare(QStringLiteral("UPDATE BookTree SET Dsc = ?1 WHERE Cod = '0000000004'"))
+            .bind(1, body)
+            .exec();
+        const QString pdf = library.output(QStringLiteral("table.pdf"));
+        const PrintFixture::Run run =
+            PrintFixture::vdPrint({library.dir.path(), QStringLiteral("4"), pdf});
+        if (pointSize != 0) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.standardError.contains(QStringLiteral("too long to print")),
+                     qPrintable(run.standardError));
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+        const int pages = pdfPages(pdf);
+        QVERIFY2(pages > rows / 40, qPrintable(QString::number(pages)));
+        const QStringList first = pdfText(pdf, 1).split(QRegularExpression(QStringLiteral("\\s+")));
+        const QStringList last =
+            pdfText(pdf, pages).split(QRegularExpression(QStringLiteral("\\s+")));
+        QVERIFY(first.contains(QStringLiteral("r0")));
+        QVERIFY(last.contains(QStringLiteral("r%1").arg(rows - 1)));
+        QVERIFY(last.contains(QString::number(pages)));
     }
 
     void usageIsExitTwo()
