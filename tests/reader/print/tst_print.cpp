@@ -14,6 +14,7 @@
 #include "reader/print/TfrmPrn.h"
 #include "reader/print/TfrmShajare.h"
 
+#include <QGraphicsView>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -24,6 +25,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -50,6 +53,85 @@ controls::TreeNodeArrays chain(const QStringList &titles)
     }
     nodes.finish();
     return nodes;
+}
+
+bool ink(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 110;
+}
+
+// The pieces of ink of the first line of text on a grabbed page, left to right: runs of
+// columns with ink between empty ones. The page's frame (lines across most of the
+// picture) is no ink of the text.
+std::vector<QRect> firstInkLine(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<int> rowInk(h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rowInk[y] += ink(image, x, y);
+    std::vector<bool> frameColumn(w, false);
+    for (int x = 0; x < w; ++x) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            n += ink(image, x, y);
+        frameColumn[x] = n > h / 3;
+    }
+    int top = 0;
+    while (top < h && (rowInk[top] == 0 || rowInk[top] > w / 3))
+        ++top;
+    int bottom = top;
+    while (bottom < h && rowInk[bottom] > 0 && rowInk[bottom] <= w / 3)
+        ++bottom;
+    std::vector<QRect> pieces;
+    int start = -1;
+    for (int x = 0; x <= w; ++x) {
+        bool any = false;
+        if (x < w && !frameColumn[x])
+            for (int y = top; y < bottom && !any; ++y)
+                any = ink(image, x, y);
+        if (any && start < 0)
+            start = x;
+        if (!any && start >= 0) {
+            int t = bottom, b = top;
+            for (int y = top; y < bottom; ++y)
+                for (int c = start; c < x; ++c)
+                    if (ink(image, c, y)) {
+                        t = qMin(t, y);
+                        b = qMax(b, y);
+                    }
+            pieces.push_back(QRect(QPoint(start, t), QPoint(x - 1, b)));
+            start = -1;
+        }
+    }
+    return pieces;
+}
+
+int lineHeight(const std::vector<QRect> &pieces)
+{
+    int h = 0;
+    for (const QRect &r : pieces)
+        h = qMax(h, r.height());
+    return h;
+}
+
+// Where the ink of a glyph's middle rows lies against that of its top and bottom rows:
+// negative when the middle is further left, as in "(" and "[", positive as in ")" and "]".
+double bulge(const QImage &image, const QRect &r)
+{
+    double middle = 0, ends = 0;
+    int nm = 0, ne = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!ink(image, x, y))
+                continue;
+            const bool isMiddle = y > r.top() + r.height() / 3 && y < r.bottom() - r.height() / 3;
+            (isMiddle ? middle : ends) += x;
+            ++(isMiddle ? nm : ne);
+        }
+    if (nm == 0 || ne == 0)
+        return 0;
+    return middle / nm - ends / ne;
 }
 
 } // namespace
@@ -518,6 +600,73 @@ private Q_SLOTS:
         QCOMPARE(previewPages, 1);
         QCOMPARE(caption, QStringLiteral("پيش نمايش چاپ"));
         QCOMPARE(expected->palette().color(QPalette::Base), cream);
+    }
+
+    // The preview draws a right-to-left line as the printer prints it: the brackets of
+    // "(۱)" and "[صفحه ۳]" face inwards at both ends, and the full stop stands at the
+    // line's left end, also on a line with a Latin word. Read from the preview's pixels.
+    void previewDrawsRightToLeftLinesAsPrinted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("digit in brackets") << QStringLiteral("(۱)") << 48 << "opens"
+                                           << "closes";
+        QTest::newRow("page mark") << QStringLiteral("[صفحه ۳]") << 48 << "opens"
+                                   << "closes";
+        QTest::newRow("full stop") << QStringLiteral("خاک شما آماده کاشت است.") << 20 << "dot"
+                                   << "";
+        QTest::newRow("full stop of a line that begins with a Latin word")
+            << QStringLiteral(
+                   "Compost و برگ پوسیده خاک را بهتر می‌کنند.")
+            << 20 << "dot"
+            << "";
+    }
+    void previewDrawsRightToLeftLinesAsPrinted()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QWidget main;
+        auto *richDsc = new QTextEdit(&main);
+        QTextDocument *doc = richDsc->document();
+        doc->setDefaultFont(QFont(QStringLiteral("Noto Naskh Arabic"), points));
+        QTextOption option = doc->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        doc->setDefaultTextOption(option);
+        richDsc->setPlainText(text);
+        QTextCursor all(doc);
+        all.select(QTextCursor::Document);
+        QTextBlockFormat rtl;
+        rtl.setLayoutDirection(Qt::RightToLeft);
+        all.mergeBlockFormat(rtl);
+        main.show();
+
+        print::TfrmPrn frmPrn(&main);
+        QImage shown;
+        ModalWatch<QPrintPreviewDialog> watch(previewReady, [&](QPrintPreviewDialog &dialog) {
+            dialog.resize(900, 700);
+            auto *pages = dialog.findChild<QPrintPreviewWidget *>();
+            pages->fitToWidth();
+            QApplication::processEvents();
+            shown = pages->findChild<QGraphicsView *>()->viewport()->grab().toImage();
+            dialog.reject();
+        });
+        frmPrn.FormPrepare(nullptr, nullptr, richDsc);
+        QVERIFY(!shown.isNull());
+
+        const std::vector<QRect> glyphs = firstInkLine(shown);
+        QVERIFY2(glyphs.size() >= 3, qPrintable(QString::number(glyphs.size())));
+        const auto shape = [&](const QRect &r) {
+            if (r.height() * 4 < lineHeight(glyphs))
+                return QStringLiteral("dot");
+            return bulge(shown, r) < 0 ? QStringLiteral("opens") : QStringLiteral("closes");
+        };
+        QCOMPARE(shape(glyphs.front()), left);
+        if (!right.isEmpty())
+            QCOMPARE(shape(glyphs.back()), right);
     }
 
     // Timers go on behind the preview: a page that replaces the one on display (an
