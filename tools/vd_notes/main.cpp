@@ -9,6 +9,7 @@
 // named on standard error.
 
 #include "platform/db/DatabaseFile.h"
+#include "platform/files/OutputFile.h"
 #include "reader/core/DataFiles.h"
 #include "reader/core/LibraryOpener.h"
 #include "reader/core/ReaderData.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 
 using namespace vd;
@@ -76,10 +76,11 @@ QString counts(const std::vector<ExchangeRecord> &records)
 int exportTo(const ReaderArguments &paths, const db::Database &user, const QString &file)
 {
     const std::vector<ExchangeRecord> records = collectRecords(NotesRepository(user));
-    QSaveFile target(file);
+    files::OutputFile target(
+        file, {paths.AppDir,
+               DataFileResolver(paths.AppDir, readDataCdRoot(paths.AppDir)).dataCdFolder()});
     const QByteArray bytes = exportDocument(records);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
-        !target.commit()) {
+    if (!target.open() || target.device()->write(bytes) != bytes.size() || !target.commit()) {
         err(QStringLiteral("cannot write %1: %2").arg(file, target.errorString()));
         return 1;
     }

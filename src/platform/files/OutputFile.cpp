@@ -63,7 +63,23 @@ QString systemError(int error, const QFileDevice &file)
 #endif
 }
 
+QStringList &programProtectedFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 } // namespace
+
+void setProtectedOutputFolders(QStringList folders)
+{
+    programProtectedFolders() = std::move(folders);
+}
+
+QStringList protectedOutputFolders()
+{
+    return programProtectedFolders();
+}
 
 // Passes writes on to the new file and keeps the reason of the first that fails: a full
 // disk is reported as such, also when later buffered writes seem to succeed.
@@ -114,7 +130,7 @@ QString outputPathRefusal(const QString &path, const QStringList &protectedFolde
     if (folder.isEmpty())
         return QStringLiteral("the folder of %1 does not exist").arg(path);
     const QString target = folder + QLatin1Char('/') + info.fileName();
-    for (const QString &own : protectedFolders) {
+    for (const QString &own : protectedFolders + programProtectedFolders()) {
         if (own.isEmpty())
             continue;
         const QString canonical = QFileInfo(own).canonicalFilePath();

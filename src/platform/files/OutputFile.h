@@ -18,8 +18,14 @@ namespace vd::files {
 
 // Why `path` may not be written; empty when it may. Refused: an existing entry that is not
 // a regular file (a device, a pipe, a folder, a socket), a symbolic link (wherever it
-// points), and any path inside one of `protectedFolders` (after links and "..").
+// points), and any path inside one of `protectedFolders` or of protectedOutputFolders()
+// (after links and "..").
 QString outputPathRefusal(const QString &path, const QStringList &protectedFolders);
+
+// Folders that this program never writes a file the user names into, whatever an
+// OutputFile is given besides: the reader sets the library it shows and its DATACD folder.
+void setProtectedOutputFolders(QStringList folders);
+QStringList protectedOutputFolders();
 
 class OutputFile
 {
