@@ -203,20 +203,20 @@ bool OutputFile::commit()
     if (existing != Entry::Missing && existing != Entry::Regular)
         return fail(QStringLiteral("%1 is not a regular file, not written to").arg(m_path));
 
-    // A new file gets the permissions any new file gets; a replaced one keeps its own.
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-    if (existing == Entry::Regular)
-        permissions = QFileInfo(target).permissions();
-#ifndef Q_OS_WIN
-    else {
+    // A replaced file keeps its permissions; a new one gets those any new file gets (the
+    // temporary file was made for its owner only).
+    if (existing == Entry::Regular) {
+        m_file->setPermissions(QFileInfo(target).permissions());
+    } else {
+#ifdef Q_OS_WIN
+        m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                               QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+#else
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(m_file->handle(), 0666 & ~mask);
-    }
 #endif
-    if (existing == Entry::Regular)
-        m_file->setPermissions(permissions);
+    }
     m_file->close();
 
 #ifdef Q_OS_WIN
