@@ -9,6 +9,7 @@
 
 #include "controls/tree/TLumoTreeView.h"
 #include "controls/tree/TreeNodeArrays.h"
+#include "platform/richtext/RtfReader.h"
 #include "reader/print/Lineage.h"
 #include "reader/print/PagePrinter.h"
 #include "reader/print/TfrmPrn.h"
@@ -667,6 +668,48 @@ private Q_SLOTS:
         QCOMPARE(shape(glyphs.front()), left);
         if (!right.isEmpty())
             QCOMPARE(shape(glyphs.back()), right);
+    }
+
+    // The preview shows a long table whole, as the PDF prints it: page after page, its
+    // last row on its last page.
+    void previewShowsALongTableWhole()
+    {
+        QString rtf = QStringLiteral("{\\rtf1\\ansi ");
+        const int rows = 100000;
+        rtf.reserve(rows * 50);
+        for (int i = 0; i < rows; ++i)
+            rtf += QStringLiteral("\\trowd\\cellx2000\\cellx4000 r%1\\cell b\\cell\\row ").arg(i);
+        rtf += QLatin1Char('}');
+        QWidget main;
+        auto *richDsc = new QTextEdit(&main);
+        vd::richtext::RtfReader::Options options;
+        options.baseDirection = Qt::RightToLeft;
+        QVERIFY(vd::richtext::RtfReader::read(rtf, richDsc->document(), options));
+
+        print::TfrmPrn frmPrn(&main);
+        int pages = 0;
+        QImage last;
+        ModalWatch<QPrintPreviewDialog> watch(previewReady, [&](QPrintPreviewDialog &dialog) {
+            dialog.resize(900, 1200);
+            auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+            pages = preview->pageCount();
+            preview->fitInView();
+            preview->setCurrentPage(pages);
+            QApplication::processEvents();
+            last = preview->findChild<QGraphicsView *>()->viewport()->grab().toImage();
+            dialog.reject();
+        });
+        frmPrn.FormPrepare(nullptr, nullptr, richDsc);
+        QVERIFY2(pages > rows / 40, qPrintable(QString::number(pages)));
+        // The last page has its rows: more than its page number in ink.
+        int inkRows = 0;
+        for (int y = 0; y < last.height(); ++y)
+            for (int x = 0; x < last.width(); ++x)
+                if (ink(last, x, y)) {
+                    ++inkRows;
+                    break;
+                }
+        QVERIFY2(inkRows > last.height() / 20, qPrintable(QString::number(inkRows)));
     }
 
     // Timers go on behind the preview: a page that replaces the one on display (an
