@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 class TestFiles : public QObject
 {
@@ -201,8 +203,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("a link") << "link"
                                 << "symbolic link";
+#ifndef Q_OS_WIN
         QTest::newRow("a pipe") << "pipe"
                                 << "not a regular file";
+#endif
         QTest::newRow("nothing") << ""
                                  << "";
     }
@@ -223,8 +227,10 @@ private Q_SLOTS:
         QCOMPARE(out.device()->write("new content"), qint64(11));
         if (change == QLatin1String("link"))
             QVERIFY(QFile::link(victim, target));
+#ifndef Q_OS_WIN
         else if (change == QLatin1String("pipe"))
             QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+#endif
         const bool committed = out.commit();
         QFile kept(victim);
         QVERIFY(kept.open(QIODevice::ReadOnly));

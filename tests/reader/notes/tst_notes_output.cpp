@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace vd::reader;
 
@@ -44,7 +46,9 @@ Target makeTarget(const QString &kind, const QTemporaryDir &outside, const Notes
     }
     if (kind == QLatin1String("pipe")) {
         const QString pipe = outside.filePath(QStringLiteral("pipe.json"));
+#ifndef Q_OS_WIN
         ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+#endif
         return {pipe, QString()};
     }
     if (kind == QLatin1String("library file")) {
@@ -63,8 +67,13 @@ QByteArray contents(const QString &path)
 
 bool isPipe(const QString &path)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+#endif
 }
 
 } // namespace
@@ -80,14 +89,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason"); // empty: written
         QTest::newRow("symbolic link") << "link"
                                        << "symbolic link";
+#ifndef Q_OS_WIN
         QTest::newRow("pipe") << "pipe"
                               << "not a regular file";
+#endif
         QTest::newRow("a file of the library") << "library file"
                                                << "inside the library";
         QTest::newRow("a regular file outside") << "regular" << QString();
     }
 
-    void exportWritesOnlyItsOwnFile_data() { targets_data(); }
+    void exportWritesOnlyItsOwnFile_data()
+    {
+        targets_data();
+    }
     void exportWritesOnlyItsOwnFile()
     {
         QFETCH(QString, kind);
@@ -116,7 +130,10 @@ private Q_SLOTS:
     }
 
     // The reader protects the library it shows; the editor's "Save as..." keeps to that.
-    void editorSavesOnlyItsOwnFile_data() { targets_data(); }
+    void editorSavesOnlyItsOwnFile_data()
+    {
+        targets_data();
+    }
     void editorSavesOnlyItsOwnFile()
     {
         QFETCH(QString, kind);

@@ -29,10 +29,12 @@
 
 #include <vector>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 using namespace vd;
 namespace print = vd::reader::print;
@@ -353,13 +355,21 @@ private Q_SLOTS:
 
         QString target;
         QString watched; // a file whose bytes must stay as they are
+#ifdef Q_OS_WIN
+        if (kind == "fifo" || kind == "device")
+            QSKIP("pipes and device nodes are not files here");
+#endif
         if (kind == "fifo") {
             target = library.output(QStringLiteral("pipe.pdf"));
+#ifndef Q_OS_WIN
             QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+#endif
         } else if (kind == "device") {
             target = library.output(QStringLiteral("null.pdf"));
+#ifndef Q_OS_WIN
             if (::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("making a device node needs root");
+#endif
         } else if (kind == "folder") {
             target = library.output(QStringLiteral("folder.pdf"));
             QVERIFY(QDir().mkpath(target));
@@ -395,11 +405,13 @@ private Q_SLOTS:
         const QFileInfo after(target);
         QCOMPARE(after.isSymLink(), before.isSymLink());
         QCOMPARE(after.isDir(), before.isDir());
+#ifndef Q_OS_WIN
         if (kind == "fifo" || kind == "device") {
             struct stat st;
             QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0);
             QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
         }
+#endif
         if (!watched.isEmpty()) {
             QFile w(watched);
             QVERIFY(w.open(QIODevice::ReadOnly));
@@ -441,6 +453,9 @@ private Q_SLOTS:
     // is a failure with its reason, and the earlier proof stays whole.
     void aWriteErrorFailsAndKeepsTheTarget()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a file size limit is a POSIX means");
+#else
         PrintFixture library;
         const QString target = library.output(QStringLiteral("proof.pdf"));
         const QByteArray kept("an earlier proof that must survive\n");
@@ -465,6 +480,7 @@ private Q_SLOTS:
         QCOMPARE(old.readAll(), kept);
         QCOMPARE(QDir(library.outputs.path()).entryList(QDir::Hidden | QDir::Files),
                  QStringList{QStringLiteral("proof.pdf")});
+#endif
     }
 
     // A long table prints whole: its first and last rows are on the first and last pages.
