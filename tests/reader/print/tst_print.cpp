@@ -728,6 +728,39 @@ private Q_SLOTS:
         QVERIFY2(inkRows > last.height() / 20, qPrintable(QString::number(inkRows)));
     }
 
+    // A page too long to lay out whole is not shown as blank pages: the preview's page
+    // says why it cannot be printed.
+    void previewOfAPageTooLongSaysSo()
+    {
+        QWidget main;
+        auto *richDsc = new QTextEdit(&main);
+        QTextCursor cursor(richDsc->document());
+        QTextCharFormat huge;
+        huge.setFontPointSize(1500);
+        for (int i = 0; i < 6000; ++i)
+            cursor.insertText(QStringLiteral("x%1\n").arg(i), huge);
+        print::TfrmPrn frmPrn(&main);
+        int pages = 0;
+        QImage shown;
+        ModalWatch<QPrintPreviewDialog> watch(previewReady, [&](QPrintPreviewDialog &dialog) {
+            dialog.resize(900, 1200);
+            auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+            pages = preview->pageCount();
+            preview->fitInView();
+            QApplication::processEvents();
+            shown = preview->findChild<QGraphicsView *>()->viewport()->grab().toImage();
+            dialog.reject();
+        });
+        frmPrn.FormPrepare(nullptr, nullptr, richDsc);
+        QCOMPARE(pages, 1);
+        // The reason stands in the middle of the page, where no page number is.
+        int ink = 0;
+        for (int y = shown.height() / 3; y < 2 * shown.height() / 3; ++y)
+            for (int x = shown.width() / 4; x < 3 * shown.width() / 4; ++x)
+                ink += ::ink(shown, x, y);
+        QVERIFY2(ink > 50, qPrintable(QString::number(ink)));
+    }
+
     // Timers go on behind the preview: a page that replaces the one on display (an
     // automatic advance) is not what the preview's print button prints.
     void previewPrintsThePageShownWhenPrintingBegan()
