@@ -11,6 +11,7 @@
 // file made in another library is refused unless --into-other-library is given.
 
 #include "platform/db/DatabaseFile.h"
+#include "platform/files/OutputFile.h"
 #include "reader/core/DataFiles.h"
 #include "reader/core/LibraryOpener.h"
 #include "reader/core/ReaderData.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -82,11 +82,14 @@ void reportMissing(const std::vector<ExchangeRecord> &missing)
 }
 
 // The one place a file is written: whole, or not at all.
-bool writeOutputFile(const QString &file, const QByteArray &bytes)
+// Writes FILE as vd_print writes its PDF: a new or regular file outside the library and
+// its DATACD folder, whole or not at all.
+bool writeOutputFile(const ReaderArguments &paths, const QString &file, const QByteArray &bytes)
 {
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
-        !target.commit()) {
+    files::OutputFile target(
+        file, {paths.AppDir,
+               DataFileResolver(paths.AppDir, readDataCdRoot(paths.AppDir)).dataCdFolder()});
+    if (!target.open() || target.device()->write(bytes) != bytes.size() || !target.commit()) {
         err(QStringLiteral("cannot write %1: %2").arg(file, target.errorString()));
         return false;
     }
@@ -118,7 +121,7 @@ int exportTo(const ReaderArguments &paths, const db::Database &user, const QStri
                                         : notesMarkdown(records, outline, book.identity))
                     .toUtf8();
     }
-    if (!writeOutputFile(file, bytes))
+    if (!writeOutputFile(paths, file, bytes))
         return 1;
     reportMissing(recordsOfMissingPages(records, book.pages.get()));
     out(QStringLiteral("exported %1 to %2").arg(counts(records), file));

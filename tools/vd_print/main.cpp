@@ -3,6 +3,7 @@
 // publishers proofing their pages.
 
 #include "platform/db/Sqlite.h"
+#include "platform/files/OutputFile.h"
 #include "platform/richtext/RtfReader.h"
 #include "reader/core/LibraryOpener.h"
 #include "reader/core/ReaderData.h"
@@ -16,9 +17,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 using namespace vd;
 using namespace vd::reader;
@@ -44,6 +48,10 @@ int usage()
 
 int main(int argc, char **argv)
 {
+#ifndef Q_OS_WIN
+    // A file size limit is a write error to report, not a reason to end without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // A command-line tool: it lays text out but shows nothing.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -107,20 +115,28 @@ int main(int argc, char **argv)
                 return fail(QStringLiteral("%1 is a file of the library, not written over")
                                 .arg(args.at(2)));
 
-        // Written beside the target and renamed, so a failed print leaves no half file.
-        QSaveFile out(args.at(2));
-        if (!out.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("%1: %2").arg(args.at(2), out.errorString()));
-        int pages = 0;
+        // Only a new file or a regular file outside the library, written beside the target
+        // and renamed over it, so a failed print leaves the target as it was.
+        files::OutputFile out(
+            args.at(2),
+            {library.arguments.AppDir,
+             DataFileResolver(library.arguments.AppDir, readDataCdRoot(library.arguments.AppDir))
+                 .dataCdFolder()});
+        if (!out.open())
+            return fail(out.errorString());
+        print::PrintOutcome printed;
         {
-            QPdfWriter pdf(&out);
+            QPdfWriter pdf(out.device());
             pdf.setCreator(QStringLiteral("VellaDex"));
             pdf.setTitle(tree.title(node.id).trimmed());
             print::setUpPrintedPage(pdf);
-            pages = print::printDocument(document, pdf);
+            printed = print::printDocument(document, pdf);
         }
-        if (pages == 0 || !out.commit())
-            return fail(QStringLiteral("%1: the PDF file could not be written").arg(args.at(2)));
+        if (!printed)
+            return fail(QStringLiteral("%1: %2").arg(args.at(2), printed.error));
+        if (!out.commit())
+            return fail(out.errorString());
+        const int pages = printed.pages;
         std::fprintf(stderr, "vd_print: %d page(s) written to %s\n", pages, qPrintable(args.at(2)));
         return 0;
     } catch (const db::DbError &error) {

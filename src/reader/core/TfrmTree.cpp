@@ -10,6 +10,7 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/access/AccessLibrary.h"
 #include "platform/events/EventPump.h"
+#include "platform/files/OutputFile.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBox.h"
@@ -569,6 +570,8 @@ void TfrmTree::FormPrepare()
     m_state.DataCdRoot = readDataCdRoot(m_state.AppDir);
     m_page.MemoTemp->setPlainText(m_state.DataCdRoot);
     m_state.Files = DataFileResolver(m_state.AppDir, m_state.DataCdRoot);
+    // A file the user saves (a note, a proof) never goes into the library being read.
+    files::setProtectedOutputFolders({m_state.AppDir, m_state.Files.dataCdFolder()});
     if (args.languageInvalid)
         throw StartupFailure{startupErrorMessage(),
                              QStringLiteral("language argument is not a number")};

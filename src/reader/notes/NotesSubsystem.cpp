@@ -1,6 +1,7 @@
 #include "reader/notes/NotesSubsystem.h"
 
 #include "platform/db/Sqlite.h"
+#include "platform/files/OutputFile.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/core/TfrmTree.h"
@@ -21,7 +22,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -324,9 +324,10 @@ void NotesSubsystem::cmdExportYaddashtClick()
 
 bool NotesSubsystem::writeNotesReport(const QString &file, const QByteArray &bytes, QString *reason)
 {
-    // Whole or not at all: a failed write leaves what was there.
-    QSaveFile target(file);
-    if (target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit())
+    // Whole or not at all, never through a link, into a device or into the library: a
+    // failed write leaves what was there.
+    files::OutputFile target(file);
+    if (target.open() && target.device()->write(bytes) == bytes.size() && target.commit())
         return true;
     *reason = target.errorString();
     return false;

@@ -1,5 +1,6 @@
 #include "reader/notes/TfrmWordEditor.h"
 
+#include "platform/files/OutputFile.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextOption>
@@ -223,11 +223,11 @@ void TfrmWordEditor::cmdSaveClick()
     }
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
+    files::OutputFile file(path);
     QByteArray bytes = editor->toPlainText().toUtf8();
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open() || file.device()->write(bytes) != bytes.size() || !file.commit())
         ui::showError(this, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

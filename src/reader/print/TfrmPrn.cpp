@@ -3,6 +3,7 @@
 #include "reader/print/PagePrinter.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -70,8 +71,18 @@ void TfrmPrn::QRRichText1Print(QPrinter *printer)
     // out inside this call and is not made to be re-entered, so no events are processed
     // meanwhile; the wait cursor says that the reader is busy.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    printDocument(*m_printed, *printer);
+    const PrintOutcome outcome = printDocument(*m_printed, *printer);
     QGuiApplication::restoreOverrideCursor();
+    if (!outcome) {
+        // What cannot be printed whole is not printed in part: the page says why.
+        QPainter painter(printer);
+        painter.drawText(
+            printer->pageLayout()
+                .paintRectPixels(printer->resolution())
+                .translated(
+                    -printer->pageLayout().paintRectPixels(printer->resolution()).topLeft()),
+            Qt::AlignCenter | Qt::TextWordWrap, outcome.error);
+    }
 }
 
 } // namespace vd::reader::print

@@ -87,29 +87,65 @@ int screenHeight(const QWidget &w)
     return s ? s->geometry().height() : 768;
 }
 
-QImage readImage(const QString &path)
+std::int64_t picturePixelBudget(const QWidget &w)
+{
+    QScreen *s = screenOf(w);
+    return ui::picturePixelBudget(s ? s->geometry().size() : QSize());
+}
+
+// A picture's file decoded at most at `size` (scaled down when its own is larger; an
+// empty size: as it is).
+QImage readImage(const QString &path, QSize size = QSize())
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    if (size.isValid() && reader.size().isValid() && size != reader.size())
+        reader.setScaledSize(size);
     return reader.read();
 }
 
-QPixmap readPicture(const QString &path)
+// The size each file is decoded at: its own, scaled down to the budget of one picture and
+// then, all together, to the template's.
+std::vector<QSize> decodedSizes(const std::vector<QString> &paths, std::int64_t perPicture,
+                                std::int64_t total)
 {
-    const QImage image = readImage(path);
+    std::vector<QSize> sizes(paths.size());
+    std::int64_t sum = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        QImageReader reader(paths[i]);
+        reader.setDecideFormatFromContent(true);
+        const QSize own = reader.size();
+        if (!own.isValid())
+            continue;
+        sizes[i] = ui::withinPixelBudget(own, perPicture);
+        sum += std::int64_t(sizes[i].width()) * sizes[i].height();
+    }
+    if (sum > total)
+        for (QSize &s : sizes)
+            if (s.isValid())
+                s = ui::withinPixelBudget(
+                    s, std::int64_t(double(s.width()) * s.height() * double(total) / double(sum)));
+    return sizes;
+}
+
+QPixmap readPicture(const QString &path, std::int64_t perPicture)
+{
+    const QImage image = readImage(path, decodedSizes({path}, perPicture, perPicture).front());
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
-// The images of `paths`, in their order (a null image for one that cannot be read). A
-// template holds a hundred or more small pictures, decoded on every start before the
-// window can show: a few threads decode them side by side.
-std::vector<QImage> readImages(const std::vector<QString> &paths)
+// The images of `paths`, in their order (a null image for one that cannot be read), each
+// within the pixel budgets. A template holds a hundred or more small pictures, decoded on
+// every start before the window can show: a few threads decode them side by side.
+std::vector<QImage> readImages(const std::vector<QString> &paths, std::int64_t perPicture,
+                               std::int64_t total)
 {
+    const std::vector<QSize> sizes = decodedSizes(paths, perPicture, total);
     std::vector<QImage> images(paths.size());
     std::atomic<size_t> next{0};
     auto decode = [&] {
         for (size_t i = next++; i < paths.size(); i = next++)
-            images[i] = readImage(paths[i]);
+            images[i] = readImage(paths[i], sizes[i]);
     };
     // Too few pictures are not worth a thread; a thread that cannot be had is done without.
     const size_t helpers = std::min<size_t>(
@@ -317,6 +353,9 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
     } catch (const db::DbError &e) {
         throw TemplateError(e.message());
     }
+    // No template holds more than the screen can show, whatever it declares.
+    const std::int64_t perPicture = picturePixelBudget(m_w);
+    fitToPixelBudgets(p.data, perPicture, ui::kTemplatePixelBudget);
     p.plan = planTemplate(p.data.rows);
     for (const QString &refused : p.plan.refused)
         std::fprintf(stderr, "VellaDexRead: %s\n", qPrintable(refused));
@@ -336,7 +375,8 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
         picturePaths.push_back(
             templateFilePath(m_w.state().AppDir, p.data.rows[std::size_t(img.rowIndex)].FilePath));
     }
-    const std::vector<QImage> images = readImages(picturePaths);
+    const std::vector<QImage> images =
+        readImages(picturePaths, perPicture, ui::kTemplatePixelBudget);
     for (size_t i = 0; i < images.size(); ++i) {
         // The first picture of the plan that cannot be read is the one reported.
         if (images[i].isNull())
@@ -357,7 +397,7 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
         p.rowMovies[std::size_t(f.rowIndex)] = checkMovie(p.data.rows[std::size_t(f.rowIndex)]);
     if (const auto &strip = p.data.windowRow(KindSideStrip)) {
         const QString path = templateFilePath(m_w.state().AppDir, strip->FilePath);
-        p.stripPicture = readPicture(path);
+        p.stripPicture = readPicture(path, perPicture);
         if (p.stripPicture.isNull())
             throw TemplateError(missingFileText(path));
     }
@@ -503,7 +543,10 @@ void SkinController::applyWindowRows(const TemplateData &data, const Prepared &p
     if (const auto &r = data.windowRow(KindSideStrip)) {
         QLabel *strip = m_w.sidePanel().imgMyPageControl;
         const int height = screenHeight(m_w);
-        const int width = r->AutoSize == 1 ? p.stripPicture.width() : r->Width;
+        // As tall as the screen, so only as wide as one picture's budget allows.
+        const int width =
+            int(qMin<std::int64_t>(r->AutoSize == 1 ? p.stripPicture.width() : r->Width,
+                                   picturePixelBudget(m_w) / qMax(1, height)));
         // Made at the screen's pixel density, smoothly: a label draws its picture pixel
         // for pixel and would otherwise blow it up blocky on a dense screen.
         const qreal dpr = m_w.devicePixelRatioF();

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace vd::reader::skin {
 
 namespace {
@@ -112,6 +114,39 @@ TemplateData loadTemplate(const db::Database &book, int interfaceCod)
             t.rows.push_back(readRow(s));
     }
     return t;
+}
+
+void fitToPixelBudgets(TemplateData &data, std::int64_t perPicture, std::int64_t total)
+{
+    auto fit = [](TemplateRow &r, std::int64_t budget) {
+        const QSize bounded = ui::withinPixelBudget(QSize(r.Width, r.Height), budget);
+        r.Width = bounded.width();
+        r.Height = bounded.height();
+    };
+    // What holds pixels of its own: pictures (every look of a button too) and movies.
+    std::vector<TemplateRow *> pictures;
+    for (TemplateRow &r : data.rows)
+        if (r.Kind >= KindPicture && r.Kind <= KindVolumeBar)
+            pictures.push_back(&r);
+    for (const int kind : {int(KindSideStrip), int(KindSideFlash)})
+        if (auto &r = data.windowRows[std::size_t(kind - KindWindow)])
+            pictures.push_back(&*r);
+    for (const int kind : {int(KindWindow), int(KindPanelMain)})
+        if (auto &r = data.windowRows[std::size_t(kind - KindWindow)])
+            fit(*r, perPicture);
+
+    std::int64_t sum = 0;
+    for (TemplateRow *r : pictures) {
+        fit(*r, perPicture);
+        sum += std::int64_t(r->Width) * r->Height;
+    }
+    if (sum <= total || total <= 0)
+        return;
+    const double f = std::sqrt(double(total) / double(sum));
+    for (TemplateRow *r : pictures) {
+        r->Width = r->Width > 0 ? qMax(1, int(std::floor(r->Width * f))) : 0;
+        r->Height = r->Height > 0 ? qMax(1, int(std::floor(r->Height * f))) : 0;
+    }
 }
 
 bool templateExists(const db::Database &book, int interfaceCod)

@@ -108,6 +108,13 @@ struct TemplateData
 // Reads one template. Throws vd::db::DbError when the tables cannot be read.
 TemplateData loadTemplate(const db::Database &book, int interfaceCod);
 
+// Bounds what the template's rows declare by pixel budgets, so that no template can make
+// the reader hold more than a screen can show: the window, the reading area, each picture
+// and each movie to `perPicture` pixels, then all pictures and movies together to `total`
+// pixels, each scaled down by the same factor, keeping its proportions. Positions stay as
+// declared. A template within both budgets is left as it is.
+void fitToPixelBudgets(TemplateData &data, std::int64_t perPicture, std::int64_t total);
+
 // Whether the book database has any row of the template (Interface or InterfaceOther).
 bool templateExists(const db::Database &book, int interfaceCod);
 

@@ -1,9 +1,14 @@
 #include "VdTest.h"
+#include "platform/files/OutputFile.h"
 #include "platform/files/PathResolver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 class TestFiles : public QObject
 {
@@ -213,6 +218,64 @@ private Q_SLOTS:
                                         (executable ? QFile::ExeOwner : QFile::Permissions()));
         QCOMPARE(vd::files::isProgramFile(path), program);
         QVERIFY(!vd::files::isProgramFile(m_dir.path())); // a folder is no program
+    }
+
+    // The target is looked at again just before the new file takes its place: a link or
+    // a pipe put there while the file was written is neither followed nor replaced, and
+    // the new file goes.
+    void outputTargetChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link") << "link"
+                                << "symbolic link";
+#ifndef Q_OS_WIN
+        QTest::newRow("a pipe") << "pipe"
+                                << "not a regular file";
+#endif
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+    void outputTargetChangedMeanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.txt"));
+        const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("kept");
+        v.close();
+
+        vd::files::OutputFile out(target);
+        QVERIFY2(out.open(), qPrintable(out.errorString()));
+        QCOMPARE(out.device()->write("new content"), qint64(11));
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, target));
+#ifndef Q_OS_WIN
+        else if (change == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+#endif
+        const bool committed = out.commit();
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+        const QStringList left =
+            QDir(dir.path())
+                .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (reason.isEmpty()) {
+            QVERIFY2(committed, qPrintable(out.errorString()));
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), QByteArray("new content"));
+            QCOMPARE(left, (QStringList{QStringLiteral("out.txt"), QStringLiteral("victim.txt")}));
+            return;
+        }
+        QVERIFY(!committed);
+        QVERIFY2(out.errorString().contains(reason), qPrintable(out.errorString()));
+        QCOMPARE(QFileInfo(target).isSymLink(), change == QLatin1String("link"));
+        QCOMPARE(left, (QStringList{QStringLiteral("out.txt"), QStringLiteral("victim.txt")}));
     }
 
     void joins()

@@ -235,7 +235,8 @@ private Q_SLOTS:
     void printToolOnAnAccessLibrary()
     {
         AccessLibrary lib;
-        const QString pdf = lib.path(QStringLiteral("page.pdf"));
+        QTemporaryDir out; // a proof is never written into the library
+        const QString pdf = out.filePath(QStringLiteral("page.pdf"));
         QProcess tool;
         tool.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_print"),
                    {lib.dir.path(), QStringLiteral("0000000004"), pdf});

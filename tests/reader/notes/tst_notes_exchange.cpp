@@ -394,7 +394,8 @@ private Q_SLOTS:
             NotesRepository repo(user);
             fill(repo);
         }
-        const QString file = a.path(QStringLiteral("moved.json"));
+        const QTemporaryDir elsewhere; // an export is never written into a library
+        const QString file = elsewhere.filePath(QStringLiteral("moved.json"));
         Run r = run({QStringLiteral("export"), a.dir.path(), file});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.contains(QStringLiteral("2 favourites, 1 excerpts, 2 notes")),

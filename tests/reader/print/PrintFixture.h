@@ -54,6 +54,10 @@ public:
               "TagString2=\"0000000004\" TagInt64=\"2\"/></item></tree2xml>");
     }
 
+    // Proofs go beside the library, never into it.
+    QTemporaryDir outputs;
+    QString output(const QString &name) const { return outputs.filePath(name); }
+
     struct Run
     {
         int exitCode = -1;

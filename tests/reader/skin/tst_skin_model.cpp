@@ -7,6 +7,7 @@
 
 #include "platform/db/LibrarySchema.h"
 #include "platform/db/Sqlite.h"
+#include "platform/ui/Extents.h"
 #include "reader/skin/Anchors.h"
 #include "reader/skin/CommandWords.h"
 #include "reader/skin/TemplateModel.h"
@@ -70,6 +71,8 @@ private slots:
     void anchors_data();
     void anchors();
     void anchorsNearTheLimits();
+    void pixelBudgets_data();
+    void pixelBudgets();
     void templateFilesStayInTheProgramFolder_data();
     void templateFilesStayInTheProgramFolder();
 };
@@ -313,6 +316,60 @@ void TestSkinModel::anchorsNearTheLimits()
     const QRect far = anchoredGeometry(QRect(-big, 0, big, 5), QSize(big, 100), QSize(-big, 100),
                                        AnchorSet{false, false, false, true});
     QVERIFY(far.x() >= -16384 && far.x() <= 16384);
+}
+
+// What a template declares is bounded by the budgets: each picture, movie and the window
+// by one picture's, all pictures and movies together by the template's, every size scaled
+// down in its proportions; a template within them keeps its sizes.
+void TestSkinModel::pixelBudgets_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("an ordinary template") << 120 << 36 << int(KindButtonLook) << false;
+    QTest::newRow("one picture of 20,000 px") << 1 << 20000 << int(KindPicture) << true;
+    QTest::newRow("108 button looks of 16,384 px") << 108 << 16384 << int(KindButtonLook) << true;
+    QTest::newRow("21 movies of 16,384 px") << 21 << 16384 << int(KindFlash) << true;
+}
+void TestSkinModel::pixelBudgets()
+{
+    QFETCH(int, rows);
+    QFETCH(int, side);
+    QFETCH(int, kind);
+    QFETCH(bool, changed);
+    const std::int64_t perPicture = vd::ui::picturePixelBudget(QSize(1366, 768));
+    TemplateData data;
+    TemplateRow window;
+    window.Kind = KindWindow;
+    window.Width = 16384;
+    window.Height = 8192;
+    data.windowRows[0] = window;
+    for (int i = 0; i < rows; ++i) {
+        TemplateRow r;
+        r.Kind = kind;
+        r.Row = i + 1;
+        r.Left = i;
+        r.Width = side;
+        r.Height = side / 2;
+        data.rows.push_back(r);
+    }
+    fitToPixelBudgets(data, perPicture, vd::ui::kTemplatePixelBudget);
+
+    const TemplateRow &w = *data.windowRow(KindWindow);
+    QVERIFY(std::int64_t(w.Width) * w.Height <= perPicture);
+    QVERIFY(qAbs(w.Width - 2 * w.Height) <= 2);
+    std::int64_t sum = 0;
+    for (int i = 0; i < rows; ++i) {
+        const TemplateRow &r = data.rows[std::size_t(i)];
+        const std::int64_t area = std::int64_t(r.Width) * r.Height;
+        QVERIFY(area <= perPicture);
+        QVERIFY2(qAbs(r.Width - 2 * r.Height) <= 2, qPrintable(QString::number(r.Width)));
+        QCOMPARE(r.Left, i);
+        QCOMPARE(r.Width == side, !changed);
+        sum += area;
+    }
+    QVERIFY(sum <= vd::ui::kTemplatePixelBudget);
 }
 
 void TestSkinModel::templateFilesStayInTheProgramFolder_data()

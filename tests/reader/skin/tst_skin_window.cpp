@@ -5,9 +5,11 @@
 
 #include "SkinFixture.h"
 #include "controls/clock/TLumoCTimer.h"
+#include "controls/flash/TShockwaveFlashEx.h"
 #include "controls/image/TLumoImageEx.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "controls/volume/TVolumeControl.h"
+#include "platform/ui/Extents.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/skin/SkinController.h"
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QTimer>
@@ -280,6 +283,7 @@ private slots:
     void aboutAndAddress();
     void sizesFromTheDataAreClamped();
     void readingAreaFollowsTheWindow();
+    void hugeDeclarationsStayWithinThePixelBudgets();
     void moviesKeepTheirStackingAndBrokenOnesGo();
     void sideTabHidesTheTreeHint();
     void noTotalTimePanelWithoutItsRow();
@@ -811,7 +815,10 @@ void TestSkinWindow::sizesFromTheDataAreClamped()
     QVERIFY(s.window->width() >= 1 && s.window->height() >= 1);
     TLumoImageEx *img = s.skin->TemplateImages[1];
     QVERIFY(img);
-    QCOMPARE(img->size(), QSize(16384, 16384));
+    // Square as declared, within what one picture may hold.
+    QCOMPARE(img->width(), img->height());
+    QVERIFY(std::int64_t(img->width()) * img->height() <=
+            vd::ui::picturePixelBudget(QGuiApplication::primaryScreen()->size()));
     // The tiles cover what the desktop can show of the image, not all of it.
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
     QVERIFY(img->Picture().width() <= desktop.width());
@@ -820,6 +827,84 @@ void TestSkinWindow::sizesFromTheDataAreClamped()
     QVERIFY(s.skin->VolumeDeltaW <= 16384);
     s.skin->PlaceMaximisedThumbs();
     QVERIFY(s.skin->VolumeThumb->x() <= 16384);
+}
+
+// A template that declares its window, every button look and a movie thousands of
+// pixels a side, with pictures larger than the screen, starts within the budgets: no
+// picture, movie or window beyond one picture's, all of them within the template's, and
+// the buttons still show their pictures.
+void TestSkinWindow::hugeDeclarationsStayWithinThePixelBudgets()
+{
+    Started s(1, 1, [](SkinFixture &f) {
+        using R = SkinFixture::Row;
+        R window;
+        window.cod = 7;
+        window.row = 1;
+        window.kind = KindWindow;
+        window.bigWidth = window.bigHeight = 2000000000;
+        f.add(window);
+        const QString big = f.picture(QStringLiteral("big.png"), kCorner, QSize(3000, 3000));
+        int row = 1;
+        for (int c = 0; c < kCommandCount; ++c)
+            for (int state = 0; state < 4; ++state) {
+                R r;
+                r.cod = 7;
+                r.row = ++row;
+                r.kind = KindButtonLook;
+                r.command = c;
+                r.state = state;
+                r.left = 8 * c;
+                r.top = 5;
+                r.width = r.height = 20000;
+                r.file = big;
+                f.add(r);
+            }
+        R movie;
+        movie.cod = 7;
+        movie.row = ++row;
+        movie.kind = KindFlash;
+        movie.bigWidth = movie.bigHeight = 2000000000;
+        movie.file = movieWithoutEndTag(f, QStringLiteral("huge.swf"));
+        f.add(movie);
+        f.link(1, 7);
+    });
+    QVERIFY(s.ok);
+    s.window->state().ActiveInterfaceCod = 7;
+    s.skin->TimerChangeTemplateTimer();
+    QCOMPARE(s.skin->builtInterfaceCod(), 7);
+
+    const std::int64_t perPicture =
+        vd::ui::picturePixelBudget(QGuiApplication::primaryScreen()->size());
+    const auto area = [](QSize size) { return std::int64_t(size.width()) * size.height(); };
+    QVERIFY(area(s.window->size()) <= perPicture);
+    std::int64_t shown = 0, decoded = 0;
+    QSet<qint64> pictures;
+    QSet<int> rows; // a button's hidden copy of its normal look is that row once more
+    for (int i = 1; i <= s.skin->TemplateImageCount; ++i) {
+        const TLumoImageEx *img = s.skin->TemplateImages[std::size_t(i)];
+        QVERIFY(img);
+        QVERIFY(area(img->size()) <= perPicture);
+        QVERIFY(area(img->Picture().size()) <= perPicture);
+        if (!rows.contains(img->property("Tag").toInt())) {
+            rows.insert(img->property("Tag").toInt());
+            shown += area(img->size());
+        }
+        if (!pictures.contains(img->Picture().cacheKey())) {
+            pictures.insert(img->Picture().cacheKey());
+            decoded += area(img->Picture().size());
+        }
+    }
+    QCOMPARE(s.skin->TemplateImageCount, kCommandCount * 5);
+    for (int i = 1; i <= s.skin->TemplateFlashCount; ++i)
+        if (const auto *m = s.skin->TemplateFlashes[std::size_t(i)].data())
+            shown += area(m->size());
+    QCOMPARE(s.skin->TemplateFlashCount, 1);
+    QVERIFY(shown <= vd::ui::kTemplatePixelBudget);
+    QVERIFY(decoded <= vd::ui::kTemplatePixelBudget);
+
+    TLumoImageEx *button = s.button(int(CommandId::Back));
+    QVERIFY(button && !button->size().isEmpty());
+    QCOMPARE(button->grab(QRect(0, 0, 4, 4)).toImage().pixelColor(1, 1), kCorner);
 }
 
 void TestSkinWindow::readingAreaFollowsTheWindow()

@@ -25,6 +25,15 @@ void centreOnDesktop(QWidget *w)
     }
 }
 
+// A splash window (and its movie) holds pixels for all of its area: a size the data
+// declares is kept within one picture's budget of the screen.
+QSize withinScreenBudget(QSize declared, const QWidget *w)
+{
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return ui::withinPixelBudget(declared,
+                                 ui::picturePixelBudget(screen ? screen->size() : QSize()));
+}
+
 Qt::WindowFlags splashFlags()
 {
     return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
@@ -108,10 +117,10 @@ void TFrmProgressLoad::FormShow()
         row.bind(1, m_owner.state().ActiveInterfaceCod);
         if (!row.next())
             return;
-        const int w = ui::clampExtent(row.integer(u"width"));
-        const int h = ui::clampExtent(row.integer(u"Height"));
-        if (w > 0 && h > 0) {
-            resize(w, h);
+        const QSize declared(ui::clampExtent(row.integer(u"width")),
+                             ui::clampExtent(row.integer(u"Height")));
+        if (!declared.isEmpty()) {
+            resize(withinScreenBudget(declared, this));
             centreOnDesktop(this);
         }
         m_owner.state().MediaPath =
@@ -201,7 +210,7 @@ bool StartupWindows::showLogoMovie(const QString &movie)
     const int h = m_owner.state().AppRec.LogoHeight > 0
                       ? ui::clampExtent(m_owner.state().AppRec.LogoHeight)
                       : 300;
-    m_logo->resize(w, h);
+    m_logo->resize(withinScreenBudget(QSize(w, h), m_logo));
     centreOnDesktop(m_logo);
     if (!m_logo->ShockwaveFlash1->setMovie(movie)) {
         // A movie that cannot be played must not hold up the start-up.
