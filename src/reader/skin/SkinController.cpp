@@ -272,8 +272,15 @@ SkinController::SkinController(TfrmTree &frmTree)
 
     registerOwnCommands();
     // Every command from the keyboard too, through the same handlers as the buttons.
-    m_commands.installKeys(
-        m_w, [this](CommandId id, QObject *sender) { runCommand(m_commands.handler(id), sender); });
+    m_commands.installKeys(m_w, [this](CommandId id, QObject *sender) {
+        // The full-page key toggles: in full page it leaves as Escape does. The button
+        // and the word only enter.
+        if (id == CommandId::FullScreen && PanelMaximised) {
+            FormKeyPress(QChar(27));
+            return;
+        }
+        runCommand(m_commands.handler(id), sender);
+    });
     installFindKey();
     nameOwnControls();
     m_w.state().Commands = this;

@@ -56,6 +56,7 @@ namespace {
 
 const QString kHome = QStringLiteral("0000000013");
 const QString kFilm = QStringLiteral("0000000025");
+const QString kNarrated = QStringLiteral("0000000021");
 
 // The movie control that holds `w`, if any.
 TShockwaveFlashEx *movieOf(QWidget *w)
@@ -129,6 +130,9 @@ class TestReaderFirstUse : public QObject
         r->messages.clear();
         return r;
     }
+
+    // Shows the node's page (it may be on display already).
+    static bool goTo(Reader &r, const QString &cod) { return r.node() == cod || r.go(cod); }
 
     static void key(int code, Qt::KeyboardModifiers mods = {})
     {
@@ -272,6 +276,15 @@ private Q_SLOTS:
         QVERIFY(r);
         TfrmTree &w = *r->w;
         SkinController &skin = r->skin();
+        // The position track has come to the front of the window, as it does a moment
+        // after the template is built; then a narration plays.
+        QVERIFY(skin.PositionThumb);
+        QTRY_VERIFY_WITH_TIMEOUT(w.children().indexOf(skin.PositionThumb) >
+                                     w.children().indexOf(w.pageArea().PanelMain),
+                                 10000);
+        QVERIFY(goTo(*r, kNarrated));
+        skin.FlashFSCommand(&w, QStringLiteral("VELLAPLAYMATN"));
+        QTRY_VERIFY_WITH_TIMEOUT(skin.PositionThumb && skin.PositionThumb->isEnabled(), 30000);
         QList<QPair<TLumoImageEx *, QRect>> tracks;
         for (TLumoImageEx *image :
              {skin.PositionThumb, skin.PositionBar, skin.VolumeThumb, skin.VolumeBar})
@@ -281,17 +294,21 @@ private Q_SLOTS:
         w.sidePanel().MainTree->setFocus();
         key(Qt::Key_F11);
         QVERIFY(skin.PanelMaximised);
+        // What shows there is the page or the side panel beside it.
         QWidget *page = w.pageArea().PanelMain;
+        QWidget *side = w.sidePanel().PanelmyPageControl;
         for (const auto &[image, rect] : tracks) {
             QWidget *shown = w.childAt(rect.center());
-            QVERIFY2(shown && (shown == page || page->isAncestorOf(shown)),
+            QVERIFY2(shown && (shown == page || page->isAncestorOf(shown) || shown == side ||
+                               side->isAncestorOf(shown)),
                      qPrintable(image->objectName() + " shows over the page: " + describe(shown)));
         }
         key(Qt::Key_F11);
         QVERIFY(!skin.PanelMaximised);
+        skin.FlashFSCommand(&w, QStringLiteral("VELLASTOP"));
         for (const auto &[image, rect] : tracks) {
             QVERIFY(image->isVisible());
-            QCOMPARE(image->geometry(), rect);
+            QCOMPARE(image->geometry().size(), rect.size());
         }
     }
 
@@ -406,7 +423,7 @@ private Q_SLOTS:
     void printPreviewFromTheKeyboard()
     {
         Reader *r = shared();
-        QVERIFY(r->go(kHome));
+        QVERIFY(goTo(*r, kHome));
         QStringList reached;
         bool printed = false;
         WhenModal<QPrintDialog> printDialog([](QPrintDialog &) { return true; },
@@ -580,7 +597,7 @@ private Q_SLOTS:
         TfrmTree &w = *r->w;
         SkinController &skin = r->skin();
         // A narrated page first, so that the total time has something to forget.
-        QVERIFY(r->go(QStringLiteral("0000000021")));
+        QVERIFY(r->go(kNarrated));
         QTRY_VERIFY_WITH_TIMEOUT(skin.TimerMediaKol->text() != QStringLiteral("00:00:00"), 30000);
         r->messages.clear();
         QVERIFY(r->go(kFilm));
@@ -614,7 +631,7 @@ private Q_SLOTS:
         QVERIFY(r);
         SkinController &skin = r->skin();
         // Something plays: the tracks can move.
-        QVERIFY(r->go(QStringLiteral("0000000021")));
+        QVERIFY(goTo(*r, kNarrated));
         skin.FlashFSCommand(r->w.get(), QStringLiteral("VELLAPLAYMATN"));
         TLumoImageEx *thumb = volume ? skin.VolumeThumb : skin.PositionThumb;
         QVERIFY(thumb);
