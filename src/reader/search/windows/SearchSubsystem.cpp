@@ -157,10 +157,12 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
     m_indexProgress->setAccessibleDescription(QStringLiteral(
         "تا پایان آماده سازی، جستجو کندتر انجام می‌شود"));
     m_indexProgress->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(window.sidePanel().TabSheetSearch->layout()))
-        box->insertWidget(1, m_indexProgress);
+    // It lies over the foot of the tab, outside the tab's layout: showing it moves none of
+    // the option panels that the user is about to click.
+    window.sidePanel().TabSheetSearch->installEventFilter(this);
     connect(m_index, &SearchIndexService::progress, this, [this](int percent) {
         m_indexProgress->setValue(percent);
+        placeIndexProgress();
         m_indexProgress->show();
     });
     connect(m_index, &SearchIndexService::ready, m_indexProgress, &QWidget::hide);
@@ -201,6 +203,7 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
     // The filter compares the window's controls, which go before this object does.
     connect(&window, &TfrmTree::destroying, this, [this] {
         m_tab.imgSearch->removeEventFilter(this);
+        m_window.sidePanel().TabSheetSearch->removeEventFilter(this);
         for (int i = 0; i < SearchPanels::kCount; ++i)
             for (QObject *o : {static_cast<QObject *>(m_tab.PanelSrchTitle[i]),
                                static_cast<QObject *>(m_tab.lblPanelSrch[i]),
@@ -450,8 +453,20 @@ QColor SearchSubsystem::highlightColor() const
                                                                        : QColor(Qt::red);
 }
 
+void SearchSubsystem::placeIndexProgress()
+{
+    QWidget *tab = m_window.sidePanel().TabSheetSearch;
+    const int height = m_indexProgress->sizeHint().height();
+    m_indexProgress->setGeometry(0, qMax(0, tab->height() - height), tab->width(), height);
+    m_indexProgress->raise();
+}
+
 bool SearchSubsystem::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == m_window.sidePanel().TabSheetSearch) {
+        placeIndexProgress();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonRelease ||
         static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
         return QObject::eventFilter(watched, event);
