@@ -35,6 +35,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextEdit>
 
 namespace vd::reader::search {
@@ -201,6 +202,9 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
             w->setCursor(Qt::PointingHandCursor);
         }
     }
+    // The panels' scroll area is no stop of its own: Tab goes to what it holds, and it still
+    // scrolls to whichever of them has the focus.
+    m_tab.PanelForScroll->setFocusPolicy(Qt::NoFocus);
     // Each panel's title is a stop of the Tab key, followed by its own options: Space or
     // Enter opens and folds it as a click does.
     for (int i = 0; i < SearchPanels::kCount; ++i)
