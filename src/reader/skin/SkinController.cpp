@@ -1,6 +1,7 @@
 #include "reader/skin/SkinController.h"
 
 #include "controls/clock/TLumoCTimer.h"
+#include "controls/clock/TimeLabel.h"
 #include "controls/clock/TimerMedia.h"
 #include "controls/flash/TShockwaveFlashEx.h"
 #include "controls/image/TLumoImageEx.h"
@@ -234,7 +235,7 @@ SkinController::SkinController(TfrmTree &frmTree)
     }
     TimerMediaKol = m_w.findChild<QLabel *>(QStringLiteral("TimerMediaKol"));
     if (!TimerMediaKol) {
-        TimerMediaKol = new QLabel(QStringLiteral("00:00:00"), &m_w);
+        TimerMediaKol = new controls::TimeLabel(QStringLiteral("00:00:00"), &m_w);
         TimerMediaKol->setObjectName(QStringLiteral("TimerMediaKol"));
         TimerMediaKol->setAlignment(Qt::AlignCenter);
         TimerMediaKol->setAutoFillBackground(true);
@@ -702,6 +703,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 connectTrack(img, pi.role);
                 img->setAccessibleName(trackName(position ? Track::Position : Track::Volume));
                 img->setAccessibleDescription(img->accessibleName());
+                exposeTrack(img, position ? Track::Position : Track::Volume);
                 img->move(t.StartLeft, t.StartTop);
                 if (position)
                     Q_EMIT positionThumbPlaced();
@@ -716,9 +718,11 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                     pi.role == ImageRole::PositionBar ? positionTrack() : volumeTrack();
                 t.Bar = img;
                 connectTrack(img, pi.role);
-                img->setAccessibleName(
-                    trackName(pi.role == ImageRole::PositionBar ? Track::Position : Track::Volume));
+                const Track track =
+                    pi.role == ImageRole::PositionBar ? Track::Position : Track::Volume;
+                img->setAccessibleName(trackName(track));
                 img->setAccessibleDescription(img->accessibleName());
+                exposeTrack(img, track);
                 t.BarLeft = row.Left;
                 t.BarTop = row.Top;
                 img->setEnabled(false);

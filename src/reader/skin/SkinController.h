@@ -226,6 +226,7 @@ private:
     void nameOwnControls();
     void installFindKey();
     void connectTrack(TLumoImageEx *image, ImageRole role);
+    void exposeTrack(TLumoImageEx *image, Track track);
     // The position and the volume track keep the same set of fields; these bind one set.
     struct TrackFields
     {
