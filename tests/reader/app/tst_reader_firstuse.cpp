@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -476,12 +477,14 @@ private Q_SLOTS:
         auto *editor = r->w->findChild<TfrmWordEditor *>();
         QVERIFY(editor);
         QString hint;
+        bool active = false;
         QTimer::singleShot(0, editor, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(editor));
+            editor->activateWindow();
+            active = QTest::qWaitFor([editor] { return QApplication::activeWindow() == editor; });
             hint = editor->findChild<QToolButton *>(QStringLiteral("cmdOk"))->toolTip();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" kept"));
-            QTest::keyClick(QApplication::focusWidget(), keys[0].key(),
-                            keys[0].keyboardModifiers());
+            QPlainTextEdit *memo = editor->memo();
+            QTest::keyClicks(memo, QStringLiteral(" kept"));
+            QTest::keyClick(memo, keys[0].key(), keys[0].keyboardModifiers());
             // A key that did nothing leaves the editor open: close it for the test.
             QTimer::singleShot(0, editor, [editor] {
                 if (editor->isVisible())
@@ -489,7 +492,9 @@ private Q_SLOTS:
             });
         });
         QString text = QStringLiteral("note");
-        QVERIFY2(editor->edit(text), "the key keeps the note");
+        const bool kept = editor->edit(text);
+        QVERIFY2(active, "the editor has the keyboard");
+        QVERIFY2(kept, "the key keeps the note");
         QCOMPARE(text, QStringLiteral("note kept"));
         QVERIFY2(
             hint.contains(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)),
