@@ -435,9 +435,14 @@ private Q_SLOTS:
         WhenModal<QPrintPreviewDialog> preview(
             [](QPrintPreviewDialog &d) {
                 auto *pages = d.findChild<QPrintPreviewWidget *>();
-                return pages && pages->pageCount() > 0 && QApplication::focusWidget();
+                return pages && pages->pageCount() > 0;
             },
             [&](QPrintPreviewDialog &d) {
+                d.activateWindow();
+                if (!QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; })) {
+                    d.reject();
+                    return;
+                }
                 const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
                 bool onPrint = false;
                 for (int n = 0; n < 40 && !onPrint; ++n) {
