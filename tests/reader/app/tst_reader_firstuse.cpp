@@ -153,8 +153,6 @@ class TestReaderFirstUse : public QObject
             QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
         else
             QTest::keyClick(from, Qt::Key_Tab);
-        if (qEnvironmentVariableIsSet("VD_DEBUG_TAB"))
-            qDebug() << "from" << describe(from) << "now" << describe(QApplication::focusWidget());
         if (!QTest::qWaitFor([from] { return QApplication::focusWidget() != from; }, 3000))
             return nullptr;
         return QApplication::focusWidget();
@@ -175,9 +173,9 @@ class TestReaderFirstUse : public QObject
             60000);
     }
 
-    // Waits until the page inside a movie has the keyboard focus and its player has taken
-    // it: a user's next key comes a moment later, and so does the page's own signal here
-    // (its title, set by a timer of the page once the player has run on).
+    // Waits until the page inside a movie has the keyboard focus, then until the page has
+    // run on for a moment of its own clock (a timer of the page sets its title), as a user's
+    // next key comes a moment later: by then the player takes every key it wants, Tab too.
     static bool pageHasFocus(TShockwaveFlashEx &movie)
     {
         if (!movie.player())
@@ -185,11 +183,11 @@ class TestReaderFirstUse : public QObject
         QWebEnginePage *page = movie.player()->page();
         const bool focused = QTest::qWaitFor(
             [page] {
-                int answer = -1;
+                // The answer may come after this wait has given up on it.
+                auto answer = std::make_shared<int>(-1);
                 page->runJavaScript(QStringLiteral("document.hasFocus() ? 1 : 0"),
-                                    [&](const QVariant &v) { answer = v.toInt(); });
-                QTest::qWaitFor([&] { return answer >= 0; }, 5000);
-                return answer == 1;
+                                    [answer](const QVariant &v) { *answer = v.toInt(); });
+                return QTest::qWaitFor([&] { return *answer >= 0; }, 5000) && *answer == 1;
             },
             30000);
         if (!focused)
@@ -331,18 +329,6 @@ private Q_SLOTS:
         QVERIFY(r);
         TfrmTree &w = *r->w;
         QVERIFY(moviesReady(w));
-        if (qEnvironmentVariableIsSet("VD_DEBUG_TAB"))
-            for (TShockwaveFlashEx *m : w.findChildren<TShockwaveFlashEx *>()) {
-                QWidget *p = m->player() ? m->player()->focusProxy() : nullptr;
-                qDebug() << m->objectName() << m->isVisible() << m->focusPolicy() << m->geometry()
-                         << (m->player() ? m->player()->focusPolicy() : Qt::NoFocus)
-                         << (p ? p->metaObject()->className() : "none")
-                         << (p ? p->focusPolicy() : Qt::NoFocus) << (p && p->isVisible())
-                         << (p && p->isEnabled()) << (m->player() && m->player()->isVisible())
-                         << (p && p->isHidden()) << (p ? p->geometry() : QRect())
-                         << (p && p->parentWidget() ? p->parentWidget()->metaObject()->className()
-                                                    : "");
-            }
         w.sidePanel().myPageControl->setCurrentIndex(0);
         QWidget *strip = w.sidePanel().myPageControl->tabBar();
         strip->setFocus(Qt::TabFocusReason);
