@@ -378,6 +378,11 @@ void SkinController::SetImages()
 {
     Prepared p = prepare(m_w.state().ActiveInterfaceCod);
 
+    // The new template is laid out on the window as it is outside the full page: what the
+    // full page saved and hid belongs to the old one.
+    if (PanelMaximised)
+        FormKeyPress(QChar(27));
+
     // The side movie goes; the window rows make the new one.
     delete myFlashPageControl.data();
     myFlashPageControl = nullptr;

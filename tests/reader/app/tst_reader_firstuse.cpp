@@ -267,6 +267,32 @@ private Q_SLOTS:
         QCOMPARE(shot(w, exitRect), toolbarBefore);
     }
 
+    // Another template while in full page: it is built on the window as it is outside the
+    // full page, with its own toolbar and clocks.
+    void otherTemplateLeavesFullPage()
+    {
+        auto r = start();
+        QVERIFY(r);
+        TfrmTree &w = *r->w;
+        SkinController &skin = r->skin();
+        QCOMPARE(skin.builtInterfaceCod(), 1);
+        skin.FlashFSCommand(&w, QStringLiteral("VELLAFULLSCREEN"));
+        QVERIFY(skin.PanelMaximised);
+        skin.FlashFSCommand(&w, QStringLiteral("VELLAINTERFACENO2"));
+        QTRY_COMPARE(skin.builtInterfaceCod(), 2);
+        QVERIFY(!skin.PanelMaximised);
+        QVERIFY(skin.readingArea() != w.rect());
+        QVERIFY(skin.TimerMedia->isVisible());
+        TLumoImageEx *exit = skin.CommandImages[std::size_t(CommandId::Exit)][LookButton];
+        QVERIFY(exit);
+        QCOMPARE(w.childAt(exit->geometry().center()), static_cast<QWidget *>(exit));
+        // Escape now changes nothing.
+        const QRect area = skin.readingArea();
+        w.sidePanel().MainTree->setFocus();
+        key(Qt::Key_Escape);
+        QCOMPARE(skin.readingArea(), area);
+    }
+
     // In full page the page covers the whole window: no track of the template floats over
     // its panes, and they are back where they were afterwards.
     void fullPageCoversTheTracks()
