@@ -1,12 +1,42 @@
 #include "controls/clock/TLumoCTimer.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 
 namespace vd::controls {
 
+namespace {
+
+// A screen reader reads the clock by its name and the time it shows.
+class AccessibleClock : public QAccessibleWidget
+{
+public:
+    explicit AccessibleClock(TLumoCTimer *clock) : QAccessibleWidget(clock, QAccessible::Clock) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return static_cast<const TLumoCTimer *>(widget())->shownText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *clockAccessibility(const QString &, QObject *object)
+{
+    if (auto *clock = qobject_cast<TLumoCTimer *>(object))
+        return new AccessibleClock(clock);
+    return nullptr;
+}
+
+} // namespace
+
 TLumoCTimer::TLumoCTimer(QWidget *parent) : QWidget(parent), m_timer(this)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(clockAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(85, 25);
     m_timer.setInterval(250);

@@ -5,6 +5,7 @@
 
 #include <QChildEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -25,6 +26,21 @@ QString ruffleScale(const QString &mode)
     if (m == u"noscale")
         return QStringLiteral("noScale");
     return QStringLiteral("showAll");
+}
+
+// +1 for the keys that move the focus to the next control (Tab, Ctrl+Tab), -1 for those that
+// move it back (Shift+Tab, Ctrl+Shift+Tab), 0 for any other key.
+int tabStep(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers mods =
+        key.modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier);
+    if (key.key() == Qt::Key_Backtab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return -1;
+    if (key.key() != Qt::Key_Tab)
+        return 0;
+    if (mods == Qt::NoModifier)
+        return 1;
+    return mods == Qt::ShiftModifier ? -1 : 0;
 }
 
 QString canonicalScale(const QString &mode)
@@ -280,6 +296,16 @@ bool TShockwaveFlashEx::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (!isEnabled())
+            return true;
+        if (const int step = tabStep(*static_cast<QKeyEvent *>(event)); step != 0) {
+            // A movie is one stop of the window's Tab order: the player would keep Tab for
+            // its own buttons (which the arrow keys and Space still reach) and never let go.
+            if (event->type() == QEvent::KeyPress)
+                focusNextPrevChild(step > 0);
+            return true;
+        }
+        break;
     case QEvent::Wheel:
         if (!isEnabled())
             return true;

@@ -16,7 +16,7 @@ namespace {
 
 // What a screen reader sees of an image: its role, its name (its own, else its hint),
 // and for a button the press action and its key.
-class AccessibleImage : public QAccessibleWidget
+class AccessibleImage : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit AccessibleImage(TLumoImageEx *image)
@@ -27,6 +27,29 @@ public:
 
     QAccessible::Role role() const override { return image()->accessibleRole(); }
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && image()->isSlider())
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // QAccessibleValueInterface, for an image that stands for a slider.
+    QVariant currentValue() const override
+    {
+        const auto &v = image()->sliderValue();
+        return v.current ? QVariant(v.current()) : QVariant();
+    }
+    void setCurrentValue(const QVariant &value) override
+    {
+        const auto &v = image()->sliderValue();
+        if (v.set && image()->isEnabled())
+            v.set(qBound(v.minimum, value.toDouble(), v.maximum));
+    }
+    QVariant maximumValue() const override { return image()->sliderValue().maximum; }
+    QVariant minimumValue() const override { return image()->sliderValue().minimum; }
+    QVariant minimumStepSize() const override { return 1.0; }
+
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
@@ -36,6 +59,10 @@ public:
             return image()->toolTip().trimmed();
         case QAccessible::Accelerator:
             return image()->shortcutText();
+        case QAccessible::Value:
+            if (image()->isSlider())
+                return QString::number(qRound(image()->sliderValue().current()));
+            return QAccessibleWidget::text(t);
         default:
             return QAccessibleWidget::text(t);
         }
@@ -103,6 +130,12 @@ QString TLumoImageEx::shownHint() const
     // The key reads left to right inside a right-to-left hint.
     const QString key = QChar(0x2066) + m_shortcutText + QChar(0x2069);
     return hint.trimmed().isEmpty() ? key : QStringLiteral("%1 (%2)").arg(hint, key);
+}
+
+void TLumoImageEx::setSliderValue(SliderValue value)
+{
+    m_slider = std::move(value);
+    setAccessibleRole(m_slider.current ? QAccessible::Slider : QAccessible::NoRole);
 }
 
 void TLumoImageEx::setAccessibleRole(QAccessible::Role role)

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 namespace vd::controls {
 
 // A picture control that reports the pointer entering and leaving it, besides the usual
@@ -57,6 +59,20 @@ public:
     // A click, as a left press and release over the image; nothing while disabled.
     void click();
 
+    // An image that stands for a slider (a track's thumb or bar) tells a screen reader its
+    // value, between minimum and maximum, and takes a new one from it; its role is then
+    // Slider.
+    struct SliderValue
+    {
+        std::function<double()> current;
+        std::function<void(double)> set;
+        double minimum = 0;
+        double maximum = 100;
+    };
+    void setSliderValue(SliderValue value);
+    const SliderValue &sliderValue() const { return m_slider; }
+    bool isSlider() const { return bool(m_slider.current); }
+
 Q_SIGNALS:
     void OnMouseEnter();
     void OnMouseLeave();
@@ -93,6 +109,7 @@ private:
     mutable qreal m_scaledDpr = 0;
     QString m_shortcutText;
     QAccessible::Role m_role = QAccessible::NoRole;
+    SliderValue m_slider;
     bool m_stretch = false;
     bool m_proportional = false;
     bool m_center = false;

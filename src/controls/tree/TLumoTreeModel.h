@@ -86,6 +86,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // The one column has no header of its own (the views hide it): no section number for a
+    // screen reader to read out as the column's name.
+    QVariant headerData(int, Qt::Orientation, int = Qt::DisplayRole) const override { return {}; }
 
 private:
     qint32 idOf(const QModelIndex &index) const { return qint32(index.internalId()); }

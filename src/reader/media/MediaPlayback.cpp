@@ -124,6 +124,20 @@ void MediaPlayback::onFailed(MediaDevice &player, MediaFailure failure)
         MediaError = true;
         return;
     }
+    // Nothing of the failed file is left on the window: no picture, no time of its own, nor
+    // the time of what played before it.
+    if (&player == ActivePlayer) {
+        TimerTrackBar.stop();
+        m_clock.Stop();
+        m_clock.Reset();
+        thumbToStart();
+        enableTracks(false);
+    }
+    if (&player == &MediaPlayer1) {
+        m_mediaShown = false;
+        MediaPlayer1.setDisplayRect(QRect());
+        m_clock.setTotalTime(totalTimeText(0));
+    }
     const QString text = mediaFailureMessage(failure, player.FileName());
     m_page.showError(text);
     Q_EMIT fileFailed(text);

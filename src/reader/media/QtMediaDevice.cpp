@@ -90,7 +90,15 @@ void QtMediaDevice::attachVideo(QWidget *window)
     // while the picture widget and its sink still exist.
     connect(window, &QObject::destroyed, this, &QtMediaDevice::detachDisplay, Qt::UniqueConnection);
     m_video->setGeometry(m_rect);
-    m_video->show();
+    showVideo();
+}
+
+// The picture shows only where the reader has given it a place: a video widget without
+// one would still be a window of the platform's, drawn black over whatever lies there.
+void QtMediaDevice::showVideo()
+{
+    if (m_video)
+        m_video->setVisible(!m_rect.isEmpty());
 }
 
 void QtMediaDevice::detachDisplay()
@@ -187,6 +195,7 @@ void QtMediaDevice::setDisplayRect(const QRect &rect)
     m_rect = rect;
     if (m_video)
         m_video->setGeometry(rect);
+    showVideo();
 }
 
 MediaMode QtMediaDevice::modeOf(bool open, QMediaPlayer::PlaybackState state,

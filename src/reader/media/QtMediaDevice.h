@@ -56,6 +56,7 @@ public:
 private:
     void ensurePlayer();
     void attachVideo(QWidget *window);
+    void showVideo();
     void detachDisplay();
     void updateMode();
     void onStatus(QMediaPlayer::MediaStatus status);

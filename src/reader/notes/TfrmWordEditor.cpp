@@ -3,7 +3,9 @@
 #include "platform/files/OutputFile.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -101,6 +103,17 @@ TfrmWordEditor::TfrmWordEditor(QWidget *parent) : QDialog(parent)
     connect(UnderButton, &QToolButton::clicked, this, &TfrmWordEditor::UnderButtonClick);
     connect(cmdSave, &QToolButton::clicked, this, &TfrmWordEditor::cmdSaveClick);
     connect(cmdOk, &QToolButton::clicked, this, &TfrmWordEditor::cmdOkClick);
+    // The note is kept from the keyboard too, and the tick's hint names the key.
+    m_keep = new QAction(this);
+    m_keep->setObjectName(QStringLiteral("actKeepNote"));
+    m_keep->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S),
+                          QKeySequence(Qt::CTRL | Qt::Key_Return),
+                          QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_keep->setShortcutContext(Qt::WindowShortcut);
+    connect(m_keep, &QAction::triggered, this, &TfrmWordEditor::cmdOkClick);
+    addAction(m_keep);
+    nameKeepKey();
+    cmdOk->installEventFilter(this);
     connect(cmdCancel, &QToolButton::clicked, this, &TfrmWordEditor::cmdCancelClick);
     connect(undobutton, &QToolButton::clicked, editor, &QPlainTextEdit::undo);
     connect(cutbutton, &QToolButton::clicked, this, [this] {
@@ -134,6 +147,25 @@ TfrmWordEditor::TfrmWordEditor(QWidget *parent) : QDialog(parent)
 
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmWordEditor::nameKeepKey()
+{
+    // The key reads left to right inside the right-to-left hint.
+    const QString key =
+        QChar(0x2066) + m_keep->shortcut().toString(QKeySequence::NativeText) + QChar(0x2069);
+    const QString hint = cmdOk->toolTip();
+    if (!hint.contains(key))
+        cmdOk->setToolTip(hint.trimmed().isEmpty() ? key
+                                                   : QStringLiteral("%1 (%2)").arg(hint, key));
+}
+
+bool TfrmWordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // The interface language gives the tick its own hint: the key goes back into it.
+    if (watched == cmdOk && event->type() == QEvent::ToolTipChange)
+        nameKeepKey();
+    return QDialog::eventFilter(watched, event);
 }
 
 QToolButton *TfrmWordEditor::toolButton(QToolBar *bar, const char *name, const QString &hint,

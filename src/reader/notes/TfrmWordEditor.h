@@ -55,7 +55,12 @@ public:
     QDialog *findDialog() const { return FindDialog1; }
     QToolButton *pasteButton() const { return pastebutton; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The tick's hint with the key that keeps the note, whatever text the language gives it.
+    void nameKeepKey();
     QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint,
                             const QString &text);
     void applyFont(const QFont &font);
@@ -66,6 +71,7 @@ private:
                 *findbutton = nullptr, *cmdOk = nullptr, *cmdCancel = nullptr,
                 *Italicbutton = nullptr, *BoldButton = nullptr, *UnderButton = nullptr;
     QAction *cmdCancelAction = nullptr;
+    QAction *m_keep = nullptr;
     QComboBox *FontCombo = nullptr, *SizeCombo = nullptr;
     QDialog *FindDialog1 = nullptr;
     QLineEdit *m_findText = nullptr;

@@ -2,12 +2,16 @@
 
 #include "reader/print/PagePrinter.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace vd::reader::print {
 
@@ -48,6 +52,7 @@ void TfrmPrn::FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEd
     preview.setWindowTitle(previewCaption());
     preview.setLayoutDirection(Qt::RightToLeft);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &TfrmPrn::QRRichText1Print);
+    reachFromKeyboard(preview);
     m_preview = &preview;
     preview.exec();
     m_preview = nullptr;
@@ -55,6 +60,34 @@ void TfrmPrn::FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEd
 
     if (RichDsc == pane)
         pane->setPalette(remembered);
+}
+
+void TfrmPrn::reachFromKeyboard(QPrintPreviewDialog &preview)
+{
+    // The preview's tool bar takes no focus of its own: its buttons become Tab stops, and
+    // its print button answers the print key as the reader's own print command does. The
+    // print button comes first, where a narrow window does not fold it away.
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QToolBar *bar : preview.findChildren<QToolBar *>()) {
+        for (QAction *action : bar->actions()) {
+            if (action->text() != print)
+                continue;
+            action->setShortcut(QKeySequence::Print);
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setToolTip(QStringLiteral("%1 (%2%3%4)")
+                                   .arg(action->text(), QChar(0x2066),
+                                        action->shortcut().toString(QKeySequence::NativeText),
+                                        QChar(0x2069)));
+            bar->removeAction(action);
+            bar->insertAction(bar->actions().value(0), action);
+            if (!bar->actions().isEmpty() && bar->actions().value(1) &&
+                !bar->actions().value(1)->isSeparator())
+                bar->insertSeparator(bar->actions().value(1));
+            break;
+        }
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            button->setFocusPolicy(Qt::TabFocus);
+    }
 }
 
 void TfrmPrn::closePreview()

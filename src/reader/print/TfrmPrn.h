@@ -37,6 +37,8 @@ public:
     static QString previewCaption();
 
 private:
+    // The preview's buttons from the keyboard: Tab stops, and the print key.
+    static void reachFromKeyboard(QPrintPreviewDialog &preview);
     void QRRichText1Print(QPrinter *printer);
 
     QPointer<QTextEdit> RichDsc;

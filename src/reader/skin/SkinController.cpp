@@ -1,6 +1,7 @@
 #include "reader/skin/SkinController.h"
 
 #include "controls/clock/TLumoCTimer.h"
+#include "controls/clock/TimeLabel.h"
 #include "controls/clock/TimerMedia.h"
 #include "controls/flash/TShockwaveFlashEx.h"
 #include "controls/image/TLumoImageEx.h"
@@ -270,7 +271,7 @@ SkinController::SkinController(TfrmTree &frmTree)
     }
     TimerMediaKol = m_w.findChild<QLabel *>(QStringLiteral("TimerMediaKol"));
     if (!TimerMediaKol) {
-        TimerMediaKol = new QLabel(QStringLiteral("00:00:00"), &m_w);
+        TimerMediaKol = new controls::TimeLabel(QStringLiteral("00:00:00"), &m_w);
         TimerMediaKol->setObjectName(QStringLiteral("TimerMediaKol"));
         TimerMediaKol->setAlignment(Qt::AlignCenter);
         TimerMediaKol->setAutoFillBackground(true);
@@ -308,8 +309,15 @@ SkinController::SkinController(TfrmTree &frmTree)
 
     registerOwnCommands();
     // Every command from the keyboard too, through the same handlers as the buttons.
-    m_commands.installKeys(
-        m_w, [this](CommandId id, QObject *sender) { runCommand(m_commands.handler(id), sender); });
+    m_commands.installKeys(m_w, [this](CommandId id, QObject *sender) {
+        // The full-page key toggles: in full page it leaves as Escape does. The button
+        // and the word only enter.
+        if (id == CommandId::FullScreen && PanelMaximised) {
+            FormKeyPress(QChar(27));
+            return;
+        }
+        runCommand(m_commands.handler(id), sender);
+    });
     installFindKey();
     nameOwnControls();
     m_w.state().Commands = this;
@@ -409,6 +417,11 @@ SkinController::Prepared SkinController::prepare(int interfaceCod) const
 void SkinController::SetImages()
 {
     Prepared p = prepare(m_w.state().ActiveInterfaceCod);
+
+    // The new template is laid out on the window as it is outside the full page: what the
+    // full page saved and hid belongs to the old one.
+    if (PanelMaximised)
+        FormKeyPress(QChar(27));
 
     // The side movie goes; the window rows make the new one.
     delete myFlashPageControl.data();
@@ -738,6 +751,7 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                 connectTrack(img, pi.role);
                 img->setAccessibleName(trackName(position ? Track::Position : Track::Volume));
                 img->setAccessibleDescription(img->accessibleName());
+                exposeTrack(img, position ? Track::Position : Track::Volume);
                 img->move(t.StartLeft, t.StartTop);
                 if (position)
                     Q_EMIT positionThumbPlaced();
@@ -752,9 +766,11 @@ void SkinController::createControls(const TemplateData &data, Prepared &p)
                     pi.role == ImageRole::PositionBar ? positionTrack() : volumeTrack();
                 t.Bar = img;
                 connectTrack(img, pi.role);
-                img->setAccessibleName(
-                    trackName(pi.role == ImageRole::PositionBar ? Track::Position : Track::Volume));
+                const Track track =
+                    pi.role == ImageRole::PositionBar ? Track::Position : Track::Volume;
+                img->setAccessibleName(trackName(track));
                 img->setAccessibleDescription(img->accessibleName());
+                exposeTrack(img, track);
                 t.BarLeft = row.Left;
                 t.BarTop = row.Top;
                 img->setEnabled(false);

@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -225,6 +226,7 @@ private:
     void nameOwnControls();
     void installFindKey();
     void connectTrack(TLumoImageEx *image, ImageRole role);
+    void exposeTrack(TLumoImageEx *image, Track track);
     // The position and the volume track keep the same set of fields; these bind one set.
     struct TrackFields
     {
@@ -258,6 +260,10 @@ private:
     QSize m_templateWindowSize;
     QRect areaForWindow() const;
     bool m_totalTimePlaced = false;
+    // What the full-page mode hid besides the clocks and movies, and the window size it
+    // was entered at.
+    QList<QPointer<TLumoImageEx>> m_hiddenForFullPage;
+    QSize m_fullPageWindowSize;
     bool m_movieErrorShown = false;
     // The last template number that named no template: said once, not at every request.
     int m_refusedCod = 0;

@@ -5,6 +5,7 @@
 
 #include "controls/image/TLumoImageEx.h"
 #include "controls/volume/TVolumeControl.h"
+#include "reader/core/TfrmTree.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,6 +46,36 @@ void SkinController::connectTrack(TLumoImageEx *image, ImageRole role)
     default:
         break;
     }
+}
+
+// A screen reader reads a track as a slider from 0 to 100 (where the thumb stands between
+// its home and the far end) and sets it as a click on the bar at that place would.
+void SkinController::exposeTrack(TLumoImageEx *image, Track track)
+{
+    TLumoImageEx::SliderValue value;
+    value.current = [this, track] {
+        const TrackFields t = track == Track::Position ? positionTrack() : volumeTrack();
+        if (!t.Thumb)
+            return 0.0;
+        double at = 0;
+        if (t.DeltaW != 0)
+            at = (t.Thumb->x() - t.StartLeft) * 100.0 / t.DeltaW;
+        else if (t.DeltaH != 0)
+            at = (t.Thumb->y() - t.StartTop) * 100.0 / t.DeltaH;
+        return qBound(0.0, at, 100.0);
+    };
+    value.set = [this, track](double percent) {
+        const TrackFields t = track == Track::Position ? positionTrack() : volumeTrack();
+        if (!t.Thumb || !t.Bar || !t.Bar->isEnabled())
+            return;
+        QPoint place(t.StartLeft, t.StartTop);
+        place.rx() += int(std::lround(percent * t.DeltaW / 100.0));
+        place.ry() += int(std::lround(percent * t.DeltaH / 100.0));
+        // A click on the bar puts the thumb's middle under the pointer.
+        const QPoint pointer = place + QPoint(t.Thumb->width() / 2, t.Thumb->height() / 2);
+        Q_EMIT trackBarClicked(track, m_w.mapToGlobal(pointer));
+    };
+    image->setSliderValue(std::move(value));
 }
 
 SkinController::TrackFields SkinController::positionTrack()

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -95,8 +96,13 @@ void SkinController::TimerMinimizeTimer()
 
 void SkinController::ImgFullScreenClick()
 {
+    // Already in full page: saving the full bounds and the hidden clocks again would lose
+    // the window's layout for good, so a second command changes nothing.
+    if (PanelMaximised)
+        return;
     PanelMaximised = true;
     SavedPanelBounds = m_readingArea;
+    m_fullPageWindowSize = m_w.size();
     SavedClockVisible = !TimerMedia->isHidden();
     SavedTotalVisible = !TimerMediaKol->isHidden();
     setReadingArea(QRect(0, 0, m_w.width(), m_w.height()));
@@ -105,6 +111,22 @@ void SkinController::ImgFullScreenClick()
     for (int i = 1; i <= TemplateFlashCount; ++i)
         if (TemplateFlashes[std::size_t(i)])
             TemplateFlashes[std::size_t(i)]->hide();
+    // The template's other pictures go too: the tracks, which playback brings to the
+    // front, would float over the page. The command buttons stay behind the page, where
+    // their looks keep following the commands' availability.
+    QSet<QObject *> buttons;
+    for (const auto &looks : CommandImages)
+        for (TLumoImageEx *look : looks)
+            if (look)
+                buttons.insert(look);
+    m_hiddenForFullPage.clear();
+    for (int i = 1; i <= TemplateImageCount; ++i) {
+        TLumoImageEx *image = TemplateImages[std::size_t(i)];
+        if (image && !image->isHidden() && !buttons.contains(image)) {
+            image->hide();
+            m_hiddenForFullPage << image;
+        }
+    }
 }
 
 bool SkinController::FormKeyPress(QChar key)
@@ -112,12 +134,20 @@ bool SkinController::FormKeyPress(QChar key)
     if (key.unicode() != 27 || !PanelMaximised)
         return false;
     PanelMaximised = false;
-    setReadingArea(SavedPanelBounds);
+    // A window resized meanwhile gets the layout of its new size.
+    if (m_w.size() == m_fullPageWindowSize)
+        setReadingArea(SavedPanelBounds);
+    else
+        setReadingArea(m_areaFromTemplate ? areaForWindow() : m_w.rect());
     TimerMedia->setVisible(SavedClockVisible);
     TimerMediaKol->setVisible(SavedTotalVisible);
     for (int i = 1; i <= TemplateFlashCount; ++i)
         if (TemplateFlashes[std::size_t(i)])
             TemplateFlashes[std::size_t(i)]->show();
+    for (const QPointer<TLumoImageEx> &image : std::as_const(m_hiddenForFullPage))
+        if (image)
+            image->show();
+    m_hiddenForFullPage.clear();
     return true;
 }
 

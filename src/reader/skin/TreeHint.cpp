@@ -5,8 +5,10 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace vd::reader::skin {
 
@@ -57,14 +59,37 @@ void TreeHint::ShowToolTip(const QString &text, int, int)
     const int previousWidth = hint->width();
     hint->setText(shown);
     hint->setWordWrap(true);
-    const int margin = 2 * (hint->frameWidth() + 3);
-    const QRect measured = hint->fontMetrics().boundingRect(
-        QRect(0, 0, qMax(1, m_side.MainTree->window()->width() / 2), 100000),
-        Qt::TextWordWrap | Qt::AlignRight, shown);
     hint->setContentsMargins(3, 3, 3, 3);
     const QPoint cursor = QCursor::pos();
-    hint->setGeometry(cursor.x() - previousWidth / 2, cursor.y() + 20, measured.width() + margin,
-                      measured.height() + margin);
+    const QScreen *screen = QGuiApplication::screenAt(cursor);
+    if (!screen)
+        screen = m_side.MainTree->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+
+    // The text wraps at half the window's width; the box is as wide as its longest line
+    // and as high as the label needs for its lines at that width.
+    const QMargins frame =
+        hint->contentsMargins() +
+        QMargins(hint->frameWidth(), hint->frameWidth(), hint->frameWidth(), hint->frameWidth());
+    int wrapAt = qMax(1, m_side.MainTree->window()->width() / 2);
+    if (room.isValid())
+        wrapAt = qMin(wrapAt, qMax(1, room.width() - frame.left() - frame.right()));
+    const QRect measured = hint->fontMetrics().boundingRect(
+        QRect(0, 0, wrapAt, 100000), Qt::TextWordWrap | Qt::AlignRight, shown);
+    const int width = measured.width() + frame.left() + frame.right() + 1;
+    const int height =
+        qMax(hint->heightForWidth(width), measured.height() + frame.top() + frame.bottom());
+
+    // Below the pointer, centred as the previous box was; kept on the screen, above the
+    // pointer where there is no room below it.
+    QRect box(cursor.x() - previousWidth / 2, cursor.y() + 20, width, height);
+    if (room.isValid()) {
+        if (box.bottom() > room.bottom())
+            box.moveBottom(cursor.y() - 4);
+        box.moveLeft(qBound(room.left(), box.left(), qMax(room.left(), room.right() - width + 1)));
+        box.moveTop(qBound(room.top(), box.top(), qMax(room.top(), room.bottom() - height + 1)));
+    }
+    hint->setGeometry(box);
     hint->show();
 }
 

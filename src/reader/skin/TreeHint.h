@@ -1,7 +1,8 @@
 #pragma once
 
-// The content tree's hint: the title under the mouse, in a cream box below the pointer,
-// for titles the tree's width cuts. It follows the mouse over the tree and goes when the
+// The content tree's hint: the title of any node under the mouse, wrapped at half the
+// window's width in a cream box below the pointer that holds all of its lines and stays on
+// the screen. It follows the mouse over the tree and goes when the
 // mouse leaves the tree, another side tab is chosen or a node is opened.
 
 #include <QObject>

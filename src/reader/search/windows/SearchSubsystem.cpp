@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextEdit>
 
 namespace vd::reader::search {
@@ -163,10 +165,12 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
     m_indexProgress->setAccessibleDescription(QStringLiteral(
         "تا پایان آماده سازی، جستجو کندتر انجام می‌شود"));
     m_indexProgress->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(window.sidePanel().TabSheetSearch->layout()))
-        box->insertWidget(1, m_indexProgress);
+    // It lies over the foot of the tab, outside the tab's layout: showing it moves none of
+    // the option panels that the user is about to click.
+    window.sidePanel().TabSheetSearch->installEventFilter(this);
     connect(m_index, &SearchIndexService::progress, this, [this](int percent) {
         m_indexProgress->setValue(percent);
+        placeIndexProgress();
         m_indexProgress->show();
     });
     connect(m_index, &SearchIndexService::ready, m_indexProgress, &QWidget::hide);
@@ -204,9 +208,25 @@ SearchSubsystem::SearchSubsystem(TfrmTree &window, InterfaceLanguage &language,
             w->setCursor(Qt::PointingHandCursor);
         }
     }
+    // The panels' scroll area is no stop of its own: Tab goes to what it holds, and it still
+    // scrolls to whichever of them has the focus.
+    m_tab.PanelForScroll->setFocusPolicy(Qt::NoFocus);
+    // Each panel's title is a stop of the Tab key, followed by its own options: Space or
+    // Enter opens and folds it as a click does.
+    for (int i = 0; i < SearchPanels::kCount; ++i)
+        m_tab.lblPanelSrch[i]->setFocusPolicy(Qt::StrongFocus);
+    const QList<QWidget *> order = {
+        m_tab.txtSearch,       m_tab.lblPanelSrch[0], m_tab.chkSrchNamaye,   m_tab.chkSrchDsc,
+        m_tab.chkSrchSubDsc,   m_tab.lblPanelSrch[1], m_tab.optSrchRishe,    m_tab.optSrchPish,
+        m_tab.optSrchPas,      m_tab.optSrchDaghigh,  m_tab.lblPanelSrch[2], m_tab.chkSrchColor,
+        m_tab.cboColorDaghigh, m_tab.lblPanelSrch[3], m_tab.chkCategory,     m_tab.ListCategory,
+        m_tab.lblPanelSrch[4], m_tab.chkDomain,       m_domainTree};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     // The filter compares the window's controls, which go before this object does.
     connect(&window, &TfrmTree::destroying, this, [this] {
         m_tab.imgSearch->removeEventFilter(this);
+        m_window.sidePanel().TabSheetSearch->removeEventFilter(this);
         for (int i = 0; i < SearchPanels::kCount; ++i)
             for (QObject *o : {static_cast<QObject *>(m_tab.PanelSrchTitle[i]),
                                static_cast<QObject *>(m_tab.lblPanelSrch[i]),
@@ -456,8 +476,43 @@ QColor SearchSubsystem::highlightColor() const
                                                                        : QColor(Qt::red);
 }
 
+void SearchSubsystem::placeIndexProgress()
+{
+    QWidget *tab = m_window.sidePanel().TabSheetSearch;
+    const int height = m_indexProgress->sizeHint().height();
+    m_indexProgress->setGeometry(0, qMax(0, tab->height() - height), tab->width(), height);
+    m_indexProgress->raise();
+}
+
 bool SearchSubsystem::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == m_window.sidePanel().TabSheetSearch) {
+        placeIndexProgress();
+        return QObject::eventFilter(watched, event);
+    }
+    for (int i = 0; i < SearchPanels::kCount; ++i) {
+        if (watched != m_tab.lblPanelSrch[i])
+            continue;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto *keyEvent = static_cast<QKeyEvent *>(event);
+            const int key = keyEvent->key();
+            if ((keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                // The title takes the key before it becomes a command's shortcut (Space
+                // plays elsewhere).
+                if (event->type() == QEvent::ShortcutOverride)
+                    event->accept();
+                else
+                    imgPanelSrchClick(i);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // The title with the focus is underlined: where Space would act shows.
+            QFont font = m_tab.lblPanelSrch[i]->font();
+            font.setUnderline(event->type() == QEvent::FocusIn);
+            m_tab.lblPanelSrch[i]->setFont(font);
+        }
+    }
     if (event->type() != QEvent::MouseButtonRelease ||
         static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
         return QObject::eventFilter(watched, event);

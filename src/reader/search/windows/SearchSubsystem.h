@@ -99,6 +99,8 @@ private:
     void FillSrchGroupArray();
     void openSearchIndex();
     void applyPanels();
+    // The index build's progress bar at the foot of the search tab.
+    void placeIndexProgress();
     void showLoading();
     void closeLoading();
     QColor highlightColor() const;
