@@ -14,8 +14,9 @@ ShelfTexts ShelfTexts::forLocale(const QLocale &locale)
         t.readWithoutInstalling = QStringLiteral("خواندن بدون نصب");
         t.openFolder = QStringLiteral("باز کردن پوشه…");
         t.remove = QStringLiteral("برداشتن از فهرست");
-        t.empty = QStringLiteral("کتابخانه‌ای پیدا نشد. پوشهٔ یک کتابخانه را باز کنید یا "
-                                 "لوح فشردهٔ کتابخانه را در دستگاه بگذارید.");
+        t.empty = QStringLiteral(
+            "کتابخانه‌ای پیدا نشد. پوشهٔ یک کتابخانه را باز کنید یا "
+            "لوح فشردهٔ کتابخانه را در دستگاه بگذارید.");
         t.languages = QStringLiteral("زبان‌ها: %1");
         t.installed = QStringLiteral("نصب‌شده");
         t.opened = QStringLiteral("خوانده‌شده");
@@ -39,8 +40,7 @@ ShelfTexts ShelfTexts::forLocale(const QLocale &locale)
     t.readWithoutInstalling = QStringLiteral("Read without installing");
     t.openFolder = QStringLiteral("Open a folder\u2026");
     t.remove = QStringLiteral("Remove from list");
-    t.empty = QStringLiteral(
-        "No library found. Open a library's folder or insert a library's CD.");
+    t.empty = QStringLiteral("No library found. Open a library's folder or insert a library's CD.");
     t.languages = QStringLiteral("Languages: %1");
     t.installed = QStringLiteral("Installed");
     t.opened = QStringLiteral("Read before");

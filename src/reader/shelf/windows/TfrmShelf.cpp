@@ -195,9 +195,9 @@ QString TfrmShelf::describeLine(const ShelfEntry &entry) const
     QStringList lines{entry.name};
     QString details = kind + QStringLiteral(" \u2014 ") + QDir::toNativeSeparators(entry.folder);
     if (!entry.languages.isEmpty())
-        details += QStringLiteral(" \u2014 ") + t.languages.arg(entry.languages.join(
-                                                     t.rightToLeft ? QStringLiteral("، ")
-                                                                   : QStringLiteral(", ")));
+        details += QStringLiteral(" \u2014 ") +
+                   t.languages.arg(entry.languages.join(t.rightToLeft ? QStringLiteral("، ")
+                                                                      : QStringLiteral(", ")));
     lines << details;
     if (!entry.readable && !entry.error.isEmpty())
         lines << t.unreadable.arg(entry.error);
