@@ -7,7 +7,6 @@
 #include "platform/web/WebEnvironment.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageDisplay.h"
-#include "reader/core/tree/TreeNavigator.h"
 #include "reader/shelf/ReaderLaunch.h"
 #include "reader/shelf/RecentLibraries.h"
 #include "reader/shelf/windows/TfrmShelf.h"
@@ -44,19 +43,6 @@ int runShelf(QApplication &app)
     vd::ui::reportFirstFrame(&frmShelf, qEnvironmentVariable("VELLADEX_FIRST_FRAME_FILE"));
     frmShelf.show();
     return app.exec();
-}
-
-// Shows the page `code` after the start-up, as a pick in the subject index does.
-void openStartPage(vd::reader::ReaderParts &parts, const QString &code)
-{
-    const QString cod = vd::reader::PadLeft(code);
-    const vd::controls::TLumoTreeNode node = parts.navigator->GetNodeOfCod(cod);
-    if (node.isNull())
-        return;
-    const bool changed = parts.navigator->Select(node);
-    if (!changed || !parts.navigator->changeAttached())
-        parts.page->Load_Dsc_And_SubDsc(parts.navigator->tree().Items().text(node).trimmed(), cod,
-                                        true);
 }
 
 } // namespace
@@ -112,7 +98,7 @@ int main(int argc, char **argv)
     QObject::connect(&frmTree.state(), &vd::reader::ReaderState::pageShown, &frmTree,
                      [notePage](const QString &code, bool) { notePage(code); });
     if (!request.pageCode.isEmpty())
-        openStartPage(parts, request.pageCode);
+        vd::reader::openStartPage(parts, request.pageCode, request.findText, request.findMode);
 
     // The start-up benchmark asks for the time of the window's first frame.
     vd::ui::reportFirstFrame(&frmTree, qEnvironmentVariable("VELLADEX_FIRST_FRAME_FILE"));

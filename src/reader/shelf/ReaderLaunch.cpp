@@ -24,23 +24,72 @@ LaunchCommand readerCommand(const QString &readerProgram, const QString &folder,
     return command;
 }
 
+QString findModeWord(search::SearchMode mode)
+{
+    switch (mode) {
+    case search::SearchMode::Root:
+        break;
+    case search::SearchMode::Prefix:
+        return QStringLiteral("prefix");
+    case search::SearchMode::Suffix:
+        return QStringLiteral("suffix");
+    case search::SearchMode::Exact:
+        return QStringLiteral("exact");
+    }
+    return QStringLiteral("root");
+}
+
+bool parseFindMode(const QString &word, search::SearchMode *mode)
+{
+    for (const auto m : {search::SearchMode::Root, search::SearchMode::Prefix,
+                         search::SearchMode::Suffix, search::SearchMode::Exact}) {
+        if (word == findModeWord(m)) {
+            *mode = m;
+            return true;
+        }
+    }
+    return false;
+}
+
 StartRequest decideStart(const QStringList &arguments, const QString &currentDir,
                          const QString &programDir)
 {
     StartRequest request;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    // An option's value, given as the next argument or after '='.
+    auto optionValue = [&](qsizetype &i, const QString &option, QString *value) {
         const QString &arg = arguments.at(i);
-        if (arg == kPageOption) {
+        if (arg == option) {
             if (i + 1 >= arguments.size()) {
-                request.error = QStringLiteral("%1 needs a page code").arg(kPageOption);
-                return request;
+                request.error = QStringLiteral("%1 needs a value").arg(option);
+                return true;
             }
-            request.pageCode = arguments.at(++i).trimmed();
-        } else if (arg.startsWith(kPageOption + QLatin1Char('='))) {
-            request.pageCode = arg.mid(kPageOption.size() + 1).trimmed();
-        } else {
-            request.arguments << arg;
+            *value = arguments.at(++i);
+            return true;
         }
+        if (arg.startsWith(option + QLatin1Char('='))) {
+            *value = arg.mid(option.size() + 1);
+            return true;
+        }
+        return false;
+    };
+    QString modeWord;
+    for (qsizetype i = 0; i < arguments.size() && request.error.isEmpty(); ++i) {
+        QString value;
+        if (optionValue(i, kPageOption, &value))
+            request.pageCode = value.trimmed();
+        else if (optionValue(i, kFindOption, &value))
+            request.findText = value;
+        else if (optionValue(i, kFindModeOption, &value))
+            modeWord = value.trimmed();
+        else
+            request.arguments << arguments.at(i);
+    }
+    if (!request.error.isEmpty())
+        return request;
+    if (!modeWord.isEmpty() && !parseFindMode(modeWord, &request.findMode)) {
+        request.error =
+            QStringLiteral("%1 takes root, prefix, suffix or exact").arg(kFindModeOption);
+        return request;
     }
     if (!request.pageCode.isEmpty()) {
         bool ok = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/search/SearchTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,13 @@ struct LaunchCommand
 
 // The option that opens the reader at a page (a node code) instead of its home page.
 inline const QString kPageOption = QStringLiteral("--page");
+// The options that colour a search's hits on that page: the text, and the mode (root,
+// prefix, suffix or exact; root by default).
+inline const QString kFindOption = QStringLiteral("--find");
+inline const QString kFindModeOption = QStringLiteral("--find-mode");
+// The mode's word on the command line, and back (false for an unknown word).
+QString findModeWord(search::SearchMode mode);
+bool parseFindMode(const QString &word, search::SearchMode *mode);
 
 // The reader on a library folder, as the command line starts it: the folder as argument
 // 1, the book and user databases as arguments 2 and 3 when they were given, and the page.
@@ -29,10 +38,13 @@ struct StartRequest
     bool shelf = false;    // no library given and none found: show the shelf
     QStringList arguments; // the positional arguments, 1 to 4, for the start-up
     QString pageCode;      // --page CODE: the page to open after the start-up
-    QString error;         // a wrong option (the start-up is not attempted)
+    QString findText;      // --find TEXT: the hits to colour on that page
+    search::SearchMode findMode = search::SearchMode::Root;
+    QString error; // a wrong option (the start-up is not attempted)
 };
 
-// - "--page CODE" is taken out; the rest are the positional arguments of the start-up.
+// - "--page CODE", "--find TEXT" and "--find-mode MODE" are taken out; the rest are the positional
+// arguments of the start-up.
 // - A book database file given as argument 1 (a file manager opening it) makes its folder
 //   argument 1 and the file argument 2.
 // - Without arguments 1 and 2, the library is the one in the current folder, or the one

@@ -152,6 +152,13 @@ private slots:
             << "empty" << false << QStringList{"@lib"} << "0000000042" << false;
         QTest::newRow("page without code") << QStringList{"@lib", "--page"} << "empty"
                                            << "empty" << false << QStringList{"@lib"} << "" << true;
+        QTest::newRow("page and hits")
+            << QStringList{"@lib", "--page", "42", "--find", " کتاب ", "--find-mode", "exact"}
+            << "empty"
+            << "empty" << false << QStringList{"@lib"} << "42" << false;
+        QTest::newRow("unknown find mode")
+            << QStringList{"@lib", "--page", "42", "--find", "x", "--find-mode", "fuzzy"} << "empty"
+            << "empty" << false << QStringList{"@lib"} << "42" << true;
         QTest::newRow("page not a code")
             << QStringList{"@lib", "--page", "home"} << "empty"
             << "empty" << false << QStringList{"@lib"} << "home" << true;
@@ -180,6 +187,10 @@ private slots:
         QCOMPARE(request.shelf, shelf);
         QCOMPARE(request.arguments, place(positional));
         QCOMPARE(request.pageCode, page);
+        if (arguments.contains(QStringLiteral("--find"))) {
+            QCOMPARE(request.findText, QStringLiteral(" کتاب "));
+            QCOMPARE(request.findMode, vd::reader::search::SearchMode::Exact);
+        }
     }
 
     void recentLibraries()
