@@ -191,6 +191,16 @@ LaunchCommand openCommand(const ShelfEntry &entry, const QString &readerProgram,
         // the reader is started on the paths it was opened with before.
         if (entry.installed.isValid() && page.isEmpty())
             return entry.installed;
+        if (entry.userDb.isEmpty()) {
+            // Never read through the shelf: the user's own copy of its user database, as
+            // the demo's command makes it, or the command itself at the home page.
+            const QString user =
+                QDir(userDataHome()).filePath(QStringLiteral("demo/VellaDexUser.vdb"));
+            if (QFileInfo(user).isFile())
+                return readerCommand(readerProgram, entry.folder, {}, user, page);
+            if (entry.installed.isValid())
+                return entry.installed;
+        }
         break;
     case ShelfEntry::Kind::Recent:
     case ShelfEntry::Kind::Library:

@@ -31,6 +31,11 @@ ShelfTexts ShelfTexts::forLocale(const QLocale &locale)
         t.searchPlaceholder = QStringLiteral("جستجو در همهٔ کتابخانه‌ها");
         t.searching = QStringLiteral("در حال جستجو…");
         t.noResults = QStringLiteral("چیزی پیدا نشد.");
+        t.modes[0] = QStringLiteral("ریشه");
+        t.modes[1] = QStringLiteral("پیشوند");
+        t.modes[2] = QStringLiteral("پسوند");
+        t.modes[3] = QStringLiteral("دقیق");
+        t.resultsOf = QStringLiteral("%1 (%2)");
         return t;
     }
     t.windowTitle = QStringLiteral("Libraries");
@@ -55,6 +60,11 @@ ShelfTexts ShelfTexts::forLocale(const QLocale &locale)
     t.searchPlaceholder = QStringLiteral("Search every library");
     t.searching = QStringLiteral("Searching\u2026");
     t.noResults = QStringLiteral("Nothing found.");
+    t.modes[0] = QStringLiteral("Root");
+    t.modes[1] = QStringLiteral("Beginning");
+    t.modes[2] = QStringLiteral("End");
+    t.modes[3] = QStringLiteral("Exact");
+    t.resultsOf = QStringLiteral("%1 (%2)");
     return t;
 }
 

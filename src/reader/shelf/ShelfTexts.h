@@ -32,6 +32,8 @@ struct ShelfTexts
     QString searchPlaceholder;
     QString searching;
     QString noResults;
+    QString modes[4];  // root, prefix, suffix, exact
+    QString resultsOf; // %1: the library's name, %2: the number of rows
 
     // Persian when the locale's language is Persian, English otherwise.
     static ShelfTexts forLocale(const QLocale &locale);

@@ -13,8 +13,10 @@
 #include "reader/shelf/windows/TfrmShelf.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace vd::reader::shelf;
 
@@ -256,13 +258,14 @@ private slots:
         QVERIFY(!reading.startsWith(m_cd));
         // The CD's reader showed its home page, read from the CD's library.
         const Page cdHome = homePage(m_source->path());
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(recent.entries().cbegin(), recent.entries().cend(),
-                                             [&](const RecentLibrary &r) {
-                                                 return r.folder == folderKey(reading) &&
-                                                        r.lastCode == cdHome.code &&
-                                                        r.lastTitle == cdHome.title;
-                                             }),
-                                 10000);
+        auto cdHomeNoted = [&] {
+            const QList<RecentLibrary> list = recent.entries();
+            return std::any_of(list.cbegin(), list.cend(), [&](const RecentLibrary &r) {
+                return r.folder == folderKey(reading) && r.lastCode == cdHome.code &&
+                       r.lastTitle == cdHome.title;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cdHomeNoted(), 10000);
         // The CD read once is listed once, as the CD.
         shelf.refresh();
         QCOMPARE(shelf.entries().size(), 4);
@@ -296,6 +299,81 @@ private slots:
                                      reader->state() == QProcess::NotRunning,
                                  120000);
         QCOMPARE(recent.entries().first().lastTitle, last.title);
+        waitForReaderAndClose(reader);
+    }
+
+    // The search box searches every listed library with the reader's search; a row opens
+    // its library's reader at its page.
+    void searchBoxSearchesEveryLibrary()
+    {
+        const vd::sysconfig::SystemSettings machine = vd::sysconfig::SystemSettings::machine();
+        RecentLibraries recent;
+        ShelfOptions options = ShelfOptions::standard(vd::test::readerProgram(), &machine, &recent);
+        options.texts = ShelfTexts::forLocale(QLocale(QLocale::English));
+        TfrmShelf shelf(options, recent);
+        shelf.starter().setChannelMode(QProcess::SeparateChannels);
+        shelf.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shelf));
+        const QString word = QStringLiteral("آبیاری");
+        auto *box = shelf.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+        QVERIFY(box);
+        box->setFocus();
+        for (const QChar c : word) // typed as a Persian keyboard sends it
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(box->text(), word);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shelf.searching(), 60000);
+
+        // One group per library with hits (each library searched alone says which), each
+        // row the page's title as the library gives it.
+        int expectedGroups = 0;
+        for (const ShelfEntry &entry : shelf.entries()) {
+            const QString library =
+                entry.kind == ShelfEntry::Kind::Cd ? entry.readingFolder : entry.folder;
+            CrossSearchOptions alone;
+            alone.text = word;
+            const LibraryResults results = searchLibrary({library, entry.name}, alone);
+            QVERIFY2(results.error.isEmpty(), qPrintable(results.error));
+            if (results.rows.empty())
+                continue;
+            ++expectedGroups;
+            QTreeWidgetItem *group = nullptr;
+            for (int i = 0; i < shelf.results()->topLevelItemCount(); ++i) {
+                if (shelf.results()->topLevelItem(i)->text(0).startsWith(entry.name + " ("))
+                    group = shelf.results()->topLevelItem(i);
+            }
+            QVERIFY2(group, qPrintable(entry.name));
+            QCOMPARE(group->childCount(), int(results.rows.size()));
+            for (int i = 0; i < group->childCount(); ++i)
+                QCOMPARE(group->child(i)->text(0), results.rows.at(size_t(i)).TitleName.trimmed());
+        }
+        QVERIFY(expectedGroups >= 3);
+        QCOMPARE(shelf.results()->topLevelItemCount(), expectedGroups);
+
+        // The row of a page other than the home page, in the library read before.
+        const Page home = homePage(m_read->path());
+        QTreeWidgetItem *row = nullptr;
+        const QString name = libraryName(m_read->path() + QStringLiteral("/VellaDex.vdb"));
+        for (int i = 0; i < shelf.results()->topLevelItemCount() && !row; ++i) {
+            QTreeWidgetItem *group = shelf.results()->topLevelItem(i);
+            const int libraryRow = rowOf(shelf, m_read->path());
+            if (!group->text(0).startsWith(shelf.entries().at(libraryRow).name + " ("))
+                continue;
+            for (int j = 0; j < group->childCount(); ++j) {
+                if (group->child(j)->text(0) != home.title)
+                    row = group->child(j);
+            }
+        }
+        QVERIFY(row);
+        QVERIFY(!name.isEmpty());
+        recent.notePage(m_read->path(), home.code, home.title);
+        QVERIFY(shelf.openResult(row));
+        QProcess *reader = shelf.starter().processes().last();
+        QVERIFY(reader->arguments().contains(QStringLiteral("--page")));
+        QVERIFY(reader->arguments().contains(word));
+        QTRY_VERIFY_WITH_TIMEOUT(recent.entries().first().lastTitle == row->text(0) ||
+                                     reader->state() == QProcess::NotRunning,
+                                 120000);
         waitForReaderAndClose(reader);
     }
 

@@ -5,18 +5,22 @@
 #include "reader/shelf/CdReading.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vd::reader::shelf {
@@ -25,6 +29,9 @@ namespace {
 
 // The line of an entry keeps the entry's position in m_entries.
 constexpr int kRowRole = Qt::UserRole + 1;
+// A result row keeps its library's entry and its page.
+constexpr int kEntryRole = Qt::UserRole + 2;
+constexpr int kCodeRole = Qt::UserRole + 3;
 
 class WaitCursor
 {
@@ -87,12 +94,35 @@ TfrmShelf::TfrmShelf(ShelfOptions options, RecentLibraries &recent, QWidget *par
     cmdRemove = button(QStringLiteral("cmdRemove"), t.remove);
     cmdOpen->setDefault(true);
 
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setPlaceholderText(t.searchPlaceholder);
+    txtSearch->setAccessibleName(t.searchPlaceholder);
+    txtSearch->setClearButtonEnabled(true);
+    cboSrchMode = new QComboBox(this);
+    cboSrchMode->setObjectName(QStringLiteral("cboSrchMode"));
+    for (const QString &mode : t.modes)
+        cboSrchMode->addItem(mode);
+    TreeResults = new QTreeWidget(this);
+    TreeResults->setObjectName(QStringLiteral("TreeResults"));
+    TreeResults->setColumnCount(2);
+    TreeResults->setHeaderHidden(true);
+    TreeResults->setRootIsDecorated(true);
+    TreeResults->setUniformRowHeights(true);
+    TreeResults->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    TreeResults->hide();
+
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdOpen, cmdContinue, cmdInstall, cmdRemove})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(cmdOpenFolder);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cboSrchMode);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addWidget(TreeResults, 1);
     layout->addWidget(ListLibraries, 1);
     layout->addWidget(lblEmpty, 1);
     layout->addLayout(buttons);
@@ -108,6 +138,18 @@ TfrmShelf::TfrmShelf(ShelfOptions options, RecentLibraries &recent, QWidget *par
     connect(cmdOpenFolder, &QPushButton::clicked, this, &TfrmShelf::cmdOpenFolderClick);
     connect(cmdRemove, &QPushButton::clicked, this, &TfrmShelf::cmdRemoveClick);
     connect(&m_starter, &ReaderStarter::finished, this, &TfrmShelf::readerFinished);
+    connect(txtSearch, &QLineEdit::returnPressed, this, &TfrmShelf::txtSearchReturnPressed);
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // An emptied box gives the list its room back.
+        if (text.trimmed().isEmpty()) {
+            m_search.cancel();
+            TreeResults->clear();
+            TreeResults->hide();
+        }
+    });
+    connect(&m_search, &CrossSearch::libraryDone, this, &TfrmShelf::searchLibraryDone);
+    connect(&m_search, &CrossSearch::finished, this, &TfrmShelf::searchFinished);
+    connect(TreeResults, &QTreeWidget::itemActivated, this, &TfrmShelf::TreeResultsActivated);
 
     // Media come and go, and the readers note the libraries they open and the pages they
     // show: both are looked at again now and then, and the list is rebuilt only when one
@@ -375,6 +417,93 @@ void TfrmShelf::readerFinished(const QString &label, int exitCode)
         say(m_options.texts.readerFailed.arg(label).arg(exitCode));
     // What the reader noted (the library, its last page) shows at once.
     TimerRefreshTimer();
+}
+
+void TfrmShelf::txtSearchReturnPressed()
+{
+    searchAll(txtSearch->text(), search::SearchMode(cboSrchMode->currentIndex()));
+}
+
+void TfrmShelf::searchAll(const QString &text, search::SearchMode mode)
+{
+    m_search.cancel();
+    TreeResults->clear();
+    if (text.trimmed().isEmpty()) {
+        TreeResults->hide();
+        return;
+    }
+    m_searchText = text;
+    m_searchMode = mode;
+    std::vector<SearchTarget> targets;
+    m_searchKeys.clear();
+    for (const ShelfEntry &entry : std::as_const(m_entries)) {
+        QString library = entry.bookDb.isEmpty() ? entry.folder : entry.bookDb;
+        if (entry.kind == ShelfEntry::Kind::Cd) {
+            // A CD's book database is in its cabinet: searched once it was read.
+            if (entry.readingFolder.isEmpty() || !isLibraryFolder(entry.readingFolder))
+                continue;
+            library = entry.readingFolder;
+        }
+        targets.push_back({library, entry.name});
+        m_searchKeys.push_back(entry.key());
+    }
+    CrossSearchOptions options;
+    options.text = text;
+    options.mode = mode;
+    TreeResults->show();
+    say(m_options.texts.searching);
+    m_search.start(targets, options);
+}
+
+void TfrmShelf::searchLibraryDone(const LibraryResults &results)
+{
+    if (results.rows.empty() && results.error.isEmpty())
+        return;
+    const QString key = m_searchKeys.at(size_t(results.target));
+    auto *group = new QTreeWidgetItem(TreeResults);
+    group->setText(0, m_options.texts.resultsOf.arg(results.name).arg(results.rows.size()));
+    group->setFirstColumnSpanned(true);
+    if (!results.error.isEmpty())
+        group->setText(0, results.name + QStringLiteral(": ") +
+                              m_options.texts.unreadable.arg(results.error));
+    for (const search::ResultRow &row : results.rows) {
+        auto *item = new QTreeWidgetItem(group);
+        item->setText(0, row.TitleName.trimmed());
+        item->setText(1, row.ShortDsc.trimmed());
+        item->setData(0, kEntryRole, key);
+        item->setData(0, kCodeRole, row.Cod);
+    }
+    group->setExpanded(true);
+}
+
+void TfrmShelf::searchFinished()
+{
+    say(TreeResults->topLevelItemCount() == 0 ? m_options.texts.noResults : QString());
+}
+
+void TfrmShelf::TreeResultsActivated(QTreeWidgetItem *item)
+{
+    openResult(item);
+}
+
+bool TfrmShelf::openResult(QTreeWidgetItem *row)
+{
+    if (!row || row->data(0, kCodeRole).toString().isEmpty())
+        return false;
+    const QString key = row->data(0, kEntryRole).toString();
+    const auto entry = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [&](const ShelfEntry &e) { return e.key() == key; });
+    if (entry == m_entries.cend())
+        return false;
+    ShelfEntry atPage = *entry;
+    atPage.lastCode = row->data(0, kCodeRole).toString();
+    LaunchCommand command = openCommand(atPage, m_options.readerProgram, true);
+    // Only a reader started at the page colours its hits (the demo's own command takes
+    // no page).
+    if (command.arguments.contains(kPageOption))
+        command.arguments << kFindOption << m_searchText << kFindModeOption
+                          << findModeWord(m_searchMode);
+    return start(command, entry->name);
 }
 
 void TfrmShelf::dragEnterEvent(QDragEnterEvent *event)

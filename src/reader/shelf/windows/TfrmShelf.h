@@ -1,13 +1,18 @@
 #pragma once
 
+#include "reader/shelf/CrossSearch.h"
 #include "reader/shelf/ReaderStarter.h"
 #include "reader/shelf/ShelfCatalog.h"
 #include "reader/shelf/ShelfTexts.h"
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QListWidgetItem;
 class QPushButton;
 class QTimer;
@@ -49,6 +54,12 @@ public:
     // Opens a folder (or book database) the user chose or dropped.
     bool openPath(const QString &path);
     void removeEntry(int row);
+    // Searches every library listed for `text` (the search box's Enter).
+    void searchAll(const QString &text, search::SearchMode mode);
+    bool searching() const { return m_search.isRunning(); }
+    QTreeWidget *results() const { return TreeResults; }
+    // Opens the reader of a result row's library at its page with the hits coloured.
+    bool openResult(QTreeWidgetItem *row);
     // Reads the sources again and shows what changed.
     void refresh();
     QString message() const;
@@ -70,6 +81,10 @@ private:
     void cmdRemoveClick();
     void TimerRefreshTimer();
     void readerFinished(const QString &label, int exitCode);
+    void txtSearchReturnPressed();
+    void searchLibraryDone(const LibraryResults &results);
+    void searchFinished();
+    void TreeResultsActivated(QTreeWidgetItem *item);
 
     void showEntries();
     void say(const QString &text);
@@ -83,6 +98,10 @@ private:
     ReaderStarter m_starter;
     QList<ShelfEntry> m_entries;
     QString m_stamp;
+    CrossSearch m_search;
+    std::vector<QString> m_searchKeys; // the entry of each library searched
+    QString m_searchText;
+    search::SearchMode m_searchMode = search::SearchMode::Root;
 
     QListWidget *ListLibraries = nullptr;
     QPushButton *cmdOpen = nullptr;
@@ -91,6 +110,9 @@ private:
     QPushButton *cmdOpenFolder = nullptr;
     QPushButton *cmdRemove = nullptr;
     QLabel *lblMessage = nullptr;
+    QLineEdit *txtSearch = nullptr;
+    QComboBox *cboSrchMode = nullptr;
+    QTreeWidget *TreeResults = nullptr;
     QLabel *lblEmpty = nullptr;
     QTimer *TimerRefresh = nullptr;
 };
