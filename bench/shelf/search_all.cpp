@@ -97,7 +97,10 @@ int main(int argc, char **argv)
     std::printf("%d libraries of %d pages ready in %.1f s (%s)\n", libraries, pages,
                 double(setup.elapsed()) / 1000.0, qPrintable(root));
 
-    const QStringList words = vd::tools::searchLibrarySampleWords().mid(0, 3);
+    // Three words every library holds on most pages, and one no library holds (what opening
+    // the libraries and asking costs without rows to read).
+    const QStringList words = vd::tools::searchLibrarySampleWords().mid(0, 3)
+                              << QStringLiteral("zqzqzq");
     const struct
     {
         const char *name;
