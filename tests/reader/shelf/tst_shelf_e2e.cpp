@@ -13,9 +13,11 @@
 #include "reader/shelf/windows/TfrmShelf.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 
 using namespace vd::reader::shelf;
@@ -375,6 +377,44 @@ private slots:
                                      reader->state() == QProcess::NotRunning,
                                  120000);
         waitForReaderAndClose(reader);
+    }
+
+    // Media come and go: a library copied onto a volume appears, one taken off the list is
+    // not listed again and keeps its files, a folder that is no library is refused.
+    void followsMediaAndRemovals()
+    {
+        const QString volume = path(QStringLiteral("media/late"));
+        QDir().mkpath(volume);
+        RecentLibraries recent(
+            std::make_unique<QSettings>(path(QStringLiteral("late.ini")), QSettings::IniFormat));
+        ShelfOptions options;
+        options.sources.recent = &recent;
+        options.sources.media = MediaRoots::of({volume});
+        options.readerProgram = vd::test::readerProgram();
+        options.texts = ShelfTexts::forLocale(QLocale(QLocale::English));
+        options.refreshMs = 20;
+        TfrmShelf shelf(options, recent);
+        shelf.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shelf));
+        QVERIFY(shelf.entries().isEmpty());
+        auto *empty = shelf.findChild<QLabel *>(QStringLiteral("lblEmpty"));
+        QVERIFY(empty->isVisible());
+
+        const QString library = volume + QStringLiteral("/Books");
+        QVERIFY(vd::files::copyFolder(m_source->path(), library));
+        QTRY_COMPARE_WITH_TIMEOUT(shelf.entries().size(), 1, 10000);
+        QVERIFY(!empty->isVisible());
+        QVERIFY(shelf.list()->isVisible());
+
+        shelf.removeEntry(0);
+        QVERIFY(shelf.entries().isEmpty());
+        QVERIFY(isLibraryFolder(library)); // off the list only
+        shelf.refresh();                   // read again: it stays off
+        QVERIFY(shelf.entries().isEmpty());
+
+        QVERIFY(!shelf.openPath(path(QStringLiteral("media"))));
+        QVERIFY(shelf.message().contains(QStringLiteral("is not a library folder")));
+        QVERIFY(shelf.starter().processes().isEmpty());
     }
 
     // In a Persian desktop the shelf reads right to left: its first button stands right.

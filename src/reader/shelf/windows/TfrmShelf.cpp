@@ -166,9 +166,16 @@ TfrmShelf::~TfrmShelf() = default;
 
 QString TfrmShelf::sourcesStamp() const
 {
+    // The libraries on each medium, not only the media: a library copied onto a stick
+    // that stays in shows too. A look costs a few file tests per folder of a medium's top.
     QStringList parts;
-    if (m_options.sources.media)
-        parts = mountedVolumes(*m_options.sources.media);
+    if (m_options.sources.media) {
+        for (const QString &volume : mountedVolumes(*m_options.sources.media)) {
+            parts << volume;
+            for (const FoundOnVolume &found : findOnVolume(volume))
+                parts << found.folder;
+        }
+    }
     for (const RecentLibrary &recent :
          m_options.sources.recent ? m_options.sources.recent->entries() : QList<RecentLibrary>())
         parts << recent.folder + QLatin1Char('|') + recent.lastCode;
