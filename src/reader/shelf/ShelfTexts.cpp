@@ -27,6 +27,7 @@ ShelfTexts ShelfTexts::forLocale(const QLocale &locale)
         t.readerFailed = QStringLiteral("«%1» باز نشد (وضعیت خروج %2).");
         t.cannotStart = QStringLiteral("برنامهٔ «%1» اجرا نشد.");
         t.cannotReadCd = QStringLiteral("لوح فشرده خوانده نشد: %1");
+        t.unpacking = QStringLiteral("در حال آماده کردن لوح فشرده برای خواندن…");
         t.unreadable = QStringLiteral("خوانده نشد: %1");
         t.searchPlaceholder = QStringLiteral("جستجو در همهٔ کتابخانه‌ها");
         t.searching = QStringLiteral("در حال جستجو…");
@@ -56,6 +57,7 @@ ShelfTexts ShelfTexts::forLocale(const QLocale &locale)
     t.readerFailed = QStringLiteral("\u201c%1\u201d could not be opened (exit status %2).");
     t.cannotStart = QStringLiteral("\u201c%1\u201d could not be started.");
     t.cannotReadCd = QStringLiteral("The CD could not be read: %1");
+    t.unpacking = QStringLiteral("Making the CD ready for reading\u2026");
     t.unreadable = QStringLiteral("Not readable: %1");
     t.searchPlaceholder = QStringLiteral("Search every library");
     t.searching = QStringLiteral("Searching\u2026");

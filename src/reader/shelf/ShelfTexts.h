@@ -28,7 +28,8 @@ struct ShelfTexts
     QString readerFailed; // %1: the library's name, %2: the exit status
     QString cannotStart;  // %1: the program
     QString cannotReadCd; // %1: the reason
-    QString unreadable;   // %1: the reason
+    QString unpacking;
+    QString unreadable; // %1: the reason
     QString searchPlaceholder;
     QString searching;
     QString noResults;

@@ -250,7 +250,9 @@ private slots:
             QVERIFY(row >= 0);
             const qsizetype before = shelf.starter().processes().size();
             QVERIFY2(shelf.openEntry(row, false), qPrintable(shelf.message()));
-            QCOMPARE(shelf.starter().processes().size(), before + 1);
+            // A CD's reader starts once the CD is ready for reading.
+            QTRY_VERIFY2_WITH_TIMEOUT(shelf.starter().processes().size() == before + 1,
+                                      qPrintable(shelf.message()), 60000);
             waitForReaderAndClose(shelf.starter().processes().last());
             if (QTest::currentTestFailed())
                 return;

@@ -162,7 +162,13 @@ TfrmShelf::TfrmShelf(ShelfOptions options, RecentLibraries &recent, QWidget *par
     refresh();
 }
 
-TfrmShelf::~TfrmShelf() = default;
+TfrmShelf::~TfrmShelf()
+{
+    if (m_unpacker.joinable())
+        m_unpacker.join();
+    if (m_unpacking)
+        QApplication::restoreOverrideCursor();
+}
 
 QString TfrmShelf::sourcesStamp() const
 {
@@ -357,18 +363,48 @@ bool TfrmShelf::openEntry(int row, bool continueReading)
 {
     if (row < 0 || row >= m_entries.size())
         return false;
-    ShelfEntry &entry = m_entries[row];
+    const ShelfEntry &entry = m_entries.at(row);
     if (entry.kind == ShelfEntry::Kind::Cd) {
-        WaitCursor wait;
-        const CdReadingResult prepared =
-            prepareCdForReading(entry.folder, m_options.sources.dataHome);
-        if (!prepared.ok) {
-            say(m_options.texts.cannotReadCd.arg(prepared.error));
-            return false;
-        }
-        entry.readingFolder = prepared.folder;
+        if (m_unpacking)
+            return false; // one CD at a time
+        // Unpacking a cabinet and copying trees from a CD takes a while: off the window's
+        // thread, with the wait cursor, the window answering meanwhile.
+        m_unpacking = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        say(m_options.texts.unpacking);
+        if (m_unpacker.joinable())
+            m_unpacker.join();
+        m_unpacker = std::thread([this, key = entry.key(), cd = entry.folder,
+                                  home = m_options.sources.dataHome, continueReading] {
+            const CdReadingResult result = prepareCdForReading(cd, home);
+            QMetaObject::invokeMethod(
+                this,
+                [this, key, result, continueReading] { cdPrepared(key, result, continueReading); },
+                Qt::QueuedConnection);
+        });
+        return true;
     }
     return start(openCommand(entry, m_options.readerProgram, continueReading), entry.name);
+}
+
+void TfrmShelf::cdPrepared(const QString &key, const CdReadingResult &result, bool continueReading)
+{
+    if (m_unpacker.joinable())
+        m_unpacker.join();
+    m_unpacking = false;
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        say(m_options.texts.cannotReadCd.arg(result.error));
+        return;
+    }
+    // The list may have been read again meanwhile: the entry is found by its folder.
+    for (ShelfEntry &entry : m_entries) {
+        if (entry.key() == key) {
+            entry.readingFolder = result.folder;
+            start(openCommand(entry, m_options.readerProgram, continueReading), entry.name);
+            return;
+        }
+    }
 }
 
 bool TfrmShelf::installEntry(int row)

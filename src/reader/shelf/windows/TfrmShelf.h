@@ -1,11 +1,13 @@
 #pragma once
 
+#include "reader/shelf/CdReading.h"
 #include "reader/shelf/CrossSearch.h"
 #include "reader/shelf/ReaderStarter.h"
 #include "reader/shelf/ShelfCatalog.h"
 #include "reader/shelf/ShelfTexts.h"
 
 #include <QWidget>
+#include <thread>
 
 class QComboBox;
 class QLabel;
@@ -48,7 +50,9 @@ public:
     QListWidget *list() const { return ListLibraries; }
 
     // The entry's reader, from its start or (continueReading) at its last page. A CD is
-    // read without installing. False when nothing could be started (said in the window).
+    // read without installing: unpacked first (the first time) while the window goes on,
+    // its reader started when that is done. False when nothing could be started (said in
+    // the window).
     bool openEntry(int row, bool continueReading);
     bool installEntry(int row);
     // Opens a folder (or book database) the user chose or dropped.
@@ -81,6 +85,7 @@ private:
     void cmdRemoveClick();
     void TimerRefreshTimer();
     void readerFinished(const QString &label, int exitCode);
+    void cdPrepared(const QString &key, const CdReadingResult &result, bool continueReading);
     void txtSearchReturnPressed();
     void searchLibraryDone(const LibraryResults &results);
     void searchFinished();
@@ -99,6 +104,8 @@ private:
     QList<ShelfEntry> m_entries;
     QString m_stamp;
     CrossSearch m_search;
+    std::thread m_unpacker; // a CD being made readable
+    bool m_unpacking = false;
     std::vector<QString> m_searchKeys; // the entry of each library searched
     QString m_searchText;
     search::SearchMode m_searchMode = search::SearchMode::Root;
