@@ -36,6 +36,9 @@
 #if VELLADEX_WITH_SPEECH
 #include "reader/speech/ReadAloudSubsystem.h"
 #endif
+#if VELLADEX_WITH_FIND
+#include "reader/find/PageFindBar.h"
+#endif
 
 #include <QLabel>
 
@@ -183,6 +186,9 @@ ReaderParts &assembleReader(TfrmTree &w)
     // After the players: reading aloud takes the playback commands first and hands on
     // those it declines.
     speech::installReadAloud(w, *display, commands);
+#endif
+#if VELLADEX_WITH_FIND
+    find::installPageFind(w, *parts->skin);
 #endif
     return *parts;
 }
