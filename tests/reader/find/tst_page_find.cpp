@@ -124,30 +124,49 @@ private slots:
         QCOMPARE(p.current(), 2); // and back to the last
     }
 
-    // The bar in the reader, on a page of the demo library, found with the Arabic forms of
-    // a word the page spells with Persian letters.
+    // The bar in the reader, on a page of the demo library: a word the page spells with
+    // Persian letters found by its Arabic forms, and (the page's text turned into the Arabic
+    // forms, as texts that went through code page 1256 hold them) the other way round.
+    void barOnThePage_data()
+    {
+        QTest::addColumn<bool>("arabicPage");
+        QTest::newRow("Persian page, Arabic forms typed") << false;
+        QTest::newRow("Arabic-form page, Persian letters typed") << true;
+    }
     void barOnThePage()
     {
+        QFETCH(bool, arabicPage);
         vd::test::DemoReaderOptions o;
         o.waitActive = true;
+        if (arabicPage)
+            o.edit = [](const QString &, vd::db::Database &book) {
+                book.execute("UPDATE BookTree SET Dsc = replace(replace(Dsc, 'ی', 'ي'), 'ک', 'ك'),"
+                             " SubDsc = replace(replace(SubDsc, 'ی', 'ي'), 'ک', 'ك')"
+                             " WHERE Cod = (SELECT HomeTreeCod FROM App)");
+            };
         auto r = vd::test::startDemoReader(o);
         QVERIFY(r);
         QTextEdit &pane = *r->w->pageArea().RichDsc;
         QVERIFY(pane.isVisible());
-        // A word of the home page with a Persian yeh or kaf, from what the pane shows.
+        // A word of the home page with a yeh or kaf, as the pane shows it; typed with the
+        // other form of those letters.
+        const QChar yeh = arabicPage ? QChar(0x064A) : QChar(0x06CC);
+        const QChar kaf = arabicPage ? QChar(0x0643) : QChar(0x06A9);
         QString word;
         for (const QString &w : pane.toPlainText().split(
                  QRegularExpression(QStringLiteral("[^\\w\\x{200C}]+"),
                                     QRegularExpression::UseUnicodePropertiesOption),
                  Qt::SkipEmptyParts)) {
-            if (w.size() >= 4 && (w.contains(QChar(0x06CC)) || w.contains(QChar(0x06A9)))) {
+            if (w.size() >= 4 && (w.contains(yeh) || w.contains(kaf))) {
                 word = w;
                 break;
             }
         }
-        QVERIFY2(!word.isEmpty(), "the home page has no word with a Persian yeh or kaf");
+        QVERIFY2(!word.isEmpty(), "the home page shows no word with that yeh or kaf");
         QString typed = word;
-        typed.replace(QChar(0x06CC), QChar(0x064A)).replace(QChar(0x06A9), QChar(0x0643));
+        typed.replace(yeh, arabicPage ? QChar(0x06CC) : QChar(0x064A))
+            .replace(kaf, arabicPage ? QChar(0x06A9) : QChar(0x0643));
+        QVERIFY(typed != word);
 
         QTest::keyClick(r->w.get(), Qt::Key_F, Qt::ControlModifier);
         auto *text = r->w->findChild<QLineEdit *>(QStringLiteral("txtFind"));
