@@ -39,6 +39,9 @@
 #if VELLADEX_WITH_FIND
 #include "reader/find/PageFindBar.h"
 #endif
+#if VELLADEX_WITH_THEME
+#include "reader/theme/ReadingSchemes.h"
+#endif
 
 #include <QLabel>
 
@@ -189,6 +192,10 @@ ReaderParts &assembleReader(TfrmTree &w)
 #endif
 #if VELLADEX_WITH_FIND
     find::installPageFind(w, *parts->skin);
+#endif
+#if VELLADEX_WITH_THEME
+    // Last: the colours of every other part's changes to the panes are readable too.
+    theme::installReadingSchemes(w, *display);
 #endif
     return *parts;
 }

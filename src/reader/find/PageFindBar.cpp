@@ -32,15 +32,24 @@ TPageFindBar::TPageFindBar(QTextEdit *RichDsc, QTextEdit *RichSubDsc, bool persi
     txtFind->setAccessibleName(persian ? QStringLiteral("یافتن در صفحه")
                                        : QStringLiteral("Find in page"));
     txtFind->setPlaceholderText(txtFind->accessibleName());
+    txtFind->setAccessibleDescription(
+        persian
+            ? QStringLiteral(
+                  "هر جا این متن در صفحه و پانویس آن آمده رنگی می‌شود")
+            : QStringLiteral("Every occurrence of this text in the page and its footnotes "
+                             "is coloured"));
     txtFind->installEventFilter(this);
     lblFindCount = new QLabel(this);
     lblFindCount->setObjectName(QStringLiteral("lblFindCount"));
+    lblFindCount->setAccessibleDescription(persian ? QStringLiteral("شمار یافته‌ها")
+                                                   : QStringLiteral("The occurrences found"));
     auto button = [this](const char *name, Qt::ArrowType arrow, const QString &tip) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setArrowType(arrow);
         b->setToolTip(tip);
         b->setAccessibleName(tip);
+        b->setAccessibleDescription(tip);
         b->setAutoRaise(true);
         return b;
     };

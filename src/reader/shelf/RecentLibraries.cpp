@@ -13,19 +13,6 @@ const QString kHidden = QStringLiteral("Shelf/Hidden");
 
 } // namespace
 
-std::unique_ptr<QSettings> openUserSettings()
-{
-    const QString moved = qEnvironmentVariable("VELLADEX_SETTINGS_DIR");
-    if (!moved.isEmpty()) {
-        const QString folder = moved + QStringLiteral("/user");
-        QDir().mkpath(folder);
-        return std::make_unique<QSettings>(folder + QStringLiteral("/VellaDexRead.ini"),
-                                           QSettings::IniFormat);
-    }
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("VellaDex"), QStringLiteral("VellaDexRead"));
-}
-
 QString folderKey(const QString &folder)
 {
     const QFileInfo info(folder);

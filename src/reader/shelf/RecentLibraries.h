@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/core/UserSettings.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,6 @@ struct RecentLibrary
     QString lastTitle;
     QDateTime opened;
 };
-
-// The user settings file of the reader: VellaDexRead.ini in the user's configuration
-// folder, or in $VELLADEX_SETTINGS_DIR/user when that variable moves the program's
-// settings for tests (the reading preferences live in the same file).
-std::unique_ptr<QSettings> openUserSettings();
 
 // The libraries opened before, newest first, and the shelf entries the user removed.
 // Every change is written at once, so that the readers the shelf starts and the shelf
