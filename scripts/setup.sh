@@ -19,7 +19,7 @@ packages=(
   espeak-ng ffmpeg
   qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin
   speech-dispatcher speech-dispatcher-espeak-ng
-  desktop-file-utils unrtf xvfb xauth poppler-utils
+  desktop-file-utils shared-mime-info libxml2-utils unrtf xvfb xauth poppler-utils
   file lintian appstream man-db
 )
 

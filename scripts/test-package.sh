@@ -47,10 +47,11 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
-# Starts a command offscreen until the reader's main window has painted, ends it with
-# SIGTERM and requires status 0 and no error box: start_reader NAME COMMAND...
+# Starts a command offscreen until the reader's main window (or the window named by
+# $window, frmTree unless set) has painted, ends it with SIGTERM and requires status 0 and
+# no error box: start_reader NAME COMMAND...
 start_reader() {
-    local name=$1
+    local name=$1 shown=${window:-frmTree}
     shift
     echo "== $name"
     local log="$work/reader-${name//[^a-z0-9]/_}.log"
@@ -61,7 +62,7 @@ start_reader() {
     reader_pid=$!
     local painted=0 i
     for ((i = 0; i < 1200; i++)); do
-        if grep -q 'Flushing' "$log" && grep -q 'name="frmTree"' "$log"; then
+        if grep -q 'Flushing' "$log" && grep -q "name=\"$shown\"" "$log"; then
             painted=1
             break
         fi
@@ -103,11 +104,14 @@ start_reader velladex-demo velladex-demo
 changed=$(dpkg --verify velladex || true)
 [ -z "$changed" ] || { echo "FAIL: installed files changed: $changed" >&2; exit 1; }
 
-# The reader's own command without a library: the user's copy of the demo.
+# The reader's own command without a library (started, as from the menu, where no library
+# lies): the shelf of libraries.
+(cd "$work" && window=frmShelf start_reader "velladex without a folder" velladex)
+# Given the installed demo's own folder: the user's copy of the demo.
 rm -rf "$XDG_DATA_HOME/velladex/demo"
-start_reader "velladex without a folder" velladex
+start_reader "velladex on the demo folder" velladex /usr/share/velladex/demo
 [ -s "$XDG_DATA_HOME/velladex/demo/VellaDexUser.vdb" ] ||
-    { echo "FAIL: velladex without a folder did not open the user's copy of the demo" >&2; exit 1; }
+    { echo "FAIL: velladex on the demo folder did not open the user's copy of the demo" >&2; exit 1; }
 
 # A user (not root, who may write anywhere) who opens the installed, read-only demo by its
 # folder with the reader itself: a user database of his own, no "readonly database".

@@ -106,6 +106,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 has /usr/share/applications/org.velladex.VellaDex.desktop
 has /usr/share/metainfo/org.velladex.VellaDex.metainfo.xml
+has /usr/share/mime/packages/org.velladex.VellaDex.xml
 has /usr/share/doc/velladex/copyright
 has /usr/share/doc/velladex/changelog.Debian.gz
 # Only the package's own places; no build or test leftovers.
@@ -114,7 +115,7 @@ while read -r path; do
     ./usr/ | ./usr/bin/* | ./usr/lib/ | ./usr/lib/velladex/* | ./usr/share/ | \
         ./usr/share/velladex/* | ./usr/share/doc/ | ./usr/share/doc/velladex/* | \
         ./usr/share/man/* | ./usr/share/applications/* | ./usr/share/metainfo/* | \
-        ./usr/share/icons/*) ;;
+        ./usr/share/icons/* | ./usr/share/mime/*) ;;
     *) fail "unexpected path $path" ;;
     esac
     case "$path" in
@@ -127,6 +128,24 @@ cmp -s "$build/package-demo/VellaDexUser.vdb" "$root/usr/share/velladex/demo/Vel
 
 desktop-file-validate "$root/usr/share/applications/org.velladex.VellaDex.desktop" ||
     fail "desktop-file-validate"
+# The desktop entry opens the files of the type the package declares, given as a file.
+grep -qx 'MimeType=application/x-velladex-library;' \
+    "$root/usr/share/applications/org.velladex.VellaDex.desktop" || fail "desktop entry MimeType"
+grep -qE '^Exec=velladex %[fF]$' "$root/usr/share/applications/org.velladex.VellaDex.desktop" ||
+    fail "desktop entry Exec takes the file"
+xmllint --noout "$root/usr/share/mime/packages/org.velladex.VellaDex.xml" ||
+    fail "shared-mime-info file"
+if command -v update-mime-database >/dev/null; then
+    # The type, as file managers see it once installed: the book database in any case, and
+    # not the user database.
+    mime=$(mktemp -d)
+    mkdir -p "$mime/packages"
+    cp "$root/usr/share/mime/packages/org.velladex.VellaDex.xml" "$mime/packages/"
+    update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database"
+    grep -qi '^[0-9]*:application/x-velladex-library:velladex\.vdb$' "$mime/globs2" ||
+        fail "the book database's name is not in the type's globs"
+    rm -rf "$mime"
+fi
 appstreamcli validate --no-net --strict --explain \
     "$root/usr/share/metainfo/org.velladex.VellaDex.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"

@@ -33,6 +33,7 @@ std::vector<CommandOption> &searchCommandOptions()
         {QStringLiteral("--kinds"), true,
          [](SearchCommand &c, const QString &v) -> QString {
              c.kinds = {false, false, false};
+             c.kindsGiven = true;
              for (const QString &part : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                  const QString k = part.trimmed();
                  if (k == QLatin1String("1"))
@@ -63,6 +64,14 @@ std::vector<CommandOption> &searchCommandOptions()
              return {};
          },
          QStringLiteral("   search without the search index")},
+        {QStringLiteral("--all"), false,
+         [](SearchCommand &c, const QString &) -> QString {
+             c.all = true;
+             return {};
+         },
+         QStringLiteral("   search every library the shelf lists (TEXT only, no LIBRARY); prints "
+                        "library, Cod, TitleName and ShortDsc; engine text and kinds 1,2,3 "
+                        "unless given")},
         {QStringLiteral("--subject-index"), true,
          [](SearchCommand &c, const QString &v) -> QString {
              using Match = reader::index::NamayeList::Match;
@@ -110,10 +119,22 @@ QString parseSearchCommand(const QStringList &arguments, SearchCommand &command)
         if (const QString error = option->apply(command, value); !error.isEmpty())
             return error;
     }
-    if (positional.size() != 2)
-        return QStringLiteral("expected LIBRARY and TEXT");
-    command.library = positional.at(0);
-    command.text = positional.at(1);
+    if (command.all) {
+        if (command.subjectIndex)
+            return QStringLiteral("--all searches the pages, not the subject index");
+        if (positional.size() != 1)
+            return QStringLiteral("--all expects TEXT only");
+        command.text = positional.at(0);
+        if (!command.engine)
+            command.engine = reader::search::SearchEngine::FullText;
+        if (!command.kindsGiven)
+            command.kinds = {true, true, true};
+    } else {
+        if (positional.size() != 2)
+            return QStringLiteral("expected LIBRARY and TEXT");
+        command.library = positional.at(0);
+        command.text = positional.at(1);
+    }
     if (command.text.trimmed().isEmpty())
         return QStringLiteral("the search text is empty");
     return {};
@@ -121,20 +142,33 @@ QString parseSearchCommand(const QStringList &arguments, SearchCommand &command)
 
 QString searchCommandUsage()
 {
-    QString usage = QStringLiteral("usage: vd_search LIBRARY TEXT [options]\n");
+    QString usage = QStringLiteral(
+        "usage: vd_search LIBRARY TEXT [options]\n       vd_search --all TEXT [options]\n");
     for (const CommandOption &o : searchCommandOptions())
         usage += QStringLiteral("  %1 %2\n").arg(o.name, o.help);
     return usage;
 }
 
+namespace {
+
+QString clean(QString v)
+{
+    for (QChar &c : v)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return v;
+}
+
+} // namespace
+
+QString allResultLine(const QString &library, const reader::search::ResultRow &row)
+{
+    return QStringList{clean(library), clean(row.Cod), clean(row.TitleName), clean(row.ShortDsc)}
+        .join(QLatin1Char('\t'));
+}
+
 QString resultLine(const reader::search::ResultRow &row)
 {
-    auto clean = [](QString v) {
-        for (QChar &c : v)
-            if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                c = QLatin1Char(' ');
-        return v;
-    };
     return QStringList{clean(row.Cod),      QString::number(row.LevelId),
                        clean(row.BookName), clean(row.TitleName),
                        clean(row.ShortDsc), QString::number(row.CountSrch),

@@ -19,10 +19,14 @@ struct SearchCommand
     std::optional<reader::search::SearchEngine> engine; // default: the book's SrchNoShakhes
     reader::search::SearchMode mode = reader::search::SearchMode::Root;
     reader::search::SearchKinds kinds; // titles only, as the check boxes start
-    std::optional<int> language;       // default: the stored DefaultLangCod
+    bool kindsGiven = false;
+    std::optional<int> language; // default: the stored DefaultLangCod
     bool plain = false;
     // Looks the text up in the subject index instead of searching the pages.
     std::optional<reader::index::NamayeList::Match> subjectIndex;
+    // Searches every library the shelf lists instead of one; then the engine is the
+    // full-text one and the kinds are all three unless given.
+    bool all = false;
 };
 
 // One option: its name, whether it takes a value, and what it sets. A new option is one
@@ -44,5 +48,7 @@ QString searchCommandUsage();
 // One result row as a line: the seven columns separated by tabs, tabs and line breaks
 // inside a value turned into blanks so every row stays one line.
 QString resultLine(const reader::search::ResultRow &row);
+// A row of a search over every library: the library, Cod, TitleName and ShortDsc.
+QString allResultLine(const QString &library, const reader::search::ResultRow &row);
 
 } // namespace vd::tools

@@ -5,6 +5,11 @@
 //   vd_search LIBRARY TEXT [--engine index|text] [--mode root|prefix|suffix|exact]
 //             [--kinds 1,2,3] [--lang N] [--plain]
 //   vd_search LIBRARY TEXT --subject-index begins|contains [--lang N]
+//   vd_search --all TEXT [--engine index|text] [--mode ...] [--kinds ...] [--lang N] [--plain]
+//
+// The third form searches every library the shelf lists (installed, read before, on
+// mounted media, the demo), one worker per library, and prints each library's rows as
+// soon as it is done: library folder, Cod, TitleName and ShortDsc, separated by tabs.
 //
 // The second form looks the text up in the subject index as the index tab does and
 // prints every matching entry and its page code (entry, tab, code), in file order.
@@ -14,20 +19,85 @@
 
 #include "SearchCommand.h"
 #include "platform/db/Sqlite.h"
+#include "platform/sysconfig/SystemSettings.h"
 #include "reader/core/DataFiles.h"
 #include "reader/index/SubjectIndex.h"
 #include "reader/search/SearchExecution.h"
 #include "reader/search/SearchIndex.h"
 #include "reader/search/SearchLibrary.h"
+#include "reader/shelf/CdReading.h"
+#include "reader/shelf/CrossSearch.h"
+#include "reader/shelf/ShelfCatalog.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
 using namespace vd::reader::search;
+
+namespace {
+
+// Every library of the shelf, searched at once.
+int searchEveryLibrary(const vd::tools::SearchCommand &command)
+{
+    using namespace vd::reader::shelf;
+    const vd::sysconfig::SystemSettings installations = vd::sysconfig::SystemSettings::machine();
+    const RecentLibraries recent;
+    ShelfSources sources;
+    sources.installations = &installations;
+    sources.recent = &recent;
+    sources.media = MediaRoots::standard();
+    sources.demoFolder = standardDemoFolder(QCoreApplication::applicationDirPath());
+    sources.dataHome = userDataHome();
+    std::vector<SearchTarget> targets;
+    for (const ShelfEntry &entry : gatherShelf(sources)) {
+        if (entry.kind == ShelfEntry::Kind::Cd) {
+            // A CD is searched once it has been read: its book database is in its cabinet.
+            if (entry.readingFolder.isEmpty() || !isLibraryFolder(entry.readingFolder)) {
+                std::fprintf(stderr, "vd_search: %s is a CD not read yet; left out\n",
+                             qPrintable(entry.folder));
+                continue;
+            }
+            targets.push_back({entry.readingFolder, entry.folder});
+        } else {
+            targets.push_back({entry.bookDb.isEmpty() ? entry.folder : entry.bookDb, entry.folder});
+        }
+    }
+    CrossSearchOptions options;
+    options.text = command.text;
+    options.mode = command.mode;
+    options.kinds = command.kinds;
+    options.engine = command.engine;
+    options.language = command.language;
+    options.index =
+        command.plain ? CrossSearchOptions::Index::None : CrossSearchOptions::Index::Build;
+    int status = 0;
+    CrossSearch search;
+    QEventLoop loop;
+    QObject::connect(&search, &CrossSearch::libraryDone, &loop, [&](const LibraryResults &results) {
+        if (!results.error.isEmpty()) {
+            std::fprintf(stderr, "vd_search: %s: %s\n", qPrintable(results.name),
+                         qPrintable(results.error));
+            status = 1;
+            return;
+        }
+        QByteArray out;
+        for (const ResultRow &row : results.rows)
+            out += vd::tools::allResultLine(results.library, row).toUtf8() + '\n';
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fflush(stdout);
+    });
+    QObject::connect(&search, &CrossSearch::finished, &loop, &QEventLoop::quit);
+    search.start(targets, options);
+    loop.exec();
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,6 +109,8 @@ int main(int argc, char **argv)
                      qPrintable(vd::tools::searchCommandUsage()));
         return 2;
     }
+    if (command.all)
+        return searchEveryLibrary(command);
     // A library that is not there at all is named as such, not as a missing database.
     if (!QFileInfo::exists(command.library)) {
         std::fprintf(stderr, "vd_search: no library folder or book database at %s\n",

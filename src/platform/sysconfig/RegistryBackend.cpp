@@ -41,6 +41,25 @@ public:
         return true;
     }
 
+    QStringList subkeys(const QString &path) const override
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(normalizeKeyPath(path)).c_str(), 0,
+                          KEY_READ | kView, &key) != ERROR_SUCCESS)
+            return {};
+        QStringList names;
+        for (DWORD index = 0;; ++index) {
+            wchar_t name[256];
+            DWORD nameLength = 256;
+            if (RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            names.append(QString::fromWCharArray(name, int(nameLength)));
+        }
+        RegCloseKey(key);
+        return names;
+    }
+
     SettingsKey openKey(const QString &path) const override
     {
         HKEY key = nullptr;

@@ -188,6 +188,21 @@ bool SettingsDocument::hasSubkeys(const QString &path) const
     return false;
 }
 
+QStringList SettingsDocument::subkeys(const QString &path) const
+{
+    const QString parent = normalizeKeyPath(path);
+    const qsizetype start = parent.isEmpty() ? 0 : parent.size() + 1;
+    QStringList names;
+    for (const Key &key : m_keys) {
+        if (!parent.isEmpty() && !isBelow(key.path, parent))
+            continue;
+        const QString name = key.path.mid(start).section(QLatin1Char('\\'), 0, 0);
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
+}
+
 std::optional<QList<SettingValue>> SettingsDocument::values(const QString &path) const
 {
     if (const Key *key = find(path))

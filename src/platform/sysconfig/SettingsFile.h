@@ -53,6 +53,9 @@ public:
 
     bool keyExists(const QString &path) const;
     bool hasSubkeys(const QString &path) const;
+    // The names of the keys directly below `path` (stored or implied by a deeper key), in
+    // the spelling of their first write, each once.
+    QStringList subkeys(const QString &path) const;
     // The values of a key that is stored itself (not only implied by a subkey).
     std::optional<QList<SettingValue>> values(const QString &path) const;
 

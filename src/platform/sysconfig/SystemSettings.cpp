@@ -88,6 +88,16 @@ public:
         return m_user.read().keyExists(path) || m_system.read().keyExists(path);
     }
 
+    QStringList subkeys(const QString &path) const override
+    {
+        QStringList names = m_user.read().subkeys(path);
+        for (const QString &name : m_system.read().subkeys(path)) {
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        }
+        return names;
+    }
+
     SettingsKey openKey(const QString &path) const override
     {
         for (const SettingsFile *file : {&m_user, &m_system}) {
@@ -201,6 +211,11 @@ SystemSettings SystemSettings::fromFiles(const SettingsLocations &locations)
 bool SystemSettings::keyExists(const QString &path) const
 {
     return m_backend->keyExists(path);
+}
+
+QStringList SystemSettings::subkeys(const QString &path) const
+{
+    return m_backend->subkeys(path);
 }
 SettingsKey SystemSettings::openKey(const QString &path) const
 {

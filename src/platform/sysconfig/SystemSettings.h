@@ -75,6 +75,8 @@ public:
     ~SystemSettings();
 
     bool keyExists(const QString &path) const;
+    // The names of the keys directly below `path`, from every scope, each once.
+    QStringList subkeys(const QString &path) const;
     // Invalid key when it exists nowhere.
     SettingsKey openKey(const QString &path) const;
 
@@ -107,6 +109,7 @@ class SystemSettings::Backend
 public:
     virtual ~Backend() = default;
     virtual bool keyExists(const QString &path) const = 0;
+    virtual QStringList subkeys(const QString &path) const = 0;
     virtual SettingsKey openKey(const QString &path) const = 0;
     virtual bool setValues(const QString &path, const QList<SettingValue> &values) = 0;
     virtual bool deleteValue(const QString &path, const QString &name) = 0;

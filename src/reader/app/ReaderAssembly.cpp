@@ -23,6 +23,8 @@
 #include "reader/index/IndexSubsystem.h"
 #endif
 #if VELLADEX_WITH_SEARCH
+#include "reader/search/HitHighlighter.h"
+#include "reader/search/windows/PageHighlight.h"
 #include "reader/search/windows/SearchSubsystem.h"
 #endif
 #if VELLADEX_WITH_PRINT
@@ -33,6 +35,12 @@
 #endif
 #if VELLADEX_WITH_SPEECH
 #include "reader/speech/ReadAloudSubsystem.h"
+#endif
+#if VELLADEX_WITH_FIND
+#include "reader/find/PageFindBar.h"
+#endif
+#if VELLADEX_WITH_THEME
+#include "reader/theme/ReadingSchemes.h"
 #endif
 
 #include <QLabel>
@@ -188,6 +196,13 @@ ReaderParts &assembleReader(TfrmTree &w)
     // those it declines.
     speech::installReadAloud(w, *display, commands);
 #endif
+#if VELLADEX_WITH_FIND
+    find::installPageFind(w, *parts->skin);
+#endif
+#if VELLADEX_WITH_THEME
+    // Last: the colours of every other part's changes to the panes are readable too.
+    theme::installReadingSchemes(w, *display);
+#endif
     return *parts;
 }
 
@@ -197,6 +212,34 @@ void createSecondaryWindows(ReaderParts &parts)
     parts.language->registerWindow(QStringLiteral("frmProgress"), frmProgress);
     parts.language->LoadLanguageItems(QStringLiteral("frmProgress"));
     frmProgress->FormCreate();
+}
+
+bool openStartPage(ReaderParts &parts, const QString &code, const QString &findText,
+                   search::SearchMode findMode)
+{
+    const QString cod = PadLeft(code);
+    const controls::TLumoTreeNode node = parts.navigator->GetNodeOfCod(cod);
+    if (node.isNull())
+        return false;
+    // Selecting the node shows its page through the tree's change handler, which also
+    // records it in the history; a node selected already has its page shown here.
+    const bool changed = parts.navigator->Select(node);
+    if (!changed || !parts.navigator->changeAttached())
+        parts.page->Load_Dsc_And_SubDsc(parts.navigator->tree().Items().text(node).trimmed(), cod,
+                                        true);
+#if VELLADEX_WITH_SEARCH
+    if (!findText.trimmed().isEmpty()) {
+        const search::HighlightStrings strings =
+            search::prepareHighlight(findText, findMode, false, {});
+        // The colour the search tab starts with.
+        search::highlightPage(parts.frmTree.pageArea().RichDsc, parts.frmTree.pageArea().RichSubDsc,
+                              {true, true, true}, true, strings, QColor(Qt::red));
+    }
+#else
+    Q_UNUSED(findText);
+    Q_UNUSED(findMode);
+#endif
+    return true;
 }
 
 } // namespace vd::reader

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/core/TfrmTree.h"
+#include "reader/search/SearchTypes.h"
 
 #include <QObject>
 #include <memory>
@@ -49,5 +50,11 @@ ReaderParts &assembleReader(TfrmTree &frmTree);
 
 // The secondary windows, created once after the main window's start-up.
 void createSecondaryWindows(ReaderParts &parts);
+
+// After the start-up: shows the page `code` (a node code, padded or not) as a pick in the
+// subject index does, and, in a build with the search, colours the hits of `findText` in
+// its text and footnote as the search's results do. False when there is no such page.
+bool openStartPage(ReaderParts &parts, const QString &code, const QString &findText = {},
+                   search::SearchMode findMode = search::SearchMode::Root);
 
 } // namespace vd::reader

@@ -1,5 +1,7 @@
 #include "reader/print/TfrmPrn.h"
 
+#include "reader/core/page/ReadingColours.h"
+
 #include "reader/print/PagePrinter.h"
 
 #include <QAction>
@@ -36,6 +38,8 @@ void TfrmPrn::FormPrepare(QTextEdit *richBook, const QWidget *panelBook, QTextEd
         return;
     RichDsc = pane;
     m_printed.reset(pane->document()->clone());
+    // Printed on white in the library's colours, whatever scheme the pane is read in.
+    restoreLibraryColours(*m_printed);
 
     // White while printing, then the pane's own background again, whatever it was.
     const QPalette remembered = pane->palette();

@@ -79,6 +79,7 @@ class SkinController : public QObject, public CommandAvailability, public Reader
     Q_OBJECT
     // Declared first: CommandImages refers into it.
     CommandRegistry m_commands;
+    std::function<void()> m_findInPage;
 
 public:
     // Creates the controller as a child of the window, with the controls of the window
@@ -146,8 +147,10 @@ public:
     bool FormKeyPress(QChar key);
     void ImgHideTreeClick();
     void ImgGoURLClick(QObject *sender);
-    // Ctrl+F: the search tab comes up with the focus in its text box.
+    // Ctrl+F: find in the page when a part of the reader offers it and the search tab is
+    // not the one open; otherwise the search tab comes up with the focus in its text box.
     void FocusSearchText();
+    void setFindInPage(std::function<void()> find) { m_findInPage = std::move(find); }
     void About(bool fromCd);
     void Mute();
 

@@ -190,6 +190,12 @@ void SkinController::FocusSearchText()
     QTabWidget *tabs = m_w.sidePanel().myPageControl;
     QLineEdit *edit = m_w.searchTab().txtSearch;
     const int at = tabs->indexOf(m_w.sidePanel().TabSheetSearch);
+    const bool searchTabOpen =
+        at >= 0 && tabs->currentIndex() == at && !m_w.sidePanel().PanelmyPageControl->isHidden();
+    if (m_findInPage && !searchTabOpen) {
+        m_findInPage();
+        return;
+    }
     // A reader built without the search has no search tab to go to.
     if (at < 0 || !tabs->isTabEnabled(at) || !edit)
         return;

@@ -95,6 +95,33 @@ private Q_SLOTS:
         QVERIFY(!key.hasValue(QStringLiteral("v")));
     }
 
+    // The installations below the product key, from both scopes, each once: a key implied
+    // by a deeper one counts, a key that only shares a prefix does not.
+    void listsSubkeysOfBothScopes()
+    {
+        const SettingsLocations locations = fresh(true);
+        SystemSettings root = SystemSettings::fromFiles(locations);
+        const QString products = QStringLiteral("Software\\Tarvanlab\\VellaDex");
+        QVERIFY(root.setString(products + QStringLiteral("\\dorva4"), QStringLiteral("InstallPath"),
+                               QStringLiteral("/opt/dorva4")));
+        QVERIFY(root.setString(products + QStringLiteral("\\Deep\\Inner"), QStringLiteral("x"),
+                               QStringLiteral("1")));
+        QVERIFY(root.setString(QStringLiteral("Software\\Tarvanlab\\VellaDexOther\\no"),
+                               QStringLiteral("x"), QStringLiteral("1")));
+        SettingsLocations asUser = locations;
+        asUser.writeSystem = false;
+        SystemSettings user = SystemSettings::fromFiles(asUser);
+        QVERIFY(user.setString(products + QStringLiteral("\\DORVA4"), QStringLiteral("x"),
+                               QStringLiteral("user")));
+        QVERIFY(user.setString(products + QStringLiteral("\\mine"), QStringLiteral("x"),
+                               QStringLiteral("user")));
+        QCOMPARE(user.subkeys(QStringLiteral("software\\tarvanlab\\velladex\\")),
+                 (QStringList{QStringLiteral("DORVA4"), QStringLiteral("mine"),
+                              QStringLiteral("Deep")}));
+        QCOMPARE(user.subkeys(products + QStringLiteral("\\missing")), QStringList{});
+        QCOMPARE(root.subkeys(QString()), QStringList{QStringLiteral("Software")});
+    }
+
     void deletesValuesAndKeys()
     {
         SystemSettings settings = SystemSettings::fromFiles(fresh(true));

@@ -431,7 +431,7 @@ private Q_SLOTS:
         row("F1 about", QKeySequence(Qt::Key_F1), "about", "/Data/About.exe");
         row("Shift+F1 about CD", QKeySequence(Qt::SHIFT | Qt::Key_F1), "about",
             "/DataCd/About.exe");
-        row("Ctrl+F search text", QKeySequence(QKeySequence::Find), "find");
+        row("Ctrl+F find in page", QKeySequence(QKeySequence::Find), "find");
         // The commands of parts this test does not look into: the key reaches them.
         const struct
         {
@@ -522,8 +522,11 @@ private Q_SLOTS:
         } else if (effect == "about") {
             QCOMPARE(r->started, QStringList{QDir::cleanPath(r->path() + expected)});
         } else if (effect == "find") {
-            QCOMPARE(w.sidePanel().myPageControl->currentWidget(), w.sidePanel().TabSheetSearch);
-            QTRY_VERIFY(w.searchTab().txtSearch->hasFocus());
+            // A text page is on display and the search tab is not open: the page's find bar
+            // (tst_page_find has the search tab's case).
+            auto *find = w.findChild<QLineEdit *>(QStringLiteral("txtFind"));
+            QVERIFY(find);
+            QTRY_VERIFY(find->hasFocus());
         } else if (effect == "reached") {
             QCOMPARE(r->reached, QList<CommandId>{CommandId(expected.toInt())});
         } else {
