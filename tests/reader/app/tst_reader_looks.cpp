@@ -10,15 +10,35 @@
 #include "controls/fit/WrappingTabBar.h"
 #include "platform/db/Sqlite.h"
 #include "platform/text/StoredColor.h"
+#include "platform/ui/MessageBox.h"
 #include "reader/app/ReaderAssembly.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageDisplay.h"
 #include "reader/skin/SkinController.h"
 
+#include <QFile>
+#include <QScopeGuard>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace vd::reader;
@@ -53,6 +73,40 @@ qint64 bookInteger(const QString &library, const QString &sql)
     auto book = vd::db::Database::open(library + "/VellaDex.vdb", vd::db::Database::Mode::ReadOnly);
     vd::db::Statement s = book.prepare(sql);
     return s.next() ? s.integer(0) : -1;
+}
+
+// Glyphs of `text` in `font` that no installed font has: drawn as an empty box.
+int missingGlyphs(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int missing = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        for (quint32 glyph : run.glyphIndexes())
+            missing += glyph == 0;
+    return missing;
+}
+
+// The reader's modal box or dialog that opens next is handed to `look`, then closed.
+void onNextModal(std::function<void(QWidget *)> look)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, look] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        look(modal);
+        if (auto *d = qobject_cast<QDialog *>(modal))
+            d->reject();
+        else
+            modal->close();
+    });
+    timer->start();
 }
 
 } // namespace
@@ -154,6 +208,137 @@ private Q_SLOTS:
                 QVERIFY2(panel.contains(rect), qPrintable(button->objectName()));
             }
         }
+    }
+
+    // The note editor, as it opens for a note: Persian text lies against the right edge,
+    // in a face that has the Persian letters (the memo's font stays "Tahoma"), and every
+    // button of its bar shows a picture or a glyph the fonts have.
+    void noteEditorReadsPersian()
+    {
+        auto r = vd::test::startDemoReader();
+        QVERIFY(r);
+        QDialog *editor = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmWordEditor"))
+                editor = qobject_cast<QDialog *>(top);
+        QVERIFY(editor);
+        auto *memo = editor->findChild<QPlainTextEdit *>(QStringLiteral("editor"));
+        QVERIFY(memo);
+        const QString text = QStringLiteral("یادداشتی کوتاه برای این صفحه");
+        memo->setPlainText(text);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTextCursor c(memo->document());
+        c.movePosition(QTextCursor::StartOfBlock);
+        const QRect first = memo->cursorRect(c);
+        c.movePosition(QTextCursor::EndOfBlock);
+        const QRect last = memo->cursorRect(c);
+        const int right = memo->viewport()->width();
+        // The line starts at the right edge and runs to the left.
+        QVERIFY2(first.x() > right - 30,
+                 qPrintable(QStringLiteral("starts at %1 of %2").arg(first.x()).arg(right)));
+        QVERIFY(last.x() < first.x() - 50);
+
+        auto *fontCombo = editor->findChild<QComboBox *>(QStringLiteral("FontCombo"));
+        QVERIFY(fontCombo);
+        QCOMPARE(fontCombo->currentText(), QStringLiteral("Tahoma"));
+        const QString family = QFontInfo(memo->font()).family();
+        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic),
+                 qPrintable(family));
+        QCOMPARE(missingGlyphs(text, memo->font()), 0);
+
+        int buttons = 0;
+        for (QToolButton *b : editor->findChildren<QToolButton *>()) {
+            // Every button of the bar, also those its width sends behind its extension
+            // arrow; the arrow itself has no caption.
+            if (b->objectName().isEmpty() || b->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            ++buttons;
+            if (b->icon().isNull() || b->toolButtonStyle() != Qt::ToolButtonIconOnly) {
+                QVERIFY2(!b->text().isEmpty(), qPrintable(b->objectName()));
+                QVERIFY2(missingGlyphs(b->text(), b->font()) == 0, qPrintable(b->objectName()));
+            }
+        }
+        QVERIFY(buttons >= 12);
+        editor->hide();
+    }
+
+    // The colour lists of the utilities tab name their colours in the interface language:
+    // Persian names in the Persian interface, English ones after the switch to English.
+    void colourListsInInterfaceLanguage()
+    {
+        auto r = vd::test::startDemoReader();
+        QVERIFY(r);
+        TfrmTree &w = *r->w;
+        QTabWidget *tabs = w.sidePanel().myPageControl;
+        tabs->setCurrentIndex(6);
+        auto *box = w.findChild<QComboBox *>(QStringLiteral("cboDscColor"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->count() >= 17);
+        for (int i = 0; i < box->count(); ++i) {
+            const QString name = box->itemText(i);
+            QVERIFY2(!name.isEmpty(), qPrintable(QString::number(i)));
+            bool latin = false;
+            for (QChar ch : name)
+                latin = latin || (ch.script() == QChar::Script_Latin);
+            QVERIFY2(!latin, qPrintable(name));
+        }
+        QCOMPARE(box->itemText(0), QStringLiteral("سیاه"));
+
+        r->skin().FlashFSCommand(r->w.get(), QStringLiteral("VELLACHANGELANG"));
+        QTRY_COMPARE(w.state().DefaultLangCod, 2);
+        QTRY_COMPARE(box->itemText(0), QStringLiteral("Black"));
+        QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("Custom..."));
+    }
+
+    // Qt's own boxes and dialogs speak the interface language: the OK of the reader's
+    // error box (the box that says a film cannot be played), and the print dialog the
+    // preview opens; in English after the switch to English.
+    void qtTextsInInterfaceLanguage()
+    {
+        vd::test::DemoReaderOptions o;
+        o.observeMessages = false;
+        auto r = vd::test::startDemoReader(o);
+        QVERIFY(r);
+        // The box itself this time, not its line on the test's output.
+        const QByteArray messages = qgetenv("VELLADEX_MESSAGES");
+        qunsetenv("VELLADEX_MESSAGES");
+        const auto restore = qScopeGuard([messages] { qputenv("VELLADEX_MESSAGES", messages); });
+        vd::ui::setMessageObserver({});
+        QString ok;
+        onNextModal([&ok](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                if (QAbstractButton *b = box->button(QMessageBox::Ok))
+                    ok = b->text();
+            if (ok.isEmpty())
+                ok = QStringLiteral("(no OK in %1)").arg(modal->metaObject()->className());
+        });
+        vd::ui::showError(r->w.get(), QStringLiteral("فیلم پخش نمی‌شود"));
+        QVERIFY(!ok.isEmpty());
+        QVERIFY2(ok.remove(QLatin1Char('&')) != QLatin1String("OK"), qPrintable(ok));
+        QVERIFY2(!ok.contains(QLatin1String("(no OK")), qPrintable(ok));
+        bool arabicScript = false;
+        for (QChar ch : ok)
+            arabicScript = arabicScript || ch.script() == QChar::Script_Arabic;
+        QVERIFY2(arabicScript, qPrintable(ok));
+
+        auto printTexts = [] {
+            QPrinter printer;
+            QPrintDialog dialog(&printer);
+            QStringList texts{dialog.windowTitle()};
+            for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+                texts << b->text().remove(QLatin1Char('&'));
+            return texts;
+        };
+        const QStringList persian = printTexts();
+        QVERIFY2(!persian.contains(QStringLiteral("Print")), qPrintable(persian.join('|')));
+        QVERIFY2(!persian.contains(QStringLiteral("Cancel")), qPrintable(persian.join('|')));
+
+        r->skin().FlashFSCommand(r->w.get(), QStringLiteral("VELLACHANGELANG"));
+        QTRY_COMPARE(r->w->state().DefaultLangCod, 2);
+        const QStringList english = printTexts();
+        QVERIFY2(english.contains(QStringLiteral("Cancel")), qPrintable(english.join('|')));
     }
 };
 
