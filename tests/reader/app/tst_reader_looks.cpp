@@ -8,13 +8,16 @@
 
 #include "controls/fit/ElidingPushButton.h"
 #include "controls/fit/WrappingTabBar.h"
+#include "controls/image/TLumoImageEx.h"
 #include "platform/db/Sqlite.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/MessageBox.h"
 #include "reader/app/ReaderAssembly.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageDisplay.h"
+#include "reader/skin/CommandTable.h"
 #include "reader/skin/SkinController.h"
+#include "reader/skin/TemplateModel.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -110,6 +113,13 @@ void onNextModal(std::function<void(QWidget *)> look)
 }
 
 } // namespace
+
+bool languageButtonSpent(vd::test::DemoReader &r)
+{
+    vd::controls::TLumoImageEx *button = r.skin().commands().look(
+        int(vd::reader::skin::CommandId::ChangeLang), vd::reader::skin::LookButton);
+    return button && button->isVisible() && !button->isEnabled();
+}
 
 class TestReaderLooks : public QObject
 {
@@ -339,6 +349,38 @@ private Q_SLOTS:
         QTRY_COMPARE(r->w->state().DefaultLangCod, 2);
         const QStringList english = printTexts();
         QVERIFY2(english.contains(QStringLiteral("Cancel")), qPrintable(english.join('|')));
+    }
+
+    // The language key goes on through the library's languages after the first switch,
+    // as the command word does; only the toolbar's language picture is spent.
+    void languageKeyKeepsCycling()
+    {
+        vd::test::DemoReaderOptions o;
+        o.waitActive = true;
+        auto r = vd::test::startDemoReader(o);
+        QVERIFY(r);
+        TfrmTree &w = *r->w;
+        QList<int> languages;
+        {
+            auto book = vd::db::Database::open(r->path() + "/VellaDex.vdb",
+                                               vd::db::Database::Mode::ReadOnly);
+            vd::db::Statement s = book.prepare("SELECT LangCod FROM Languages ORDER BY LangCod");
+            while (s.next())
+                languages << int(s.integer(0));
+        }
+        QVERIFY(languages.size() >= 3);
+        int at = int(languages.indexOf(w.state().DefaultLangCod));
+        QVERIFY(at >= 0);
+        for (int press = 0; press < languages.size() + 1; ++press) {
+            at = (at + 1) % int(languages.size());
+            w.activateWindow();
+            QTRY_VERIFY(w.isActiveWindow());
+            QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+            QTRY_COMPARE_WITH_TIMEOUT(w.state().DefaultLangCod, languages[at], 20000);
+            // The template of the new language is built before the next press, its
+            // language picture shown unavailable.
+            QTRY_VERIFY_WITH_TIMEOUT(languageButtonSpent(*r), 20000);
+        }
     }
 };
 
