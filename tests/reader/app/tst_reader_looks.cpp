@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -381,6 +382,50 @@ private Q_SLOTS:
             // language picture shown unavailable.
             QTRY_VERIFY_WITH_TIMEOUT(languageButtonSpent(*r), 20000);
         }
+    }
+
+    // The demo's captions agree with what they name: the search-in-titles box is not the
+    // index tab, the add-favourite button is named as its command describes it, and the
+    // favourites-list button as the favourites tab (not the excerpts tab).
+    void demoCaptionsAgree()
+    {
+        auto r = vd::test::startDemoReader();
+        QVERIFY(r);
+        TfrmTree &w = *r->w;
+        auto item = [&](int n) {
+            auto book = vd::db::Database::open(r->path() + "/VellaDex.vdb",
+                                               vd::db::Database::Mode::ReadOnly);
+            vd::db::Statement s =
+                book.prepare("SELECT ItemValue FROM LanguageItems WHERE LangCod=1 AND ItemNo=?1");
+            s.bind(1, n);
+            return s.next() ? s.text(0).trimmed() : QString();
+        };
+        QTabWidget *tabs = w.sidePanel().myPageControl;
+        const QString titles = w.searchTab().chkSrchNamaye->text();
+        QCOMPARE(titles, item(41));
+        QVERIFY(titles != tabs->tabText(1));
+        QVERIFY(titles.contains(QStringLiteral("عنوان")));
+
+        auto button = [&](vd::reader::skin::CommandId id) {
+            return r->skin().commands().look(int(id), vd::reader::skin::LookButton);
+        };
+        using vd::reader::skin::CommandId;
+        vd::controls::TLumoImageEx *add = button(CommandId::InsFavorite);
+        QVERIFY(add);
+        const QString addTitle =
+            QString::fromUtf8(vd::reader::skin::commandInfo(CommandId::InsFavorite)->title);
+        QCOMPARE(add->accessibleName(), addTitle);
+        QVERIFY(add->accessibleDescription().startsWith(addTitle));
+        QCOMPARE(add->accessibleName(), item(28));
+
+        vd::controls::TLumoImageEx *list = button(CommandId::ShowFavorite);
+        QVERIFY(list);
+        QCOMPARE(list->accessibleName(), tabs->tabText(3));
+        QCOMPARE(list->accessibleName(), item(32));
+        QVERIFY(list->accessibleName() != tabs->tabText(4));
+        vd::controls::TLumoImageEx *excerpts = button(CommandId::ShowFish);
+        QVERIFY(excerpts);
+        QCOMPARE(excerpts->accessibleName(), tabs->tabText(4));
     }
 };
 
