@@ -30,6 +30,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -426,6 +427,36 @@ private Q_SLOTS:
         vd::controls::TLumoImageEx *excerpts = button(CommandId::ShowFish);
         QVERIFY(excerpts);
         QCOMPARE(excerpts->accessibleName(), tabs->tabText(4));
+    }
+
+    // The subject index lists its entries in the order of the Persian alphabet: پ after
+    // ب, چ after ج, گ after ک (which their code points do not follow).
+    void subjectIndexInPersianOrder()
+    {
+        auto r = vd::test::startDemoReader();
+        QVERIFY(r);
+        TfrmTree &w = *r->w;
+        w.sidePanel().myPageControl->setCurrentIndex(1);
+        QListView *list = w.indexTab().ListNamaye;
+        QTRY_VERIFY(list->isVisible() && list->model() && list->model()->rowCount() > 0);
+        QStringList shown;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            shown << list->model()->index(i, 0).data().toString();
+        auto at = [&](const QString &entry) {
+            const qsizetype i = shown.indexOf(entry);
+            return i < 0 ? -1 : int(i);
+        };
+        const std::pair<const char *, const char *> pairs[] = {
+            {"باران", "پناهگاه"}, {"جدول", "چشمه"},    {"کوچه", "گل"},
+            {"گل", "لاله"},       {"آبیاری", "باران"}, {"پناهگاه", "جدول"}};
+        for (const auto &[before, after] : pairs) {
+            const QString b = QString::fromUtf8(before), a = QString::fromUtf8(after);
+            QVERIFY2(at(b) >= 0 && at(a) >= 0, qPrintable(shown.join(' ')));
+            QVERIFY2(at(b) < at(a), qPrintable(shown.join(' ')));
+        }
+        // And each entry's row is where it is drawn: the first entry at the top.
+        QVERIFY(list->visualRect(list->model()->index(0, 0)).top() <
+                list->visualRect(list->model()->index(1, 0)).top());
     }
 };
 
