@@ -8,16 +8,19 @@
 
 #include "controls/fit/ElidingPushButton.h"
 #include "controls/fit/WrappingTabBar.h"
+#include "controls/flash/TShockwaveFlashEx.h"
 #include "controls/image/TLumoImageEx.h"
 #include "platform/db/Sqlite.h"
 #include "platform/text/StoredColor.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/web/WebPageView.h"
 #include "reader/app/ReaderAssembly.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageDisplay.h"
 #include "reader/skin/CommandTable.h"
 #include "reader/skin/SkinController.h"
 #include "reader/skin/TemplateModel.h"
+#include "reader/viewers/FileViewers.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -30,6 +33,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -42,7 +47,9 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEnginePage>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -457,6 +464,97 @@ private Q_SLOTS:
         // And each entry's row is where it is drawn: the first entry at the top.
         QVERIFY(list->visualRect(list->model()->index(0, 0)).top() <
                 list->visualRect(list->model()->index(1, 0)).top());
+    }
+
+    // The demo's web page: it reads right to left, its first line against the right
+    // edge, with Persian digits and a Latin word in the line, as the engine lays it out.
+    void demoWebPageReadsRightToLeft()
+    {
+        auto r = vd::test::startDemoReader();
+        QVERIFY(r);
+        QVERIFY(r->go(QStringLiteral("0000000047")));
+        QTRY_VERIFY(r->w->pageArea().PanelmyWebBrowser->isVisible());
+        vd::web::WebPageView *view = r->parts->viewers->myWebBrowser();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->url().path().endsWith(QLatin1String("garden.html")), 20000);
+        const QString script = QStringLiteral(R"(
+            (function () {
+              var p = document.getElementById('intro');
+              if (!p || document.readyState !== 'complete') return null;
+              var range = document.createRange();
+              range.selectNodeContents(p);
+              var rects = range.getClientRects();
+              // The first line: the runs at the topmost top.
+              var top = Infinity, right = -Infinity, left = Infinity;
+              for (var i = 0; i < rects.length; ++i) top = Math.min(top, rects[i].top);
+              for (var i = 0; i < rects.length; ++i)
+                if (Math.abs(rects[i].top - top) < 2) {
+                  right = Math.max(right, rects[i].right);
+                  left = Math.min(left, rects[i].left);
+                }
+              var latin = p.querySelector('span').getBoundingClientRect();
+              var box = p.getBoundingClientRect();
+              return JSON.stringify({dir: getComputedStyle(p).direction, text: p.textContent,
+                firstRight: right, firstLeft: left, firstTop: top,
+                boxRight: box.right, boxLeft: box.left, latinLeft: latin.left,
+                latinRight: latin.right, latinTop: latin.top, lastBottom: box.bottom});
+            })())");
+        QJsonObject page;
+        const auto laidOut = [&] {
+            QVariant result;
+            bool done = false;
+            view->page()->runJavaScript(script, [&](const QVariant &v) {
+                result = v;
+                done = true;
+            });
+            QTest::qWaitFor([&] { return done; }, 5000);
+            page = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+            return !page.isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(), 20000);
+        QCOMPARE(page.value("dir").toString(), QStringLiteral("rtl"));
+        const QString text = page.value("text").toString();
+        QVERIFY(text.contains(QStringLiteral("Compost")));
+        QVERIFY(text.contains(QChar(0x06F3))); // ۳
+        QVERIFY(!text.contains(QLatin1Char('3')));
+        // The first line ends at the paragraph's right edge; the Latin word lies inside
+        // the paragraph, left of where the line starts.
+        QVERIFY(std::abs(page.value("firstRight").toDouble() - page.value("boxRight").toDouble()) <
+                2);
+        QVERIFY(page.value("firstLeft").toDouble() < page.value("firstRight").toDouble() - 100);
+        QVERIFY(page.value("latinLeft").toDouble() >= page.value("boxLeft").toDouble() - 1);
+        QVERIFY(page.value("latinRight").toDouble() <= page.value("boxRight").toDouble() + 1);
+    }
+
+    // The demo's Flash page plays the movie the library ships: its paper colour and its
+    // shapes are drawn in the page area.
+    void demoFlashPagePlays()
+    {
+        auto r = vd::test::startDemoReader();
+        QVERIFY(r);
+        QVERIFY(r->go(QStringLiteral("0000000048")));
+        auto *movie = r->parts->viewers->myFlash;
+        QVERIFY(movie);
+        QTRY_VERIFY(movie->isVisible());
+        QVERIFY(movie->movie().endsWith(QLatin1String("page.swf")));
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+                   std::abs(qBlue(a) - qBlue(b)) < 24;
+        };
+        // The page's paper (#f4f1de) over most of it, and the coral circle (#e07a5f).
+        const auto drawn = [&] {
+            const QImage shot = movie->grab().toImage();
+            int paper = 0, coral = 0, total = 0;
+            for (int y = 4; y < shot.height(); y += 8)
+                for (int x = 4; x < shot.width(); x += 8) {
+                    const QRgb p = shot.pixel(x, y);
+                    ++total;
+                    paper += near(p, qRgb(0xf4, 0xf1, 0xde));
+                    coral += near(p, qRgb(0xe0, 0x7a, 0x5f));
+                }
+            return total > 0 && paper > total / 4 && coral > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
     }
 };
 
