@@ -1,6 +1,5 @@
 #include "platform/ui/PersianFonts.h"
 
-#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -17,17 +16,16 @@ QString persianFallbackFamily()
     return arabic.isEmpty() ? QString() : arabic.first();
 }
 
-bool ensurePersianFace(const QString &family)
+QFont withPersianFallback(QFont font)
 {
+    const QString family = font.family();
     if (QFontDatabase::hasFamily(family) &&
         QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic))
-        return true;
+        return font;
     const QString fallback = persianFallbackFamily();
-    if (fallback.isEmpty())
-        return false;
-    if (!QFont::substitutes(family).contains(fallback))
-        QFont::insertSubstitution(family, fallback);
-    return true;
+    if (!fallback.isEmpty() && fallback.compare(family, Qt::CaseInsensitive) != 0)
+        font.setFamilies({family, fallback});
+    return font;
 }
 
 } // namespace vd::ui

@@ -1,10 +1,11 @@
 #pragma once
 
 // Font names that libraries and the reader's windows ask for (Tahoma above all, the face
-// of the original's windows) may not be installed. Where such a face is missing, Qt is
-// told to use an installed face that has the Persian letters instead, so a text in it
-// never falls back, letter by letter, to a face without them.
+// of the original's windows) may not be installed. Where such a face is missing, or has no
+// Persian letters, a font asks for an installed face that has them next, so its text does
+// not fall back, letter by letter, to whatever face the system finds.
 
+#include <QFont>
 #include <QString>
 
 namespace vd::ui {
@@ -13,8 +14,8 @@ namespace vd::ui {
 // (empty when the system has none).
 QString persianFallbackFamily();
 
-// Substitutes persianFallbackFamily() for `family` when `family` is not installed; safe
-// to call again. True when the family can show Persian letters afterwards.
-bool ensurePersianFace(const QString &family);
+// `font` as it is where its family is installed with the Persian letters; otherwise the
+// same font, still named by its family, with persianFallbackFamily() after it.
+QFont withPersianFallback(QFont font);
 
 } // namespace vd::ui

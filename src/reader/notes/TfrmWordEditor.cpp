@@ -96,8 +96,7 @@ TfrmWordEditor::TfrmWordEditor(QWidget *parent) : QDialog(parent)
     // The system's font families stand for the registry's list of installed fonts.
     FontCombo->addItems(QFontDatabase::families());
     // Tahoma, the memo's face, is rarely installed outside Windows: a face that has the
-    // Persian letters stands in for it.
-    ui::ensurePersianFace(QStringLiteral("Tahoma"));
+    // Persian letters stands in for it (applyFont).
     QFont font = editor->font();
     font.setFamily(QStringLiteral("Tahoma"));
     applyFont(font);
@@ -171,8 +170,9 @@ bool TfrmWordEditor::edit(QString &text)
 void TfrmWordEditor::applyFont(const QFont &font)
 {
     // One font for the whole text: the memo's font, not a character format.
-    editor->setFont(font);
-    editor->document()->setDefaultFont(font);
+    const QFont shown = ui::withPersianFallback(font);
+    editor->setFont(shown);
+    editor->document()->setDefaultFont(shown);
 }
 
 void TfrmWordEditor::FontComboChange()

@@ -556,6 +556,83 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
     }
+
+    // The side movie's nine buttons show their captions (white outlines on each button),
+    // and the pointer over a button shows what it does in the band at the movie's foot, a
+    // different text for each button.
+    void sideMovieButtonsHaveCaptionsAndHints()
+    {
+        vd::test::DemoReaderOptions o;
+        o.waitActive = true;
+        auto r = vd::test::startDemoReader(o);
+        QVERIFY(r);
+        auto *movie =
+            r->w->findChild<vd::flash::TShockwaveFlashEx *>(QStringLiteral("myFlashPageControl"));
+        QVERIFY(movie);
+        QTRY_VERIFY(movie->isVisible());
+        // The stage (128 x 470) shown whole and centred in the control.
+        const QSizeF stage(128, 470);
+        const qreal scale =
+            std::min(movie->width() / stage.width(), movie->height() / stage.height());
+        const QPointF origin((movie->width() - stage.width() * scale) / 2,
+                             (movie->height() - stage.height() * scale) / 2);
+        auto onStage = [&](const QRectF &r) {
+            return QRectF(origin + r.topLeft() * scale, r.size() * scale).toAlignedRect();
+        };
+        const auto light = [](QRgb p) {
+            return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 190;
+        };
+        auto lightIn = [&](const QImage &shot, const QRect &area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += shot.rect().contains(x, y) && light(shot.pixel(x, y));
+            return n;
+        };
+        QList<QRect> buttons;
+        for (int k = 0; k < 9; ++k)
+            buttons << onStage(QRectF(8, 10 + 42 * k, 112, 36));
+        const QRect band = onStage(QRectF(0, 392, 128, 74));
+        const auto buttonColour = [](QRgb p) {
+            return std::abs(qRed(p) - 0x4a) < 12 && std::abs(qGreen(p) - 0x4e) < 12 &&
+                   std::abs(qBlue(p) - 0x69) < 12;
+        };
+        const auto captioned = [&] {
+            const QImage shot = movie->grab().toImage();
+            // Drawn: the buttons' own colour at their corners.
+            for (const QRect &b : buttons)
+                if (!buttonColour(shot.pixel(b.topLeft() + QPoint(2, 2))) &&
+                    !buttonColour(shot.pixel(b.bottomRight() - QPoint(2, 2))))
+                    return false;
+            for (const QRect &b : buttons)
+                // The caption, not the light mark at the first button's edge.
+                if (lightIn(shot, b.adjusted(int(10 * scale), 0, 0, 0)) < 10)
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(captioned(), 30000);
+        // No hint before the pointer comes.
+        QCOMPARE(lightIn(movie->grab().toImage(), band), 0);
+
+        QWidget *input = movie->player() ? movie->player()->focusProxy() : nullptr;
+        QVERIFY(input);
+        // The first button's hint, then the last one's: another text in the band.
+        QImage first;
+        for (int k : {0, 8}) {
+            const QPoint at = input->mapFrom(movie, buttons[k].center());
+            const auto hinted = [&] {
+                QTest::mouseMove(input, at + QPoint(1, 1));
+                QTest::mouseMove(input, at);
+                const QImage shot = movie->grab().toImage();
+                if (lightIn(shot, band) < 20 || (k > 0 && shot.copy(band) == first))
+                    return false;
+                if (k == 0)
+                    first = shot.copy(band);
+                return true;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(hinted(), 30000);
+        }
+    }
 };
 
 VD_TEST_MAIN(TestReaderLooks)
