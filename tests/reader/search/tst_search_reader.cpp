@@ -525,7 +525,7 @@ private Q_SLOTS:
         QVERIFY(r->parts->switcher->ImgChangeLangClick());
         QCOMPARE(r->w->state().DefaultLangCod, 2);
         QCOMPARE(results.windowTitle(), QStringLiteral("Search results"));
-        QVERIFY(results.countLine().startsWith(QStringLiteral(" items in")));
+        QVERIFY(results.countLine().startsWith(QStringLiteral("Found: ")));
         QCOMPARE(tree.Items().count(), nodes);
 
         results.close();
