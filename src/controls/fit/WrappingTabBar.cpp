@@ -1,10 +1,17 @@
 #include "controls/fit/WrappingTabBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QToolTip>
+#include <QWindow>
+
+#include <utility>
 
 namespace vd::controls {
 
@@ -58,8 +65,136 @@ TabRows layoutTabRows(const QList<QSize> &sizes, const QList<bool> &visible, int
     return out;
 }
 
+namespace {
+
+// What a screen reader and a magnifier are told of the tabs: each tab where it is painted
+// (QTabBar's own accessible tabs report the rectangles of a single row).
+class AccessibleTab : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessibleTab(WrappingTabBar *bar, int index) : m_bar(bar), m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_bar && m_bar->window() ? m_bar->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_bar.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return QString(m_bar->tabText(m_index)).remove(QLatin1Char('&'));
+        if (t == QAccessible::Description)
+            return m_bar->tabToolTip(m_index);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_bar->wrappedTabRect(m_index);
+        return r.isEmpty() ? QRect() : QRect(m_bar->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = m_bar->currentIndex() == m_index;
+        s.focused = s.selected && m_bar->hasFocus();
+        s.invisible = !m_bar->isTabVisible(m_index) || !m_bar->isVisible();
+        s.disabled = !m_bar->isTabEnabled(m_index);
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                 : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (isValid() && name == pressAction() && m_bar->isTabEnabled(m_index))
+            m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<WrappingTabBar> m_bar;
+    int m_index;
+};
+
+class AccessibleTabBar : public QAccessibleWidget
+{
+public:
+    explicit AccessibleTabBar(WrappingTabBar *bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {}
+    ~AccessibleTabBar() override
+    {
+        for (QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    WrappingTabBar *bar() const { return static_cast<WrappingTabBar *>(object()); }
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        auto it = m_tabs.constFind(index);
+        if (it != m_tabs.constEnd())
+            return QAccessible::accessibleInterface(*it);
+        auto *tab = new AccessibleTab(bar(), index);
+        m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_tabs.constBegin(); it != m_tabs.constEnd(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int i = bar()->wrappedTabAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return i >= 0 ? child(i) : nullptr;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
+QAccessibleInterface *accessibleTabBar(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(WrappingTabBar::staticMetaObject.className()))
+        return new AccessibleTabBar(static_cast<WrappingTabBar *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 WrappingTabBar::WrappingTabBar(QWidget *parent) : QTabBar(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleTabBar);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
     setExpanding(false);

@@ -4,6 +4,8 @@
 #include "controls/fit/ElidingPushButton.h"
 #include "controls/fit/WrappingTabBar.h"
 
+#include <QAccessible>
+
 using vd::controls::layoutTabRows;
 
 class TestFit : public QObject
@@ -76,6 +78,40 @@ private Q_SLOTS:
         button.resize(button.sizeHint());
         QCOMPARE(button.shownText(), caption);
         QVERIFY(button.toolTip().isEmpty());
+    }
+
+    // A screen reader finds every tab by its whole caption where it is painted, and the
+    // press action opens it.
+    void accessibleTabsLieWherePainted()
+    {
+        vd::controls::WrappingTabWidget tabs;
+        tabs.setLayoutDirection(Qt::RightToLeft);
+        for (const char *caption :
+             {"فهرست مطالب", "فهرست موضوعی", "جستجو", "علاقه‌مندی‌ها",
+              "برگزیده‌ها", "یادداشت‌ها", "امکانات"})
+            tabs.addTab(new QWidget, QString::fromUtf8(caption));
+        tabs.resize(220, 300);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        vd::controls::WrappingTabBar *bar = tabs.wrappingTabBar();
+        QVERIFY(bar->rowCount() > 1);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QAccessibleInterface *tab = list->child(i);
+            QVERIFY(tab);
+            QCOMPARE(tab->text(QAccessible::Name), bar->tabText(i));
+            const QRect painted(bar->mapToGlobal(bar->wrappedTabRect(i).topLeft()),
+                                bar->wrappedTabRect(i).size());
+            QCOMPARE(tab->rect(), painted);
+            QCOMPARE(list->childAt(painted.center().x(), painted.center().y()), tab);
+            QCOMPARE(list->indexOfChild(tab), i);
+        }
+        list->child(6)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(tabs.currentIndex(), 6);
+        QVERIFY(list->child(6)->state().selected);
     }
 };
 
