@@ -35,6 +35,7 @@
 #include <QGlyphRun>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -279,6 +280,22 @@ private Q_SLOTS:
             }
         }
         QVERIFY(buttons >= 12);
+
+        // The find box, where the word to find is typed, also starts at the right.
+        auto *find = editor->findChild<QLineEdit *>(QStringLiteral("FindText"));
+        QVERIFY(find);
+        find->setText(QStringLiteral("کوتاه"));
+        find->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(find->window()));
+        const QImage box = find->grab().toImage();
+        const QRgb background = box.pixel(box.width() / 2, 2);
+        int leftmostInk = box.width();
+        for (int y = 4; y < box.height() - 4; ++y)
+            for (int x = 4; x < box.width() - 4; ++x)
+                if (qGray(box.pixel(x, y)) < qGray(background) - 80)
+                    leftmostInk = std::min(leftmostInk, x);
+        QVERIFY2(leftmostInk > box.width() / 2, qPrintable(QString::number(leftmostInk)));
+        find->window()->hide();
         editor->hide();
     }
 
