@@ -3,11 +3,13 @@
 
 #include "platform/db/access/ImportHelper.h"
 #include "platform/ui/FirstFrame.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/web/WebEnvironment.h"
 #include "reader/core/TfrmTree.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 
 #include <cstring>
 
@@ -21,6 +23,9 @@ int main(int argc, char **argv)
     vd::web::prepareProcess();
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
+    // Qt's own buttons in Persian until the library's interface language is known: the
+    // boxes of a start-up that fails before then speak Persian too.
+    vd::ui::useQtTranslations(QLocale(QLocale::Persian, QLocale::Iran));
 
     QStringList arguments = app.arguments();
     arguments.removeFirst();
