@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   qt6-webengine-dev qt6-webengine-dev-tools qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
-  qt6-qpa-plugins qml6-module-qtquick
+  qt6-qpa-plugins qml6-module-qtquick qt6-translations-l10n
   libsqlite3-dev sqlite3 libssl-dev mdbtools-dev mdbtools xz-utils libgcab-dev libexpat1-dev
   libxxhash-dev
   libbenchmark-dev

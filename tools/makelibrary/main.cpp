@@ -13,6 +13,7 @@
 #include "reader/search/SearchIndex.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -312,6 +316,27 @@ QString xmlEscape(const QString &s)
     return out;
 }
 
+// A node without a panel colour has its page panels painted black by the reader. Unless its
+// source gives one, every node takes the page colour (DscBackColor) of the first template
+// of its language (of the library's first language for a node of all languages), the
+// colour its pages are read on.
+void writePanelColors(const vd::db::Database &book)
+{
+    const QString pageColor = QStringLiteral(
+        "(SELECT o.DscBackColor FROM InterfaceOther o WHERE o.InterfaceCod = "
+        "(SELECT min(li.InterfaceCod) FROM LangInterface li WHERE li.LangCod = "
+        "CASE WHEN t.LangCod = 0 THEN (SELECT min(LangCod) FROM Languages) ELSE t.LangCod "
+        "END))");
+    book.execute(QStringLiteral("UPDATE BookTreeAdvanced SET PanelColor = (SELECT %1 FROM "
+                                "BookTree t WHERE t.Cod = BookTreeAdvanced.Cod) WHERE "
+                                "PanelColor IS NULL OR trim(PanelColor) = ''")
+                     .arg(pageColor));
+    book.execute(QStringLiteral("INSERT INTO BookTreeAdvanced (Cod, PanelColor) SELECT t.Cod, "
+                                "%1 AS c FROM BookTree t WHERE c IS NOT NULL AND t.Cod NOT IN "
+                                "(SELECT Cod FROM BookTreeAdvanced)")
+                     .arg(pageColor));
+}
+
 // Writes Data\N.XML for every language, as the authoring tool saves its tree.
 void writeTreeFiles(const vd::db::Database &book, const QString &out)
 {
@@ -422,9 +447,9 @@ void writeTreeFiles(const vd::db::Database &book, const QString &out)
     }
 }
 
-// Data\ListNamayeN.vdb and Data\ListNamayeCodN.vdb: the index entries of each language,
-// one line per name (with the code of its first page; the reader offers the others from
-// the Namaye table), in code page 1256, every line ended by CR LF.
+// Data\ListNamayeN.vdb and Data\ListNamayeCodN.vdb: the index entries of each language in
+// alphabetical order, one line per name (with the code of its first page; the reader offers the
+// others from the Namaye table), in code page 1256, every line ended by CR LF.
 void writeIndexFiles(const vd::db::Database &book, const QString &out)
 {
     vd::db::Statement langs =
@@ -436,10 +461,19 @@ void writeIndexFiles(const vd::db::Database &book, const QString &out)
             "ON BookTree.Cod = Namaye.Cod WHERE BookTree.LangCod=?1 OR BookTree.LangCod=0 "
             "GROUP BY trim(Namaye.Name) ORDER BY trim(Namaye.Name)"));
         s.bind(1, lang);
+        std::vector<std::pair<QString, QString>> entries; // name, code
+        while (s.next())
+            entries.emplace_back(s.text(u"Name"), s.text(u"Cod"));
+        // In the order of the Persian alphabet (پ after ب, چ after ج, گ after ک), which
+        // the letters' code points do not follow; Latin entries keep their usual order.
+        QCollator persian{QLocale(QLocale::Persian, QLocale::Iran)};
+        std::stable_sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
+            return persian.compare(a.first, b.first) < 0;
+        });
         QStringList names, codes;
-        while (s.next()) {
-            names << s.text(u"Name");
-            codes << s.text(u"Cod");
+        for (const auto &[name, code] : entries) {
+            names << name;
+            codes << code;
         }
         const QString crlf = QStringLiteral("\r\n");
         writeFile(QStringLiteral("%1/Data/ListNamaye%2.vdb").arg(out).arg(lang),
@@ -487,6 +521,7 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
                 throw Failure{QStringLiteral("%1: %2").arg(name, e.message())};
             }
         }
+        writePanelColors(book);
         if (config.value(QStringLiteral("indexTerms")).toBool())
             writeIndexTerms(book);
         bookTx.commit();

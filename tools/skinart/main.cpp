@@ -585,11 +585,11 @@ QString hint(int cod, int command)
                                               "صفحه اول",
                                               "زبان بعدی",
                                               "تمام صفحه",
-                                              "افزودن به برگزیده‌ها",
-                                              "افزودن برگه",
+                                              "افزودن به علاقه‌مندی‌ها",
+                                              "افزودن برگزیده",
                                               "افزودن یادداشت",
+                                              "علاقه‌مندی‌ها",
                                               "برگزیده‌ها",
-                                              "برگه‌ها",
                                               "یادداشت‌ها",
                                               "چاپ",
                                               "نتیجه جستجو"};
@@ -647,9 +647,9 @@ QJsonObject templateRows(int cod)
     strip.insert(QStringLiteral("Tile"), 1);
     rows.append(strip);
 
-    // The side movie sends command words from its buttons.
+    // The side movie sends command words from its buttons (its stage is 128 x 470).
     QJsonObject side = row(cod, n, 26, QStringLiteral("Template\\toolbar.swf"));
-    place(side, 0, 0, 100, 250);
+    place(side, 0, 0, 100, 368);
     rows.append(side);
 
     // Bands, tiled across the window and stretched with it.

@@ -1,9 +1,16 @@
 #include "SwfWriter.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <algorithm>
@@ -235,6 +242,89 @@ QByteArray shapeBody(int id, int xMin, int xMax, int yMin, int yMax, const QColo
     return b;
 }
 
+// A shape of closed outlines with one solid fill: each outline starts with a move to
+// its first point (move-to coordinates are absolute), then its straight edges.
+QByteArray contourShapeBody(int id, const QList<QPolygon> &contours, const QColor &fill)
+{
+    int xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    bool first = true;
+    for (const QPolygon &c : contours)
+        for (const QPoint &p : c) {
+            xMin = first ? p.x() : std::min(xMin, p.x());
+            xMax = first ? p.x() : std::max(xMax, p.x());
+            yMin = first ? p.y() : std::min(yMin, p.y());
+            yMax = first ? p.y() : std::max(yMax, p.y());
+            first = false;
+        }
+    QByteArray b;
+    u16(b, id);
+    b.append(rect(xMin, xMax, yMin, yMax));
+    u8(b, 1);
+    u8(b, 0x00); // solid
+    rgba(b, fill);
+    u8(b, 0); // no line styles
+    BitWriter w;
+    w.bits(1, 4); // fill bits
+    w.bits(0, 4); // line bits
+    bool styled = false;
+    for (const QPolygon &c : contours) {
+        if (c.size() < 3)
+            continue;
+        w.bits(0, 1);       // non-edge record
+        w.bits(0, 1);       // no new styles
+        w.bits(0, 1);       // line style
+        w.bits(0, 1);       // fill style 1
+        w.bits(!styled, 1); // fill style 0, once
+        w.bits(1, 1);       // move to
+        const int moveBits = std::max(signedBits(c[0].x()), signedBits(c[0].y()));
+        w.bits(quint32(moveBits), 5);
+        w.sbits(c[0].x(), moveBits);
+        w.sbits(c[0].y(), moveBits);
+        if (!styled)
+            w.bits(1, 1);
+        styled = true;
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            const QPoint a = c[i], e = c[(i + 1) % c.size()];
+            if (a == e)
+                continue;
+            const int dx = e.x() - a.x(), dy = e.y() - a.y();
+            w.bits(1, 1); // edge record
+            w.bits(1, 1); // straight
+            const int n = std::max({signedBits(dx), signedBits(dy), 2});
+            w.bits(quint32(n - 2), 4);
+            w.bits(1, 1); // general line
+            w.sbits(dx, n);
+            w.sbits(dy, n);
+        }
+    }
+    w.bits(0, 6); // end of shape
+    b.append(w.take());
+    return b;
+}
+
+// A face for `text`: an installed one that has all its letters, sans-serif first.
+QFont faceFor(const QString &text, qreal pixelSize)
+{
+    bool arabic = false;
+    for (QChar c : text)
+        arabic = arabic || c.script() == QChar::Script_Arabic;
+    QFont font;
+    if (arabic) {
+        const QStringList families = QFontDatabase::families(QFontDatabase::Arabic);
+        for (const char *preferred : {"Vazirmatn", "Noto Sans Arabic", "DejaVu Sans"})
+            if (families.contains(QLatin1String(preferred))) {
+                font.setFamily(QLatin1String(preferred));
+                break;
+            }
+    } else {
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+    }
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 } // namespace
 
 // ---- Actions ----
@@ -381,6 +471,47 @@ int MovieWriter::definePolygon(const QList<QPointF> &points, const QColor &fill)
             edges.append({false, b.x() - a.x(), b.y() - a.y()});
     }
     tag(32, shapeBody(id, xMin, xMax, yMin, yMax, fill, {}, 0, t[0].x(), t[0].y(), edges));
+    return id;
+}
+
+int MovieWriter::defineText(const QString &text, const QRectF &box, const QColor &fill,
+                            qreal pixelSize)
+{
+    const QFont font = faceFor(text, pixelSize);
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const QPointF origin(box.left(), box.top() + (box.height() - height) / 2);
+    QList<QPolygon> contours;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            QPainterPath path = raw.pathForGlyph(glyphs[i]);
+            path.translate(origin + positions[i]);
+            for (const QPolygonF &outline : path.toSubpathPolygons()) {
+                QPolygon t;
+                for (const QPointF &p : outline)
+                    t << QPoint(twips(p.x()), twips(p.y()));
+                if (t.size() >= 3)
+                    contours << t;
+            }
+        }
+    }
+    const int id = nextId();
+    tag(32, contourShapeBody(id, contours, fill));
     return id;
 }
 
@@ -789,6 +920,20 @@ QByteArray compileDescription(const QString &text, QString *error)
             if (!p.error.isEmpty())
                 break;
             names.insert(w[1], movie->definePolygon(pts, fill));
+        } else if (cmd == u"text") {
+            // text NAME X Y W H #fill SIZE "words"
+            if (!need(w, 9) || !newName(w[1]))
+                break;
+            qreal x, y, width, height, size;
+            QColor fill;
+            if (!number(w[2], &x) || !number(w[3], &y) || !number(w[4], &width) ||
+                !number(w[5], &height) || width <= 0 || height <= 0 || !color(w[6], &fill) ||
+                !number(w[7], &size) || size <= 0 || size > 500) {
+                p.fail(QStringLiteral("bad text values"));
+                break;
+            }
+            names.insert(w[1], movie->defineText(w.mid(8).join(QLatin1Char(' ')),
+                                                 {x, y, width, height}, fill, size));
         } else if (cmd == u"button") {
             // button NAME UP [over SHAPE] [down SHAPE] (release|press|rollover|rollout|key K)
             //        fscommand CMD ARG ... ; several events separated by ';'
@@ -840,6 +985,14 @@ QByteArray compileDescription(const QString &text, QString *error)
                     } else if (act == u"play") {
                         a.actions.play();
                         ++i;
+                    } else if (act == u"goto" && i + 1 < w.size()) {
+                        qreal frame;
+                        if (!number(w[i + 1], &frame) || frame < 1 || frame > 16000) {
+                            p.fail(QStringLiteral("bad frame '%1'").arg(w[i + 1]));
+                            break;
+                        }
+                        a.actions.gotoFrame(int(frame) - 1);
+                        i += 2;
                     } else {
                         p.fail(QStringLiteral("bad button action '%1'").arg(w[i]));
                         break;

@@ -62,6 +62,10 @@ public:
                    qreal lineWidth = 0);
     int defineEllipse(const QRectF &bounds, const QColor &fill);
     int definePolygon(const QList<QPointF> &points, const QColor &fill);
+    // Text drawn as filled outlines (the player needs no font): `text` wrapped to the
+    // width of `box` and centred in it, right to left where the text is, in an installed
+    // face with the letters it needs at `pixelSize`. Needs a QGuiApplication.
+    int defineText(const QString &text, const QRectF &box, const QColor &fill, qreal pixelSize);
     // A button showing `up` (and `over`/`down` when given, else `up`), hit-tested on `up`.
     int defineButton(int up, const QList<ButtonAction> &actions, int over = 0, int down = 0);
 

@@ -7,8 +7,8 @@
 #include "SwfWriter.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -36,7 +36,10 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Text is drawn with the system's fonts, which need the GUI part of Qt (no display).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("swfwriter"));
     QCommandLineParser cl;
     cl.setApplicationDescription(QStringLiteral(

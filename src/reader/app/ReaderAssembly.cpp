@@ -4,6 +4,7 @@
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/media/WaveVolume.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtTranslations.h"
 #include "reader/core/Messages.h"
 #include "reader/core/lang/InterfaceLanguage.h"
 #include "reader/core/lang/LanguageSwitcher.h"
@@ -63,11 +64,19 @@ void ReaderParts::decideLetters()
     frmTree.sidePanel().MainTree->Items().setPersianLetters(state.PersianLetters);
 }
 
+void ReaderParts::decideInterfaceLocale()
+{
+    ReaderState &state = frmTree.state();
+    state.InterfaceLocale = interfaceLocale(state.ADOConnection1, state.DefaultLangCod);
+    ui::useQtTranslations(state.InterfaceLocale);
+}
+
 void ReaderParts::startupStep(StartupStep step)
 {
     ReaderState &state = frmTree.state();
     switch (step) {
     case StartupStep::LanguageItems:
+        decideInterfaceLocale();
         language->LoadLanguageItems(QStringLiteral("frmTree"));
         break;
     case StartupStep::TreeIcons:
@@ -118,6 +127,7 @@ ReaderParts &assembleReader(TfrmTree &w)
             w.startupWindows().FreeLogoWindows(w);
     };
     steps.FillTreeFromDataBase = [parts, nav, &state] {
+        parts->decideInterfaceLocale();
         nav->FillTreeFromDataBase(state.ADOConnection1, state.DefaultLangCod);
         parts->decideLetters();
     };

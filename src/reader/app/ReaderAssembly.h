@@ -42,6 +42,8 @@ public:
     void startupStep(StartupStep step) override;
     // Whether the language's texts show Persian letters, decided once its tree is there.
     void decideLetters();
+    // The interface language's locale, and Qt's own texts in that language.
+    void decideInterfaceLocale();
 };
 
 // Creates the subsystems of this build, registers them with the main window (in the order

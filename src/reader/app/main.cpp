@@ -4,6 +4,7 @@
 #include "platform/db/access/ImportHelper.h"
 #include "platform/sysconfig/SystemSettings.h"
 #include "platform/ui/FirstFrame.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/web/WebEnvironment.h"
 #include "reader/core/TfrmTree.h"
 #include "reader/core/page/PageDisplay.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,8 @@ int runShelf(QApplication &app)
     ShelfOptions options =
         ShelfOptions::standard(QCoreApplication::applicationFilePath(), &installations, &recent);
     app.setLayoutDirection(options.texts.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    // Qt's own buttons and dialogs in the desktop's language, as the shelf's captions.
+    vd::ui::useQtTranslations(QLocale::system());
     TfrmShelf frmShelf(std::move(options), recent);
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&] {
@@ -69,6 +73,9 @@ int main(int argc, char **argv)
         return runShelf(app);
 
     app.setLayoutDirection(Qt::RightToLeft);
+    // Qt's own buttons in Persian until the library's interface language is known: the
+    // boxes of a start-up that fails before then speak Persian too.
+    vd::ui::useQtTranslations(QLocale(QLocale::Persian, QLocale::Iran));
     vd::reader::TfrmTree frmTree(request.arguments, QDir::currentPath());
     vd::reader::ReaderParts &parts = vd::reader::assembleReader(frmTree);
     // Before the start-up: a logo that never ends must not make the reader deaf to SIGTERM.

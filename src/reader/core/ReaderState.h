@@ -5,6 +5,7 @@
 #include "reader/core/DataFiles.h"
 #include "reader/core/ReaderData.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -39,6 +40,9 @@ public:
     // The current language's texts show the Persian letters yeh and kaf (what is stored
     // never changes); set with the language and its tree.
     bool PersianLetters = true;
+    // The interface language as a locale, for the texts the library does not give (Qt's
+    // own buttons and dialogs, colour names); set with the language.
+    QLocale InterfaceLocale{QLocale::Persian, QLocale::Iran};
     // The file the page or the logo shows (a picture, a movie, a program, an address).
     QString MediaPath;
     // Set when the close has begun: nothing is laid out or shown any more.

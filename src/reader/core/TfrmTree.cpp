@@ -4,6 +4,8 @@
 
 #include "controls/clock/TLumoCTimer.h"
 #include "controls/clock/TimerMedia.h"
+#include "controls/fit/ElidingPushButton.h"
+#include "controls/fit/WrappingTabBar.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "controls/volume/TVolumeControl.h"
 #include "controls/volume/VolumeControl1.h"
@@ -234,7 +236,10 @@ void TfrmTree::createSidePanel()
     sideLayout->setSpacing(0);
     m_side.imgMyPageControl = named<QLabel>(m_side.PanelmyPageControl, "imgMyPageControl");
     m_side.imgMyPageControl->hide();
-    m_side.myPageControl = named<QTabWidget>(m_side.PanelmyPageControl, "myPageControl");
+    // Every tab shows its whole caption: at a template's width the seven tabs need more
+    // than one row.
+    m_side.myPageControl =
+        named<controls::WrappingTabWidget>(m_side.PanelmyPageControl, "myPageControl");
     sideLayout->addWidget(m_side.myPageControl);
     sideLayout->addWidget(m_side.imgMyPageControl);
 
@@ -418,9 +423,12 @@ void TfrmTree::createUserTabs()
         *t.grid = userGrid(*t.body, t.gridName, t.columns);
         bodyLayout->addWidget(*t.grid);
         *t.bottom = panel(*t.sheet, t.bottomName);
-        auto *bottomLayout = new QHBoxLayout(*t.bottom);
-        *t.insert = named<QPushButton>(*t.bottom, t.insertName);
-        *t.remove = named<QPushButton>(*t.bottom, t.removeName);
+        // One above the other: side by side, the add button's caption does not fit the
+        // side panel's width.
+        auto *bottomLayout = new QVBoxLayout(*t.bottom);
+        // A caption longer than the side panel is wide is elided, not cut off.
+        *t.insert = named<controls::ElidingPushButton>(*t.bottom, t.insertName);
+        *t.remove = named<controls::ElidingPushButton>(*t.bottom, t.removeName);
         bottomLayout->addWidget(*t.insert);
         bottomLayout->addWidget(*t.remove);
         layout->addWidget(*t.body, 1);

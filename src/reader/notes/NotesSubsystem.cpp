@@ -159,6 +159,8 @@ void NotesSubsystem::startupStep(StartupStep step)
         // The stored preferences are applied at start; the tab's controls are filled
         // the first time it is shown.
         m_utility->fillFontLists();
+        m_utility->DscColorBox->setNames(m_window.state().InterfaceLocale);
+        m_utility->SubDscColorBox->setNames(m_window.state().InterfaceLocale);
         m_utility->setDefaults(currentDefaults());
         m_utility->SetinitPreferences();
         QTabBar *bar = m_window.sidePanel().myPageControl->tabBar();
@@ -190,6 +192,10 @@ void NotesSubsystem::languageChanged()
     // The lists follow the new language; the editor takes its texts.
     m_tabs->languageChanged(m_window.sidePanel().myPageControl->currentIndex());
     m_language.apply(QStringLiteral("frmWordEditor"));
+    if (m_utility) {
+        m_utility->DscColorBox->setNames(m_window.state().InterfaceLocale);
+        m_utility->SubDscColorBox->setNames(m_window.state().InterfaceLocale);
+    }
 }
 
 // ---- the page -------------------------------------------------------------------------------

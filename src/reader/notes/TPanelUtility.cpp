@@ -10,11 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace vd::reader {
 
@@ -28,12 +31,42 @@ struct NamedColor
     QRgb rgb;
 };
 
+// The standard colours of the list, with their names in English.
 constexpr NamedColor kStandardColors[] = {
     {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
     {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
     {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
     {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
 };
+constexpr int kStandardCount = int(std::size(kStandardColors));
+
+// The same names, and the custom colour's entry, in the interface languages that have
+// them; the others read the English names.
+struct ColorNames
+{
+    QLocale::Language language;
+    const char *names[kStandardCount + 1];
+};
+constexpr ColorNames kColorNames[] = {
+    {QLocale::English,
+     {"Black", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal", "Gray", "Silver", "Red",
+      "Lime", "Yellow", "Blue", "Fuchsia", "Aqua", "White", "Custom..."}},
+    {QLocale::Persian,
+     {"سیاه", "زرشکی", "سبز", "زیتونی", "سرمه‌ای", "بنفش", "سبزآبی", "خاکستری",
+      "نقره‌ای", "قرمز", "سبز روشن", "زرد", "آبی", "سرخابی", "فیروزه‌ای", "سفید",
+      "رنگ دلخواه…"}},
+    {QLocale::German,
+     {"Schwarz", "Kastanienbraun", "Grün", "Oliv", "Marineblau", "Violett", "Blaugrün", "Grau",
+      "Silber", "Rot", "Hellgrün", "Gelb", "Blau", "Magenta", "Türkis", "Weiß", "Eigene Farbe…"}},
+};
+
+const ColorNames &colorNamesFor(const QLocale &locale)
+{
+    for (const ColorNames &n : kColorNames)
+        if (n.language == locale.language())
+            return n;
+    return kColorNames[0];
+}
 
 QIcon swatch(const QColor &color)
 {
@@ -55,6 +88,13 @@ TColorBox::TColorBox(QComboBox *box) : QObject(box), m_box(box)
     m_customIndex = m_box->count();
     m_box->addItem(swatch(QColor()), QStringLiteral("Custom..."), QColor());
     connect(m_box, &QComboBox::activated, this, &TColorBox::activatedAt);
+}
+
+void TColorBox::setNames(const QLocale &locale)
+{
+    const ColorNames &names = colorNamesFor(locale);
+    for (int i = 0; i <= kStandardCount && i < m_box->count(); ++i)
+        m_box->setItemText(i, QString::fromUtf8(names.names[i]));
 }
 
 QColor TColorBox::selected() const

@@ -25,6 +25,9 @@ public:
     QComboBox *box() const { return m_box; }
     QColor selected() const;
     void select(const QColor &color);
+    // The colours' names in the language of `locale` (English, the names it starts with,
+    // where it has none here).
+    void setNames(const QLocale &locale);
     // Replaces the colour dialog (tests).
     void setChooseCustom(std::function<QColor(const QColor &)> choose)
     {

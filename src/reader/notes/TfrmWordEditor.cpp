@@ -2,6 +2,7 @@
 
 #include "platform/files/OutputFile.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PersianFonts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextOption>
 #include <QToolBar>
@@ -45,12 +47,17 @@ TfrmWordEditor::TfrmWordEditor(QWidget *parent) : QDialog(parent)
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(editor, 1);
-    // The memo reads right to left, whatever the first letter of a line is.
+    // The memo reads right to left, whatever the first letter of a line is, and its lines
+    // lie against the right edge, as a Persian page's do.
     QTextOption option = editor->document()->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     editor->document()->setDefaultTextOption(option);
 
     cmdSave = toolButton(bar, "cmdSave", QStringLiteral("Save as..."), QStringLiteral("💾"));
+    // No installed face has the diskette glyph: the style's own picture of saving.
+    cmdSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdSave->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->addSeparator();
     undobutton = toolButton(bar, "undobutton", QStringLiteral("Undo"), QStringLiteral("↶"));
     cutbutton = toolButton(bar, "cutbutton", QStringLiteral("Cut"), QStringLiteral("✂"));
@@ -90,6 +97,8 @@ TfrmWordEditor::TfrmWordEditor(QWidget *parent) : QDialog(parent)
 
     // The system's font families stand for the registry's list of installed fonts.
     FontCombo->addItems(QFontDatabase::families());
+    // Tahoma, the memo's face, is rarely installed outside Windows: a face that has the
+    // Persian letters stands in for it (applyFont).
     QFont font = editor->font();
     font.setFamily(QStringLiteral("Tahoma"));
     applyFont(font);
@@ -193,8 +202,9 @@ bool TfrmWordEditor::edit(QString &text)
 void TfrmWordEditor::applyFont(const QFont &font)
 {
     // One font for the whole text: the memo's font, not a character format.
-    editor->setFont(font);
-    editor->document()->setDefaultFont(font);
+    const QFont shown = ui::withPersianFallback(font);
+    editor->setFont(shown);
+    editor->document()->setDefaultFont(shown);
 }
 
 void TfrmWordEditor::FontComboChange()

@@ -85,8 +85,11 @@ CommandId CommandKeys::commandFor(const QKeySequence &key) const
         return CommandId::None;
     CommandId fallback = CommandId::None;
     for (CommandId id : it->second) {
-        // Word-only commands have no button that could be unavailable.
-        if (isToolbarCommand(id) && !m_registry.isCommandAvailable(int(id)))
+        // Word-only commands have no button that could be unavailable. The language
+        // button is shown unavailable after the first switch, but only the picture is
+        // spent: the key takes the command word's path and goes on switching.
+        if (isToolbarCommand(id) && id != CommandId::ChangeLang &&
+            !m_registry.isCommandAvailable(int(id)))
             continue;
         if (!m_registry.hasKeyClaim(id)) {
             if (fallback == CommandId::None)

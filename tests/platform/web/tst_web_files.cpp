@@ -74,6 +74,7 @@ private slots:
     void descriptionErrors_data();
     void descriptionErrors();
     void descriptionBuildsMovie();
+    void descriptionDrawsTextAndGoesToFrames();
     void commandMovieEndsWithItsCommand();
 
 private:
@@ -432,6 +433,13 @@ void TestWebFiles::descriptionErrors_data()
                              << "line 2: unknown command 'spin'";
     QTest::newRow("frame zero") << "movie 10x10\ngoto 0"
                                 << "line 2: frame numbers start at 1";
+    QTest::newRow("text without words") << "movie 10x10\ntext t 0 0 5 5 #ffffff 12"
+                                        << "line 2: 'text' needs 8 values";
+    QTest::newRow("text size") << "movie 10x10\ntext t 0 0 5 5 #ffffff 0 \"a\""
+                               << "line 2: bad text values";
+    QTest::newRow("button to frame zero")
+        << "movie 10x10\nrect a 0 0 5 5 #ff0000\nbutton b a rollover goto 0"
+        << "line 3: bad frame '0'";
 }
 
 void TestWebFiles::descriptionErrors()
@@ -468,6 +476,36 @@ void TestWebFiles::descriptionBuildsMovie()
     QCOMPARE(info.frameRate, 20.0);
     QCOMPARE(info.frameCount, 11);
     QCOMPARE(info.shownFrames, 11);
+}
+
+// Words drawn as outlines (Persian shaped, right to left), and buttons that go to a frame
+// under the pointer: the side movie's captions and hints.
+void TestWebFiles::descriptionDrawsTextAndGoesToFrames()
+{
+    const QString text =
+        QStringLiteral("movie 128x100 fps 12 background #22223b\n"
+                       "rect up 0 0 112 36 #4a4e69\n"
+                       "text caption 8 10 112 36 #ffffff 15 \"صفحه اول\"\n"
+                       "text hint 4 50 120 40 #f2e9e4 12 \"نمایش صفحه نخست کتابخانه\"\n"
+                       "button home up release fscommand VELLAHOME \"\" ; rollover goto 2 ; "
+                       "rollout goto 1\n"
+                       "place home 1 at 8 10\nplace caption 2\nstop\nframe\n"
+                       "place hint 3\nstop\nframe\n");
+    QString why;
+    const QByteArray movie = vd::swf::compileDescription(text, &why);
+    QVERIFY2(!movie.isEmpty(), qPrintable(why));
+    const SwfInfo info = inspectSwf(movie);
+    QVERIFY2(info.valid, qPrintable(info.error));
+    QCOMPARE(info.frameCount, 2);
+    // ActionGotoFrame 1 and 0 (frames count from 0 in the file).
+    QVERIFY(movie.contains(QByteArray("\x81\x02\x00\x01\x00", 5)));
+    QVERIFY(movie.contains(QByteArray("\x81\x02\x00\x00\x00", 5)));
+    // The words are outlines of many edges: the movie holds far more than two rectangles.
+    QVERIFY(movie.size() > 1500);
+    // The same words in another face size give another outline.
+    QString bigger = text;
+    bigger.replace(QStringLiteral("#ffffff 15"), QStringLiteral("#ffffff 30"));
+    QVERIFY(vd::swf::compileDescription(bigger, &why) != movie);
 }
 
 void TestWebFiles::commandMovieEndsWithItsCommand()

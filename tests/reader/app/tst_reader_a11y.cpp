@@ -563,8 +563,12 @@ private Q_SLOTS:
         for (const QKeySequence &key : keys)
             r->press(key);
         // Space still plays while pause is unavailable, and the reverse: only the
-        // unavailable command must not run.
-        QVERIFY2(!r->reached.contains(id), qPrintable(keys.first().toString()));
+        // unavailable command must not run. The language key is the exception: only the
+        // language picture is spent after a switch, its key goes on as the command word.
+        if (id == CommandId::ChangeLang)
+            QVERIFY2(r->reached.contains(id), qPrintable(keys.first().toString()));
+        else
+            QVERIFY2(!r->reached.contains(id), qPrintable(keys.first().toString()));
 
         // Available again, its first key runs it.
         r->reached.clear();

@@ -480,6 +480,30 @@ private Q_SLOTS:
         QCOMPARE(shown, persian ? vd::text::persianLetters(title) : title);
         QCOMPARE(tree.text(tree.nodeAt(0)), title);
     }
+
+    // The locale of an interface language, for Qt's own texts and the colour names: by its
+    // name in its own words, in English or as a code; else by its direction.
+    void interfaceLocaleOfLanguage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<int>("language");
+        QTest::newRow("Persian in its own words") << "فارسی" << true << int(QLocale::Persian);
+        QTest::newRow("German in its own words") << "Deutsch" << false << int(QLocale::German);
+        QTest::newRow("English") << "English" << false << int(QLocale::English);
+        QTest::newRow("a code") << "fa" << false << int(QLocale::Persian);
+        QTest::newRow("spaces and case") << "  english " << true << int(QLocale::English);
+        QTest::newRow("unknown, right to left") << "زبان من" << true << int(QLocale::Persian);
+        QTest::newRow("unknown, left to right") << "Klingon-ish" << false << int(QLocale::English);
+        QTest::newRow("empty") << "" << true << int(QLocale::Persian);
+    }
+    void interfaceLocaleOfLanguage()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, rightToLeft);
+        QFETCH(int, language);
+        QCOMPARE(int(localeOfLanguageName(name, rightToLeft).language()), language);
+    }
 };
 
 VD_TEST_MAIN(TestLanguages)

@@ -818,6 +818,8 @@ private Q_SLOTS:
                          "WHERE Cod='0000000023'");
             book.execute("UPDATE BookTreeFile SET CommandAfter='VELLAHOME' "
                          "WHERE Cod='0000000024'");
+            // The page moves on by itself (the library gives every node a row of its own).
+            book.execute("DELETE FROM BookTreeAdvanced WHERE Cod='0000000023'");
             book.execute("INSERT INTO BookTreeAdvanced (Cod, SoundPath, AutoPlay, RepeatPlay, "
                          "SmallStretch, BigStretch, PanelColor, AutoMoveTime, TimeAutoMoveTime, "
                          "AutoMoveMedia) VALUES ('0000000023', '', 0, 0, 0, 0, 0, 1, 2, 0)");

@@ -179,7 +179,10 @@ private Q_SLOTS:
         ModalWatch<QPrintPreviewDialog> preview(previewReady, [&](QPrintPreviewDialog &dialog) {
             connect(&dialog, &QDialog::accepted, this, [&] { previewAccepted = true; });
             for (QAction *action : dialog.findChildren<QAction *>())
-                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Print")) {
+                // The preview's own caption, in the interface language's translation.
+                if (action->text().remove(QLatin1Char('&')) ==
+                    QCoreApplication::translate("QPrintPreviewDialog", "Print")
+                        .remove(QLatin1Char('&'))) {
                     action->trigger();
                     break;
                 }

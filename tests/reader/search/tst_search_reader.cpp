@@ -38,6 +38,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
@@ -178,7 +179,7 @@ private Q_SLOTS:
         // Titles only (the default kind box): the three pages whose title holds the word.
         QCOMPARE(codesOf(results), (QStringList{"11", "13", "16"}));
         // Every page has one hit, so the line gives only the number of pages.
-        QCOMPARE(results.countLine(), QStringLiteral(" مورد در 3 صفحه"));
+        QCOMPARE(results.countLine(), QStringLiteral("یافته‌ها: 3 صفحه"));
         QCOMPARE(results.windowTitle(), QStringLiteral("نتیجه جستجو"));
         QVERIFY(r->w->state().Commands->isCommandAvailable(int(skin::CommandId::SrchResult)));
 
@@ -195,6 +196,48 @@ private Q_SLOTS:
         QVERIFY(!r->search->session().isSearching());
         QVERIFY(!results.isVisible());
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    }
+
+    // The count line as the demo's item 5 composes it: "found:", the hits, "in", the
+    // pages, read from the right; a result with one hit per page gives the pages alone.
+    void countLineReadsRightToLeft()
+    {
+        std::unique_ptr<Reader> r = start();
+        QVERIFY(r);
+        TfrmSrchResult &results = r->results();
+        r->tab().chkSrchDsc->setChecked(true);
+        r->type(QStringLiteral("خاک"));
+        QTRY_VERIFY_WITH_TIMEOUT(results.isVisible(), 20000);
+        qint64 hits = 0;
+        for (const auto &row : results.results())
+            hits += row.CountSrch;
+        const qsizetype pages = qsizetype(results.results().size());
+        QVERIFY(hits > pages);
+        const QString line = results.countLine();
+        QCOMPARE(line, QStringLiteral("یافته‌ها: %1\u200f مورد در %2 صفحه")
+                           .arg(hits)
+                           .arg(pages));
+        // Drawn right to left: "یافته‌ها" at the right, then the hits, "مورد", the
+        // pages and "صفحه" at the left.
+        auto *label = results.findChild<QLabel *>(QStringLiteral("lblSrchResult"));
+        QVERIFY(label);
+        QTextLayout layout(line, label->font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        QVERIFY(textLine.isValid());
+        auto xOf = [&](const QString &part) {
+            const qsizetype at = line.indexOf(part);
+            return textLine.cursorToX(int(at + part.size() / 2));
+        };
+        const QString hitText = QString::number(hits), pageText = QString::number(pages);
+        QVERIFY(xOf(QStringLiteral("یافته")) > xOf(hitText));
+        QVERIFY(xOf(hitText) > xOf(QStringLiteral("مورد")));
+        QVERIFY(xOf(QStringLiteral("مورد")) > xOf(QStringLiteral(" ") + pageText + " "));
+        QVERIFY(xOf(QStringLiteral(" ") + pageText + " ") > xOf(QStringLiteral("صفحه")));
     }
 
     // The options, the groups and the domain tree decide the pages, in both engines.
@@ -482,7 +525,7 @@ private Q_SLOTS:
         QVERIFY(r->parts->switcher->ImgChangeLangClick());
         QCOMPARE(r->w->state().DefaultLangCod, 2);
         QCOMPARE(results.windowTitle(), QStringLiteral("Search results"));
-        QVERIFY(results.countLine().startsWith(QStringLiteral(" items in")));
+        QVERIFY(results.countLine().startsWith(QStringLiteral("Found: ")));
         QCOMPARE(tree.Items().count(), nodes);
 
         results.close();

@@ -40,4 +40,40 @@ bool languageShowsPersianLetters(const db::Database &book, int language, const L
     return text::isPersianLanguage(rightToLeft, QString());
 }
 
+QLocale localeOfLanguageName(const QString &name, bool rightToLeft)
+{
+    const QString wanted = name.trimmed();
+    if (!wanted.isEmpty()) {
+        // A code ("fa", "de_DE") names its language directly.
+        const QLocale coded(wanted);
+        if (coded.language() != QLocale::C && wanted.size() <= 6 &&
+            !wanted.contains(QLatin1Char(' ')))
+            return coded;
+        const QList<QLocale> all = QLocale::matchingLocales(
+            QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        for (const QLocale &l : all) {
+            if (l.language() == QLocale::C)
+                continue;
+            if (l.nativeLanguageName().compare(wanted, Qt::CaseInsensitive) == 0 ||
+                QLocale::languageToString(l.language()).compare(wanted, Qt::CaseInsensitive) == 0)
+                return QLocale(l.language(), l.territory());
+        }
+    }
+    return rightToLeft ? QLocale(QLocale::Persian, QLocale::Iran)
+                       : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+QLocale interfaceLocale(const db::Database &book, int language)
+{
+    try {
+        db::Statement s = book.prepare(
+            QStringLiteral("SELECT LangNam,RightToLeft FROM Languages WHERE LangCod=?1"));
+        s.bind(1, language);
+        if (s.next())
+            return localeOfLanguageName(s.text(u"LangNam"), s.integer(u"RightToLeft") == 1);
+    } catch (const db::DbError &) {
+    }
+    return localeOfLanguageName(QString(), true);
+}
+
 } // namespace vd::reader

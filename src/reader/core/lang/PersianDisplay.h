@@ -7,6 +7,7 @@
 // content tree. A language the book database does not describe counts as Persian, the
 // language this reader is made for.
 
+#include <QLocale>
 #include <QString>
 
 namespace vd::db {
@@ -22,5 +23,13 @@ class LanguageItems;
 
 bool languageShowsPersianLetters(const db::Database &book, int language, const LanguageItems &items,
                                  const controls::TLumoTreeModel *tree);
+
+// The locale of an interface language, for what the library's texts do not cover (Qt's
+// own buttons and dialogs, the names of colours): the language whose name, in its own
+// words or in English, or whose code, is the language's `LangNam` ("فارسی", "Deutsch",
+// "English", "fa"); failing that Persian for a language written right to left
+// (`RightToLeft` 1) or one the book database does not describe, else English.
+QLocale interfaceLocale(const db::Database &book, int language);
+QLocale localeOfLanguageName(const QString &name, bool rightToLeft);
 
 } // namespace vd::reader
