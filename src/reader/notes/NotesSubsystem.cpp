@@ -1,5 +1,6 @@
 #include "reader/notes/NotesSubsystem.h"
 
+#include "controls/fit/ElidingPushButton.h"
 #include "platform/db/Sqlite.h"
 #include "platform/files/OutputFile.h"
 #include "platform/text/StoredColor.h"
@@ -108,7 +109,9 @@ void NotesSubsystem::create()
 
     // The notes tab's export: the records written out to be read or printed.
     if (QWidget *bottom = user.PanelYaddashtBottom) {
-        m_exportButton = new QPushButton(exportButtonCaption(), bottom);
+        // Its whole caption shows, as the tabs' other buttons show theirs.
+        m_exportButton = new controls::ElidingPushButton(bottom);
+        m_exportButton->setText(exportButtonCaption());
         m_exportButton->setObjectName(QStringLiteral("cmdExportYaddasht"));
         m_exportButton->setAccessibleDescription(
             QStringLiteral("همه يادداشتها، فيشها و صفحات دلخواه را در يك پرونده HTML يا "

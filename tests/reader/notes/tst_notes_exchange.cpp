@@ -445,7 +445,8 @@ private Q_SLOTS:
                 repo.addFish(cod, 2, title, river, text.indexOf(river), river.size(), 1);
             }
         }
-        const QString file = first.path(QStringLiteral("notes.json"));
+        const QTemporaryDir elsewhere; // an export is never written into a library
+        const QString file = elsewhere.filePath(QStringLiteral("notes.json"));
         Run r = run({QStringLiteral("export"), first.dir.path(), file});
         QCOMPARE(r.status, 0);
 
@@ -548,7 +549,8 @@ private Q_SLOTS:
             repo.addFavorite(QStringLiteral("14"), 2, QStringLiteral("Page 14"), 1);
             repo.addFavorite(QStringLiteral("77"), 2, QStringLiteral("Gone page"), 1);
         }
-        const QString file = lib.path(QStringLiteral("notes.") + format);
+        const QTemporaryDir elsewhere; // an export is never written into a library
+        const QString file = elsewhere.filePath(QStringLiteral("notes.") + format);
         const Run r = run(
             {QStringLiteral("export"), lib.dir.path(), file, QStringLiteral("--format"), format});
         QCOMPARE(r.status, 0);
