@@ -186,7 +186,7 @@ ProtectedFolders ProtectedFolders::forThisSystem()
     addFolder(p.folders, shell::desktopFolder());
     addFolder(p.folders, shell::programsFolder());
     addFolder(p.folders, shell::proposedInstallParent());
-    // The XDG base folders where their variables are unset (the specification's defaults).
+    // The XDG base folders where their variables are unset (their standard defaults).
     const QString home = QDir::homePath();
     for (const char *base : {"/.config", "/.local/share", "/.local/state", "/.cache"}) {
         addFolder(p.folders, home + QString::fromLatin1(base));
