@@ -1,6 +1,6 @@
 // The pictures of the user guide, made from the real windows of a build: the reader on
 // the demo library driven through its own commands, and the installer's pages on a CD
-// made from the demo library.
+// made from the demo library, and the shelf over what those left on the machine.
 //
 //   vd_guideshots <library folder> <build folder> <output folder>
 //
@@ -11,6 +11,7 @@
 
 #include "ReaderScenes.h"
 #include "SetupScenes.h"
+#include "ShelfScenes.h"
 #include "Shots.h"
 #include "platform/web/WebEnvironment.h"
 
@@ -88,6 +89,9 @@ int main(int argc, char **argv)
                                 shots);
     vd::screenshot::shootSetup(build, library, QDir(work.path()).filePath(QStringLiteral("setup")),
                                shots);
+    // Last: the shelf lists what the reader read and the installer installed.
+    vd::screenshot::shootShelf(library, QDir(work.path()).filePath(QStringLiteral("setup/cd")),
+                               work.path(), shots);
     for (const QString &failure : shots.failures())
         std::fprintf(stderr, "vd_guideshots: %s\n", qPrintable(failure));
     std::printf("vd_guideshots: %lld pictures in %s\n", qlonglong(shots.written().size()),
