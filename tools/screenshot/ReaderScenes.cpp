@@ -15,7 +15,6 @@
 #include "reader/notes/TfrmWordEditor.h"
 #include "reader/print/TfrmShajare.h"
 #include "reader/search/windows/TfrmSrchResult.h"
-#include "reader/shelf/RecentLibraries.h"
 #include "reader/skin/CommandTable.h"
 #include "reader/skin/SkinController.h"
 
@@ -91,14 +90,6 @@ public:
             return false;
         }
         reader::createSecondaryWindows(*m_parts);
-        // The user's list of libraries notes this one and each page it shows, as the
-        // reader's program does: the shelf's picture lists it with "continue at".
-        m_recent.noteOpened(m_library);
-        QObject::connect(&m_w->state(), &reader::ReaderState::pageShown, m_w.get(),
-                         [this](const QString &code, bool) {
-                             m_recent.notePage(m_library, code,
-                                               m_parts->page->CurrentTitle.trimmed());
-                         });
         m_w->show();
         if (!QTest::qWaitForWindowExposed(m_w.get())) {
             *error = QStringLiteral("the reader's window was not shown");
@@ -129,8 +120,6 @@ public:
         lineage();
         colours();
         findInPage();
-        // The page the shelf offers to continue at.
-        go(kReadingPage);
         m_w->close();
     }
 
@@ -362,27 +351,41 @@ private:
 
     QString m_library;
     ShotWriter &m_shots;
-    reader::shelf::RecentLibraries m_recent;
     std::unique_ptr<reader::TfrmTree> m_w;
     reader::ReaderParts *m_parts = nullptr;
 };
 
 } // namespace
 
-void shootReader(const QString &library, const QString &work, ShotWriter &shots)
+QString prepareReaderLibrary(const QString &library, const QString &work, ShotWriter &shots)
 {
     // The reader writes what its user adds into the library's user database: it works on
     // a copy. The copy starts without its logo movie, which only holds the start back.
     const QString copy = QDir(work).filePath(QStringLiteral("library"));
-    if (!vd::files::copyFolder(library, copy))
-        return shots.fail(QStringLiteral("reader"),
-                          QStringLiteral("cannot copy the library %1").arg(library));
+    if (!vd::files::copyFolder(library, copy)) {
+        shots.fail(QStringLiteral("reader"),
+                   QStringLiteral("cannot copy the library %1").arg(library));
+        return {};
+    }
     try {
         db::Database::open(copy + QStringLiteral("/VellaDex.vdb"), db::Database::Mode::ReadWrite)
             .execute(QStringLiteral("UPDATE App SET LogoFile=''"));
     } catch (const std::exception &e) {
-        return shots.fail(QStringLiteral("reader"), QString::fromUtf8(e.what()));
+        shots.fail(QStringLiteral("reader"), QString::fromUtf8(e.what()));
+        return {};
     }
+    return copy;
+}
+
+QString readingPageCode()
+{
+    return kReadingPage;
+}
+
+void shootReader(const QString &copy, ShotWriter &shots)
+{
+    if (copy.isEmpty())
+        return;
     ReaderRun run(copy, shots);
     QString error;
     if (!run.start(&error))

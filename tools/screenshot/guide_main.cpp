@@ -85,13 +85,16 @@ int main(int argc, char **argv)
     }
 
     vd::screenshot::ShotWriter shots(output);
-    vd::screenshot::shootReader(library, QDir(work.path()).filePath(QStringLiteral("reader")),
-                                shots);
+    const QString copy = vd::screenshot::prepareReaderLibrary(
+        library, QDir(work.path()).filePath(QStringLiteral("reader")), shots);
     vd::screenshot::shootSetup(build, library, QDir(work.path()).filePath(QStringLiteral("setup")),
                                shots);
-    // Last: the shelf lists what the reader read and the installer installed.
-    vd::screenshot::shootShelf(library, QDir(work.path()).filePath(QStringLiteral("setup/cd")),
-                               work.path(), shots);
+    // The shelf before the reader: a shelf is a process of its own, which has none of the
+    // fonts a library brings into its reader's process. It lists the reader's copy as read
+    // before, the installation the installer made and its CD.
+    vd::screenshot::shootShelf(
+        library, copy, QDir(work.path()).filePath(QStringLiteral("setup/cd")), work.path(), shots);
+    vd::screenshot::shootReader(copy, shots);
     for (const QString &failure : shots.failures())
         std::fprintf(stderr, "vd_guideshots: %s\n", qPrintable(failure));
     std::printf("vd_guideshots: %lld pictures in %s\n", qlonglong(shots.written().size()),
