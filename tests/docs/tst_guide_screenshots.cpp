@@ -54,9 +54,14 @@ QHash<QString, Expected> expectedPictures()
         {QStringLiteral("search-page"), reader},
         {QStringLiteral("notes"), reader},
         {QStringLiteral("preferences"), reader},
+        {QStringLiteral("page-sepia"), reader},
+        {QStringLiteral("page-dark"), reader},
+        {QStringLiteral("find-in-page"), reader},
         // The results window and the list windows have fixed sizes.
         {QStringLiteral("search-results"), {QSize(556, 268), {}}},
         {QStringLiteral("favourites"), {QSize(581, 306), {}}},
+        // The shelf opens at its own size.
+        {QStringLiteral("shelf"), {QSize(720, 520), {}}},
         // Windows that their contents may make larger than they start.
         {QStringLiteral("lineage"), {{}, QSize(398, 248)}},
         {QStringLiteral("note-editor"), {{}, QSize(520, 360)}},

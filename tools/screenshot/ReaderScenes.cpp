@@ -2,6 +2,7 @@
 #include "platform/files/CopyFolder.h"
 
 #include "Shots.h"
+#include "controls/flash/TShockwaveFlashEx.h"
 #include "controls/image/TLumoImageEx.h"
 #include "controls/tree/TLumoTreeView.h"
 #include "platform/db/Sqlite.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -59,6 +61,20 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
+// True once `widget` shows more than a few flat colours (a movie's first frame).
+bool hasDrawn(QWidget *widget)
+{
+    const QImage picture = widget->grab().toImage();
+    if (picture.isNull())
+        return false;
+    QSet<QRgb> colours;
+    const int step = qMax(1, qMin(picture.width(), picture.height()) / 24);
+    for (int y = 0; y < picture.height(); y += step)
+        for (int x = 0; x < picture.width(); x += step)
+            colours.insert(picture.pixel(x, y));
+    return colours.size() >= 6;
+}
+
 class ReaderRun
 {
 public:
@@ -74,34 +90,20 @@ public:
             return false;
         }
         reader::createSecondaryWindows(*m_parts);
-        // The template's movies load in the web engine after the window is built; they
-        // are in the pictures once each has loaded its movie (or failed to).
-        const QList<web::MoviePlayer *> players = m_w->findChildren<web::MoviePlayer *>();
-        auto pending = std::make_shared<QSet<web::MoviePlayer *>>();
-        for (web::MoviePlayer *player : players) {
-            if (!player->hasMovie())
-                continue;
-            pending->insert(player);
-            auto done = [pending, player] { pending->remove(player); };
-            QObject::connect(player, &web::MoviePlayer::movieLoaded, player, done);
-            QObject::connect(player, &web::MoviePlayer::movieFailed, player, done);
-            QObject::connect(player, &QObject::destroyed, player, done);
-        }
         m_w->show();
         if (!QTest::qWaitForWindowExposed(m_w.get())) {
             *error = QStringLiteral("the reader's window was not shown");
             return false;
         }
-        if (!QTest::qWaitFor([pending] { return pending->isEmpty(); }, 20000))
-            std::fprintf(stderr, "vd_guideshots: %lld movies of the template did not load\n",
-                         qlonglong(pending->size()));
-        // A loaded movie draws its first frame a moment later: the window's picture
-        // changes then.
-        if (!players.isEmpty()) {
-            const QImage loaded = m_w->grab().toImage();
-            // (A template whose movies show a still picture never changes; that is fine.)
-            [[maybe_unused]] const bool drawn =
-                QTest::qWaitFor([&] { return m_w->grab().toImage() != loaded; }, 5000);
+        // The template's movies load in the web engine once the window is shown (each
+        // control makes its engine view with its first movie), and draw their first frame
+        // a moment after loading: the window's first pictures must show them.
+        for (flash::TShockwaveFlashEx *movie : m_w->findChildren<flash::TShockwaveFlashEx *>()) {
+            if (movie->movie().isEmpty() || !movie->isVisible())
+                continue;
+            if (!QTest::qWaitFor([movie] { return movie->player() && hasDrawn(movie); }, 20000))
+                std::fprintf(stderr, "vd_guideshots: the movie %s drew nothing\n",
+                             qPrintable(movie->movie()));
         }
         return QTest::qWaitFor([this] { return !page().isEmpty(); }, 10000) ||
                (*error = QStringLiteral("the home page was not shown"), false);
@@ -116,6 +118,8 @@ public:
         preferences();
         printing();
         lineage();
+        colours();
+        findInPage();
         m_w->close();
     }
 
@@ -292,6 +296,59 @@ private:
                          QStringLiteral("the lineage window did not open"));
     }
 
+    // Presses `key` on the window as the user does: the window is the active one.
+    bool press(int key, Qt::KeyboardModifiers modifiers)
+    {
+        m_w->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_w.get()))
+            return false;
+        QTest::keyClick(m_w.get(), Qt::Key(key), modifiers);
+        return true;
+    }
+
+    // The page colours key (Ctrl+Shift+B) in turn: sepia, dark, and the library's again.
+    void colours()
+    {
+        if (!go(kReadingPage))
+            return m_shots.fail(QStringLiteral("page-sepia"), QStringLiteral("no reading page"));
+        tabs()->setCurrentWidget(m_w->sidePanel().TabSheetContent);
+        QTextEdit *pane = m_w->pageArea().RichDsc;
+        for (const QString &name :
+             {QStringLiteral("page-sepia"), QStringLiteral("page-dark"), QString()}) {
+            const QColor before = pane->palette().color(QPalette::Base);
+            if (!press(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier) ||
+                !QTest::qWaitFor([&] { return pane->palette().color(QPalette::Base) != before; },
+                                 5000)) {
+                if (!name.isEmpty())
+                    m_shots.fail(name, QStringLiteral("the page colours did not change"));
+                return;
+            }
+            if (!name.isEmpty())
+                m_shots.save(name, m_w.get());
+        }
+    }
+
+    // Ctrl+F over the reading page, a word typed into its bar, its occurrences coloured.
+    void findInPage()
+    {
+        const QString name = QStringLiteral("find-in-page");
+        if (!go(kReadingPage))
+            return m_shots.fail(name, QStringLiteral("no reading page"));
+        tabs()->setCurrentWidget(m_w->sidePanel().TabSheetContent);
+        auto *text = m_w->findChild<QLineEdit *>(QStringLiteral("txtFind"));
+        auto *count = m_w->findChild<QLabel *>(QStringLiteral("lblFindCount"));
+        if (!text || !count || !press(Qt::Key_F, Qt::ControlModifier) ||
+            !QTest::qWaitFor([text] { return text->isVisible() && text->hasFocus(); }, 5000))
+            return m_shots.fail(name, QStringLiteral("the find bar did not open"));
+        typeText(text, kSearchWord);
+        if (!QTest::qWaitFor([count] { return !count->text().isEmpty(); }, 5000))
+            return m_shots.fail(name, QStringLiteral("the find bar counted nothing"));
+        // The second occurrence is the current one, so that both colours show.
+        QTest::keyClick(text, Qt::Key_Return);
+        m_shots.save(name, m_w.get());
+        QTest::keyClick(text, Qt::Key_Escape);
+    }
+
     QString m_library;
     ShotWriter &m_shots;
     std::unique_ptr<reader::TfrmTree> m_w;
@@ -300,20 +357,35 @@ private:
 
 } // namespace
 
-void shootReader(const QString &library, const QString &work, ShotWriter &shots)
+QString prepareReaderLibrary(const QString &library, const QString &work, ShotWriter &shots)
 {
     // The reader writes what its user adds into the library's user database: it works on
     // a copy. The copy starts without its logo movie, which only holds the start back.
     const QString copy = QDir(work).filePath(QStringLiteral("library"));
-    if (!vd::files::copyFolder(library, copy))
-        return shots.fail(QStringLiteral("reader"),
-                          QStringLiteral("cannot copy the library %1").arg(library));
+    if (!vd::files::copyFolder(library, copy)) {
+        shots.fail(QStringLiteral("reader"),
+                   QStringLiteral("cannot copy the library %1").arg(library));
+        return {};
+    }
     try {
         db::Database::open(copy + QStringLiteral("/VellaDex.vdb"), db::Database::Mode::ReadWrite)
             .execute(QStringLiteral("UPDATE App SET LogoFile=''"));
     } catch (const std::exception &e) {
-        return shots.fail(QStringLiteral("reader"), QString::fromUtf8(e.what()));
+        shots.fail(QStringLiteral("reader"), QString::fromUtf8(e.what()));
+        return {};
     }
+    return copy;
+}
+
+QString readingPageCode()
+{
+    return kReadingPage;
+}
+
+void shootReader(const QString &copy, ShotWriter &shots)
+{
+    if (copy.isEmpty())
+        return;
     ReaderRun run(copy, shots);
     QString error;
     if (!run.start(&error))

@@ -1,6 +1,6 @@
 // The pictures of the user guide, made from the real windows of a build: the reader on
 // the demo library driven through its own commands, and the installer's pages on a CD
-// made from the demo library.
+// made from the demo library, and the shelf over what those left on the machine.
 //
 //   vd_guideshots <library folder> <build folder> <output folder>
 //
@@ -11,6 +11,7 @@
 
 #include "ReaderScenes.h"
 #include "SetupScenes.h"
+#include "ShelfScenes.h"
 #include "Shots.h"
 #include "platform/web/WebEnvironment.h"
 
@@ -84,10 +85,16 @@ int main(int argc, char **argv)
     }
 
     vd::screenshot::ShotWriter shots(output);
-    vd::screenshot::shootReader(library, QDir(work.path()).filePath(QStringLiteral("reader")),
-                                shots);
+    const QString copy = vd::screenshot::prepareReaderLibrary(
+        library, QDir(work.path()).filePath(QStringLiteral("reader")), shots);
     vd::screenshot::shootSetup(build, library, QDir(work.path()).filePath(QStringLiteral("setup")),
                                shots);
+    // The shelf before the reader: a shelf is a process of its own, which has none of the
+    // fonts a library brings into its reader's process. It lists the reader's copy as read
+    // before, the installation the installer made and its CD.
+    vd::screenshot::shootShelf(
+        library, copy, QDir(work.path()).filePath(QStringLiteral("setup/cd")), work.path(), shots);
+    vd::screenshot::shootReader(copy, shots);
     for (const QString &failure : shots.failures())
         std::fprintf(stderr, "vd_guideshots: %s\n", qPrintable(failure));
     std::printf("vd_guideshots: %lld pictures in %s\n", qlonglong(shots.written().size()),

@@ -300,7 +300,13 @@ void WrappingTabBar::paintEvent(QPaintEvent *)
                           : last        ? QStyleOptionTab::End
                                         : QStyleOptionTab::Middle;
         option.selectedPosition = QStyleOptionTab::NotAdjacent;
+        // Inside its own rectangle: styles draw the open tab reaching down to join its
+        // page (Fusion fills a strip as high as the tab's bottom edge lies below the
+        // bar's top), which on wrapped rows would paint over the tabs of the row below.
+        p.save();
+        p.setClipRect(option.rect);
         p.drawControl(QStyle::CE_TabBarTab, option);
+        p.restore();
     };
     // The current tab last, over its neighbours' edges, as a plain tab bar draws it.
     for (int i = 0; i < count(); ++i)

@@ -165,18 +165,18 @@ void ReadingSchemes::applyToLists()
     QWidget *side = m_window.sidePanel().PanelmyPageControl;
     if (!side)
         return;
-    for (QAbstractItemView *view : side->findChildren<QAbstractItemView *>()) {
-        auto known = m_lists.find(view);
+    auto recolour = [&](QWidget *widget) {
+        auto known = m_lists.find(widget);
         // A palette that is not the one this gave is the library's (the template may have
         // set another since).
         if (known == m_lists.end())
-            known = m_lists.insert(view, {view->palette(), {}});
-        else if (view->palette() != known->scheme)
-            known->library = view->palette();
+            known = m_lists.insert(widget, {widget->palette(), {}});
+        else if (widget->palette() != known->scheme)
+            known->library = widget->palette();
         if (m_scheme == ReadingScheme::Library) {
-            view->setPalette(known->library);
+            widget->setPalette(known->library);
             known->scheme = known->library;
-            continue;
+            return;
         }
         QPalette p = known->library;
         for (const auto role : {QPalette::Base, QPalette::Window, QPalette::AlternateBase})
@@ -185,8 +185,15 @@ void ReadingSchemes::applyToLists()
             p.setColor(role, colours.text);
         p.setColor(QPalette::Highlight, readableOn(QColor(0x3D, 0x7E, 0xC6), colours.ground, 3));
         p.setColor(QPalette::HighlightedText, Qt::white);
-        view->setPalette(p);
+        widget->setPalette(p);
         known->scheme = p;
+    };
+    for (QAbstractItemView *view : side->findChildren<QAbstractItemView *>()) {
+        recolour(view);
+        // The template gives the tree's viewport a ground of its own, which the view's
+        // palette does not reach: without this the dark scheme's light text stands on
+        // the template's white.
+        recolour(view->viewport());
     }
 }
 

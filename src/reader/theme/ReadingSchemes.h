@@ -19,6 +19,7 @@ class QComboBox;
 class QSettings;
 class QTextEdit;
 class QAbstractItemView;
+class QWidget;
 
 namespace vd::reader {
 class PageDisplay;
@@ -57,13 +58,13 @@ private:
     ReadingScheme m_panesScheme = ReadingScheme::Library; // what the panes show now
     bool m_applying = false;
     bool m_pending = false;
-    // The lists' own palettes, and the ones this gave them.
+    // The lists' (and their viewports') own palettes, and the ones this gave them.
     struct Palettes
     {
         QPalette library;
         QPalette scheme;
     };
-    QHash<QAbstractItemView *, Palettes> m_lists;
+    QHash<QWidget *, Palettes> m_lists;
     QComboBox *cboReadingScheme = nullptr;
 };
 

@@ -113,6 +113,40 @@ private Q_SLOTS:
         QCOMPARE(tabs.currentIndex(), 6);
         QVERIFY(list->child(6)->state().selected);
     }
+
+    // Whichever tab is open, every other tab shows its caption where it lies: the open tab
+    // paints nothing over the row below it (a style's open tab reaches down to join its
+    // page, which in a bar of one row is the page itself).
+    void openTabLeavesTheOtherTabsPainted()
+    {
+        vd::controls::WrappingTabWidget tabs;
+        tabs.setLayoutDirection(Qt::RightToLeft);
+        for (const char *caption :
+             {"فهرست مطالب", "فهرست موضوعی", "جستجو", "علاقه‌مندی‌ها",
+              "برگزیده‌ها", "یادداشت‌ها", "امکانات"})
+            tabs.addTab(new QWidget, QString::fromUtf8(caption));
+        tabs.resize(220, 300);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        vd::controls::WrappingTabBar *bar = tabs.wrappingTabBar();
+        QVERIFY(bar->rowCount() > 2);
+        // Ink: pixels as dark as a caption's letters, inside a tab's rectangle.
+        auto ink = [](const QImage &picture, const QRect &rect) {
+            int n = 0;
+            const QRect inside = rect.adjusted(3, 3, -3, -3);
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    n += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
+            return n;
+        };
+        for (int open = 0; open < bar->count(); ++open) {
+            tabs.setCurrentIndex(open);
+            const QImage picture = bar->grab().toImage();
+            for (int i = 0; i < bar->count(); ++i)
+                QVERIFY2(ink(picture, bar->wrappedTabRect(i)) > 20,
+                         qPrintable(QStringLiteral("tab %1 with tab %2 open").arg(i).arg(open)));
+        }
+    }
 };
 
 VD_TEST_MAIN(TestFit)

@@ -18,7 +18,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextLayout>
 #include <QTreeWidget>
+#include <QtMath>
 
 using namespace vd::reader::shelf;
 
@@ -419,10 +421,19 @@ private slots:
         QVERIFY(shelf.starter().processes().isEmpty());
     }
 
-    // In a Persian desktop the shelf reads right to left: its first button stands right.
+    // In a Persian desktop the shelf reads right to left: its first button stands right;
+    // every line of an entry stands whole in its row.
     void persianDesktop()
     {
+        // A library read before in a folder with a long name: its line of details is
+        // nearly as wide as the list.
+        const QString far =
+            path(QStringLiteral("home/Documents/Libraries of the family/Gardening/library"));
+        QVERIFY(vd::files::copyFolder(m_read->path(), far));
+        const Page page = homePage(far);
         RecentLibraries recent;
+        recent.noteOpened(far);
+        recent.notePage(far, page.code, page.title);
         ShelfOptions options;
         options.sources.recent = &recent;
         options.readerProgram = vd::test::readerProgram();
@@ -436,6 +447,29 @@ private slots:
         QCOMPARE(open->text(), QStringLiteral("باز کردن"));
         QVERIFY(open->mapTo(&shelf, QPoint()).x() > folder->mapTo(&shelf, QPoint()).x());
         QVERIFY(!shelf.list()->item(0)->text().isEmpty());
+
+        // The one read before has three lines: its name, where it is, "continue at".
+        // Each row holds its lines as the fonts that draw the Persian letters lay them
+        // out, and a margin around them.
+        QListWidgetItem *read = shelf.list()->item(rowOf(shelf, far));
+        QVERIFY(read->text().endsWith(QStringLiteral("ادامه از «%1»").arg(page.title)));
+        for (int row = 0; row < shelf.list()->count(); ++row) {
+            QListWidgetItem *item = shelf.list()->item(row);
+            int needed = 0;
+            for (const QString &line : item->text().split(QLatin1Char('\n'))) {
+                QTextLayout layout(line, shelf.list()->font());
+                layout.beginLayout();
+                const QTextLine shaped = layout.createLine();
+                layout.endLayout();
+                needed += qCeil(shaped.height());
+            }
+            QVERIFY2(shelf.list()->visualItemRect(item).height() >=
+                         needed + 2 * TfrmShelf::kEntryMargin,
+                     qPrintable(item->text()));
+        }
+        // The folder reads left to right inside the Persian line.
+        QVERIFY(
+            read->text().contains(QChar(0x2066) + QDir::toNativeSeparators(far) + QChar(0x2069)));
     }
 };
 

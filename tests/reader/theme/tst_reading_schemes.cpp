@@ -214,10 +214,15 @@ private slots:
             const double c = paintedContrast(pane, at, length);
             QVERIFY2(c >= kReadableContrast, qPrintable(QStringLiteral("%1: %2").arg(what).arg(c)));
         }
-        // The tree reads on the dark ground too.
+        // The tree reads on the dark ground too: its text colour, and the ground it is
+        // painted on below its last row.
         const QPalette tree = r->w->sidePanel().MainTree->palette();
         QVERIFY(contrastRatio(tree.color(QPalette::Text), tree.color(QPalette::Base)) >=
                 kReadableContrast);
+        QWidget *treeView = r->w->sidePanel().MainTree->viewport();
+        QTRY_VERIFY(contrastRatio(tree.color(QPalette::Text), treeView->grab().toImage().pixelColor(
+                                                                  3, treeView->height() - 3)) >=
+                    kReadableContrast);
 
         // Kept for the next start.
         QSettings file(m_settings.filePath(QStringLiteral("user/VellaDexRead.ini")),

@@ -19,9 +19,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace vd::reader::shelf {
 
@@ -72,7 +74,12 @@ TfrmShelf::TfrmShelf(ShelfOptions options, RecentLibraries &recent, QWidget *par
     ListLibraries = new QListWidget(this);
     ListLibraries->setObjectName(QStringLiteral("ListLibraries"));
     ListLibraries->setIconSize(QSize(48, 48));
-    ListLibraries->setWordWrap(true);
+    // Each line of an entry on a line of its own, a line too long for the list elided in
+    // its middle (the whole text is the row's tooltip), and each row as high as its lines
+    // are laid out (entrySize): a list that wraps its rows measured them at one width and
+    // painted them at another, which cut the last line ("continue at") off.
+    ListLibraries->setWordWrap(false);
+    ListLibraries->setTextElideMode(Qt::ElideMiddle);
     ListLibraries->setAccessibleName(t.windowTitle);
     lblEmpty = new QLabel(t.empty, this);
     lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
@@ -248,7 +255,10 @@ QString TfrmShelf::describeLine(const ShelfEntry &entry) const
         break;
     }
     QStringList lines{entry.name};
-    QString details = kind + QStringLiteral(" \u2014 ") + QDir::toNativeSeparators(entry.folder);
+    // The folder isolated left to right: in a Persian line its slashes would otherwise
+    // move to the wrong ends ("tmp/books/" for "/tmp/books").
+    QString details = kind + QStringLiteral(" \u2014 ") + QChar(0x2066) +
+                      QDir::toNativeSeparators(entry.folder) + QChar(0x2069);
     if (!entry.languages.isEmpty())
         details += QStringLiteral(" \u2014 ") +
                    t.languages.arg(entry.languages.join(t.rightToLeft ? QStringLiteral("، ")
@@ -269,6 +279,8 @@ void TfrmShelf::showEntries()
     for (int i = 0; i < m_entries.size(); ++i) {
         const ShelfEntry &entry = m_entries.at(i);
         auto *item = new QListWidgetItem(describeLine(entry), ListLibraries);
+        item->setToolTip(item->text());
+        item->setSizeHint(entrySize(item->text()));
         QIcon icon(entry.iconFile);
         if (entry.iconFile.isEmpty() || icon.isNull())
             icon = windowIcon();
@@ -281,6 +293,25 @@ void TfrmShelf::showEntries()
     ListLibraries->setVisible(!m_entries.isEmpty());
     lblEmpty->setVisible(m_entries.isEmpty());
     ListLibrariesSelectionChanged();
+}
+
+QSize TfrmShelf::entrySize(const QString &text) const
+{
+    // Laid out as painted: each line in the height of the fonts that draw its letters.
+    int width = 0, height = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(line, ListLibraries->font());
+        layout.beginLayout();
+        QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        if (!shaped.isValid())
+            continue;
+        width = qMax(width, qCeil(shaped.naturalTextWidth()));
+        height += qCeil(shaped.height());
+    }
+    const QSize icon = ListLibraries->iconSize();
+    return {width + icon.width() + 4 * kEntryMargin,
+            qMax(height, icon.height()) + 2 * kEntryMargin};
 }
 
 int TfrmShelf::currentRow() const

@@ -45,6 +45,9 @@ public:
     explicit TfrmShelf(ShelfOptions options, RecentLibraries &recent, QWidget *parent = nullptr);
     ~TfrmShelf() override;
 
+    // Room around an entry's lines in its row.
+    static constexpr int kEntryMargin = 4;
+
     const QList<ShelfEntry> &entries() const { return m_entries; }
     ReaderStarter &starter() { return m_starter; }
     QListWidget *list() const { return ListLibraries; }
@@ -95,6 +98,8 @@ private:
     void say(const QString &text);
     bool start(const LaunchCommand &command, const QString &label);
     QString describeLine(const ShelfEntry &entry) const;
+    // A row of the list: its lines as laid out, beside the icon, with a margin around.
+    QSize entrySize(const QString &text) const;
     QString sourcesStamp() const;
     int currentRow() const;
 
