@@ -53,11 +53,13 @@ ReadingSchemes::ReadingSchemes(TfrmTree &window, PageDisplay &display,
         row->setObjectName(QStringLiteral("PanelReadingScheme"));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QLabel(persian ? QStringLiteral("رنگ صفحه (Ctrl+Shift+B)")
-                                         : QStringLiteral("Page colours (Ctrl+Shift+B)"),
-                                 row);
+        // Short like the tab's other captions, so that label and list fit the side panel;
+        // the key is in the tooltip.
+        auto *label = new QLabel(
+            persian ? QStringLiteral("رنگ صفحه:") : QStringLiteral("Page colours:"), row);
         label->setObjectName(QStringLiteral("lblReadingScheme"));
         label->setAccessibleName(label->text());
+        const QString keyHint = QStringLiteral("Ctrl+Shift+B");
         cboReadingScheme = new QComboBox(row);
         cboReadingScheme->setObjectName(QStringLiteral("cboReadingScheme"));
         cboReadingScheme->addItems(
@@ -75,6 +77,8 @@ ReadingSchemes::ReadingSchemes(TfrmTree &window, PageDisplay &display,
                                  "or dark");
         label->setAccessibleDescription(description);
         cboReadingScheme->setAccessibleDescription(description);
+        label->setToolTip(description + QStringLiteral(" (") + keyHint + u')');
+        cboReadingScheme->setToolTip(label->toolTip());
         label->setBuddy(cboReadingScheme);
         cboReadingScheme->setCurrentIndex(int(m_scheme));
         layout->addWidget(label);
