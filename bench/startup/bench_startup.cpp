@@ -24,7 +24,9 @@
 //   bench_startup --phases [demo folder] [runs]
 //                 where the reader's time goes: the start-up made step by step in a fresh
 //                 process (as the program's main does it), medians of the runs, with the
-//                 slowest events between show() and the first frame
+//                 slowest events between show() and the first frame; then, to the complete
+//                 window, when the last movie had its player view, its player page ready
+//                 and its movie opened, and the slowest events after the first frame
 //   bench_startup --in-process [demo folder] [runs]
 //                 the earlier form of this benchmark, kept so that its figure can be
 //                 compared across versions: in one process, the reader's window made,
@@ -32,6 +34,7 @@
 //                 (the web engine already running after the first time); likewise the
 //                 plain window in a process of its own
 
+#include "controls/flash/TShockwaveFlashEx.h"
 #include "platform/db/Sqlite.h"
 #include "platform/files/CopyFolder.h"
 #include "platform/ui/FirstFrame.h"
@@ -46,11 +49,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -363,6 +368,60 @@ public:
     }
 };
 
+// When each movie control of a window had its player view, its page ready and its movie
+// opened; read by a timer of 1 ms, so a few tenths of a millisecond late at most.
+class MovieMilestones : public QObject
+{
+public:
+    explicit MovieMilestones(QWidget &window)
+    {
+        for (auto *movie : window.findChildren<vd::flash::TShockwaveFlashEx *>()) {
+            if (!movie->hasMovie())
+                continue;
+            const int i = int(m_movies.size());
+            m_movies.push_back({movie});
+            connect(movie, &vd::flash::TShockwaveFlashEx::movieOpened, this, [this, i] {
+                if (!m_movies[size_t(i)].opened)
+                    m_movies[size_t(i)].opened = nowNs();
+            });
+        }
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            for (Movie &m : m_movies) {
+                vd::web::MoviePlayer *player = m.control ? m.control->player() : nullptr;
+                if (player && !m.made)
+                    m.made = nowNs();
+                if (player && player->isPageReady() && !m.ready)
+                    m.ready = nowNs();
+            }
+        });
+        m_poll.start(1);
+    }
+    int count() const { return int(m_movies.size()); }
+    qint64 lastPlayerMade() const { return last(&Movie::made); }
+    qint64 lastPageReady() const { return last(&Movie::ready); }
+    qint64 lastOpened() const { return last(&Movie::opened); }
+
+private:
+    struct Movie
+    {
+        QPointer<vd::flash::TShockwaveFlashEx> control;
+        qint64 made = 0, ready = 0, opened = 0;
+    };
+    // 0 when one of them never got there.
+    qint64 last(qint64 Movie::*field) const
+    {
+        qint64 at = 0;
+        for (const Movie &m : m_movies) {
+            if (m.*field == 0)
+                return 0;
+            at = std::max(at, m.*field);
+        }
+        return at;
+    }
+    std::vector<Movie> m_movies;
+    QTimer m_poll;
+};
+
 const char *const kStepNames[] = {"language items",      "template (SetImages, movies, colours)",
                                   "maximised layout",    "side panel reset",
                                   "tree icons",          "search groups",
@@ -406,7 +465,11 @@ int phasesChild(int argc, char **argv, qint64 startedNs, const QString &side,
         plain = std::make_unique<QMainWindow>();
         auto *view = new QWebEngineView(plain.get());
         mark("QWebEngineView made (the web engine starts)");
-        view->setHtml(QStringLiteral("<html><body></body></html>"));
+        // The page of bench_startup_plain, so that its painting is seen as there.
+        view->setHtml(QStringLiteral(
+            "<!DOCTYPE html><html dir='rtl'><body style='margin:0'>"
+            "<div style='width:40%;height:200px;background:#336699'>"
+            "</div><p>صفحه‌ای ساده برای سنجش</p></body></html>"));
         plain->setCentralWidget(view);
         plain->resize(1024, 700);
         mark("window made");
@@ -414,6 +477,9 @@ int phasesChild(int argc, char **argv, qint64 startedNs, const QString &side,
     }
     if (!ok)
         return 1;
+    // The reader's movies after the first frame: when the last one had its player view,
+    // its player page ready, and the movie opened (its header read by the player).
+    MovieMilestones movies(*window);
     vd::ui::reportFirstFrame(window, report, [] { QCoreApplication::quit(); });
     app.tracing = true;
     window->show();
@@ -424,16 +490,35 @@ int phasesChild(int argc, char **argv, qint64 startedNs, const QString &side,
     if (!frame || frame->webViews < 1)
         return 1;
     marks.emplace_back(QStringLiteral("first frame"), frame->exposedNs);
+    if (movies.count() > 0) {
+        marks.emplace_back(QStringLiteral("every movie's player view made (after the engine)"),
+                           movies.lastPlayerMade());
+        marks.emplace_back(QStringLiteral("every movie's player page ready"),
+                           movies.lastPageReady());
+        marks.emplace_back(QStringLiteral("every movie opened by the player"), movies.lastOpened());
+    }
+    marks.emplace_back(QStringLiteral("every web view painted (the complete window)"),
+                       frame->paintedNs);
     for (const auto &[name, ns] : marks)
-        std::printf("%s\t%.3f\n", qPrintable(name), double(ns - startedNs) / 1e6);
+        std::printf("%s\t%.3f\n", qPrintable(name), ns ? double(ns - startedNs) / 1e6 : -1.0);
     for (const auto &[step, ns] : begin)
         if (end.count(step) && step < int(std::size(kStepNames)))
             std::printf("  step: %s\t%.3f\n", kStepNames[step], double(end[step] - ns) / 1e6);
-    // Only what ran before the first frame was read.
-    std::erase_if(app.slow, [&frame](const auto &s) { return s.startNs >= frame->exposedNs; });
     std::sort(app.slow.begin(), app.slow.end(), [](auto &a, auto &b) { return a.ms > b.ms; });
-    for (size_t i = 0; i < std::min<size_t>(app.slow.size(), 8); ++i)
-        std::printf("  slow: %s\t%.3f\n", qPrintable(app.slow[i].what), app.slow[i].ms);
+    // What held the interface thread before the first frame, then until the complete window.
+    for (const bool before : {true, false}) {
+        int shown = 0;
+        for (const auto &slow : app.slow) {
+            const bool isBefore = slow.startNs < frame->exposedNs;
+            if (isBefore != before ||
+                (!before && frame->paintedNs && slow.startNs >= frame->paintedNs))
+                continue;
+            std::printf("  slow%s: %s\t%.3f\n", before ? "" : " after the first frame",
+                        qPrintable(slow.what), slow.ms);
+            if (++shown == 8)
+                break;
+        }
+    }
     frmTree.reset();
     plain.reset();
     return 0;

@@ -105,14 +105,31 @@ protected:
     }
 
 private:
-    // Whether the visible web views all show more than one colour, sampled on a grid:
-    // what the page or movie drew, not the blank ground a view shows before it.
+    // Whether a widget of the window is on its way to the screen: neither it nor a widget
+    // above it was hidden on purpose, and it lies in no other window that is not shown. A
+    // child made after its parent was shown is hidden until its layout shows it, which is
+    // not the same.
+    bool meantToShow(const QWidget *w) const
+    {
+        for (; w && w != m_window; w = w->parentWidget()) {
+            if (w->isWindow())
+                return w->isVisible();
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the web views meant to be on screen all show more than one colour, sampled
+    // on a grid: what the page or movie drew, not the blank ground a view shows before it.
+    // A view not yet shown or sized by its layout has painted nothing either.
     bool everyViewPainted()
     {
         for (QWidget *w : m_window->findChildren<QWidget *>()) {
-            if (!w->inherits("QWebEngineView") || !w->isVisible() || w->width() < 2 ||
-                w->height() < 2)
+            if (!w->inherits("QWebEngineView") || !meantToShow(w))
                 continue;
+            if (!w->isVisible() || w->width() < 2 || w->height() < 2)
+                return false;
             const QImage image = w->grab().toImage();
             const int step = std::max(1, std::min(image.width(), image.height()) / 32);
             const QRgb first = image.pixel(0, 0);

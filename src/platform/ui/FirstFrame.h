@@ -18,9 +18,10 @@ void runAfterFirstFrame(QWidget *window, QObject *context, std::function<void()>
 // For the start-up benchmark: when `file` is not empty, `window`'s first frame is
 // reported to it. At the first exposure of the window, once that exposure has been
 // handled (the window painted), the monotonic clock is read; once the window holds a web
-// view (or after ten seconds without one), and then every web view on screen has painted
-// (its pixels show more than one colour; or after twenty seconds more), the file is
-// written in one piece:
+// view (or after ten seconds without one), and then every web view meant for the screen
+// has painted (it is shown and sized and its pixels show more than one colour; a view
+// that its layout has yet to show or size has not painted; views hidden on purpose do not
+// count; or after twenty seconds more), the file is written in one piece:
 //   exposed <nanoseconds of the monotonic clock>
 //   painted <nanoseconds of the monotonic clock when every web view had painted; 0 never>
 //   size <width> <height>

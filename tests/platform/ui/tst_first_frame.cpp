@@ -128,6 +128,79 @@ private slots:
         QVERIFY(painted > viewAdded);
     }
 
+    // A view that is on its way to the screen but not there yet has painted nothing: one
+    // made after its window was shown, which its layout shows later, and one shown but not
+    // sized yet. The report waits until the view is shown and sized and its page is drawn.
+    void reportWaitsForAViewNotOnScreenYet_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("made after the window was shown") << false << QSize(320, 240);
+        QTest::newRow("shown, not sized yet") << true << QSize(0, 0);
+    }
+
+    void reportWaitsForAViewNotOnScreenYet()
+    {
+        QFETCH(bool, shown);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("frame"));
+        QWidget window;
+        window.resize(320, 240);
+        bool done = false;
+        reportFirstFrame(&window, file, [&] { done = true; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *view = new QWebEngineView(&window);
+        view->resize(size);
+        if (shown)
+            view->show();
+        bool loaded = false;
+        connect(view, &QWebEngineView::loadFinished, this, [&] { loaded = true; });
+        view->setHtml(QStringLiteral("<html><body style='margin:0'><div style='width:50%;"
+                                     "height:100%;background:#c00000'></div></body></html>"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
+        // Many rounds of the report's polling have passed once these timers ran.
+        int rounds = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] { ++rounds; });
+        poll.start(20);
+        QTRY_VERIFY(rounds >= 10);
+        QVERIFY(!done);
+        QVERIFY(!QFile::exists(file));
+        const qint64 onScreen = nowNs();
+        view->resize(320, 240);
+        view->show();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        const auto report = readReport(file);
+        QCOMPARE(report.value("webviews"), QList<QByteArray>{"1"});
+        QVERIFY(report.value("painted").value(0).toLongLong() > onScreen);
+    }
+
+    // A view hidden on purpose (a page movie not in use) holds nothing up.
+    void reportSkipsAHiddenView()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("frame"));
+        QWidget window;
+        window.resize(320, 240);
+        auto *hidden = new QWebEngineView(&window);
+        hidden->hide();
+        bool done = false;
+        reportFirstFrame(&window, file, [&] { done = true; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *view = new QWebEngineView(&window);
+        view->resize(320, 240);
+        view->show();
+        view->setHtml(QStringLiteral("<html><body style='margin:0'><div style='width:50%;"
+                                     "height:100%;background:#c00000'></div></body></html>"));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        const auto report = readReport(file);
+        QCOMPARE(report.value("webviews"), QList<QByteArray>{"2"});
+        QVERIFY(report.value("painted").value(0).toLongLong() > 0);
+    }
+
     void noFileNoReport()
     {
         QWidget window;
