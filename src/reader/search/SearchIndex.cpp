@@ -395,6 +395,19 @@ QString ensureSearchIndex(const QString &bookPath, const QString &folder,
     return buildSearchIndex(bookPath, path, progress, nullptr, digest) ? path : QString();
 }
 
+QString readySearchIndex(const QString &bookPath, const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString path = indexPathFor(folder, bookPath);
+    const QString key = bookKeyOf(bookPath);
+    if (checkSearchIndex(path, key) != IndexState::Ready)
+        return QString();
+    return checkSearchIndex(path, key, false, db::sourceDigest(bookPath)) == IndexState::Ready
+               ? path
+               : QString();
+}
+
 void removeStaleIndexParts(const QString &folder)
 {
     const QDateTime now = QDateTime::currentDateTime();

@@ -56,6 +56,12 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
 QString ensureSearchIndex(const QString &bookPath, const QString &folder,
                           const BuildProgress &progress = {});
 
+// The path of a ready index of the book in `folder`, made from the book as its whole file
+// is now; empty when there is none (missing, stale, damaged, or `folder` empty). Builds
+// nothing: the digest of the book is read only when the index's cheap checks pass.
+// Throws vd::db::DbError when the book cannot be read.
+QString readySearchIndex(const QString &bookPath, const QString &folder);
+
 // Removes the part files in `folder` that no build is writing any more: their program
 // has ended, or they have not been written to for an hour.
 void removeStaleIndexParts(const QString &folder);

@@ -47,10 +47,43 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.lines, QStringList{QStringLiteral(
                               "0000000007\t2\tکتاب اول\tسفر\t... سفر ...\t2\tعنوان")});
-        // The index was built in the user's cache folder.
-        QVERIFY(QDir(m_cache.path() + QStringLiteral("/VellaDex/search"))
-                    .entryList(QDir::Files)
-                    .size() == 1);
+    }
+
+    // A missing index is not waited for: the plain statements answer and nothing is
+    // built. --build-index builds it, and the searches after it use it (an index that
+    // then fails a search says so, which only an index in use can).
+    void missingIndexIsNotWaitedFor()
+    {
+        QTemporaryDir cache;
+        const QDir folder(cache.path() + QStringLiteral("/VellaDex/search"));
+        const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
+                                    QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
+                                    QStringLiteral("--lang"),  QStringLiteral("99")};
+        const Run first = run(arguments, cache.path());
+        QCOMPARE(first.status, 0);
+        QVERIFY(!first.lines.isEmpty());
+        QVERIFY2(!first.errors.contains(QLatin1String("building")), qPrintable(first.errors));
+        QCOMPARE(folder.entryList(QDir::Files), QStringList());
+
+        const Run built =
+            run(arguments + QStringList{QStringLiteral("--build-index")}, cache.path());
+        QCOMPARE(built.status, 0);
+        QVERIFY(built.errors.contains(QLatin1String("building the search index")));
+        QCOMPARE(built.lines, first.lines);
+        const QStringList files = folder.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+
+        const Run indexed = run(arguments, cache.path());
+        QCOMPARE(indexed.status, 0);
+        QVERIFY(!indexed.errors.contains(QLatin1String("building")));
+        QCOMPARE(indexed.lines, first.lines);
+        vd::db::Database::open(folder.filePath(files.first()), vd::db::Database::Mode::ReadWrite)
+            .execute(QStringLiteral("DROP TABLE PageName_data"));
+        const Run failing = run(arguments, cache.path());
+        QCOMPARE(failing.status, 0);
+        QVERIFY2(failing.errors.contains(QLatin1String("search index failed")),
+                 qPrintable(failing.errors));
+        QCOMPARE(failing.lines, first.lines);
     }
 
     void defaultEngineAndLanguageFromTheLibrary()
@@ -81,7 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, options);
         const QStringList base{m_fixture.dir.path(), QStringLiteral("سفر")};
-        Run indexed = run(base + options);
+        Run indexed = run(base + options + QStringList{QStringLiteral("--build-index")});
         Run plain = run(base + options + QStringList{QStringLiteral("--plain")});
         QCOMPARE(indexed.status, 0);
         QCOMPARE(plain.status, 0);
@@ -106,6 +139,10 @@ private Q_SLOTS:
         QTest::newRow("bad kinds") << QStringList{m_fixture.dir.path(), QStringLiteral("x"),
                                                   QStringLiteral("--kinds"), QStringLiteral("1,4")}
                                    << 2;
+        QTest::newRow("plain and build")
+            << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--plain"),
+                           QStringLiteral("--build-index")}
+            << 2;
         QTest::newRow("missing value")
             << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--lang")}
             << 2;
@@ -161,7 +198,8 @@ private Q_SLOTS:
         const QString cache = notAFolder + cacheBelowFile;
         const QString temp = tempUsable ? other.filePath(QStringLiteral("tmp")) : notAFolder;
         QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("tmp"))));
-        for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--plain")}}) {
+        for (const QStringList &extra : {QStringList{QStringLiteral("--build-index")},
+                                         QStringList{QStringLiteral("--plain")}}) {
             Run cacheless = run(arguments + extra, cache, temp);
             QCOMPARE(cacheless.status, 0);
             QCOMPARE(cacheless.errors.count(QLatin1String("the next start")), 1);
@@ -192,7 +230,8 @@ private Q_SLOTS:
         const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
                                     QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
                                     QStringLiteral("--lang"),  QStringLiteral("99")};
-        const Run first = run(arguments, cache.path());
+        const Run first =
+            run(arguments + QStringList{QStringLiteral("--build-index")}, cache.path());
         QCOMPARE(first.status, 0);
         const QDir folder(cache.path() + QStringLiteral("/VellaDex/search"));
         const QStringList files = folder.entryList(QDir::Files);
@@ -212,8 +251,12 @@ private Q_SLOTS:
         const Run again = run(arguments, cache.path());
         QCOMPARE(again.status, 0);
         QVERIFY(!again.errors.contains(QLatin1String("failed")));
-        QVERIFY(again.errors.contains(QLatin1String("building the search index")));
         QCOMPARE(again.lines, first.lines);
+        const Run rebuilt =
+            run(arguments + QStringList{QStringLiteral("--build-index")}, cache.path());
+        QCOMPARE(rebuilt.status, 0);
+        QVERIFY(rebuilt.errors.contains(QLatin1String("building the search index")));
+        QCOMPARE(rebuilt.lines, first.lines);
     }
 
     void wrongPasswordIsRefused()
