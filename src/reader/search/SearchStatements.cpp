@@ -321,22 +321,24 @@ QString patternLiteral(SearchMode mode, const QString &folded)
 }
 
 // The full-text statement. Without `phrase` every text condition is the padded LIKE;
-// with it the matching pages come from the phrase tables of the index, which hold each
+// with it the candidate pages come from the phrase tables of the index, which hold each
 // field padded, folded and in ASCII lower case: a page holds the phrase exactly when the
-// field's LIKE "%" + literal + "%" holds, so the rows are the same.
+// field's LIKE "%" + literal + "%" holds, so the rows are the same; the text condition
+// still tests each candidate.
 SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &scope,
                                const QString &phrase, Folding folding)
 {
     Binder binder;
     const bool indexed = !phrase.isEmpty();
-    const auto test = indexed ? std::function<QString(const QString &)>()
-                              : fieldTest(options.mode, trimmedText(options), folding, binder);
+    const auto test = fieldTest(options.mode, trimmedText(options), folding, binder);
     const QString query = indexed ? binder.add(phrase) : QString();
     const bool allLanguages = options.language == 99;
     const QString language = allLanguages ? QString() : binder.add(options.language);
-    const QString matches = indexed
-                                ? QStringLiteral("BookTree.rowid IN PageHits")
-                                : textCondition(QStringLiteral("BookTree"), options.kinds, test);
+    // The index only narrows the pages to test: the text condition decides every row, so
+    // an index that does not fit the book can leave rows out but never add one.
+    const QString condition = textCondition(QStringLiteral("BookTree"), options.kinds, test);
+    const QString matches =
+        indexed ? QStringLiteral("BookTree.rowid IN PageHits AND ") + condition : condition;
     const QString constants = QStringLiteral(" '......' AS ShortDsc, 1 AS CountSrch,"
                                              " 'عنوان' AS kind");
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 using namespace vd::reader::search;
 
@@ -271,6 +272,38 @@ private Q_SLOTS:
         cancel = false;
         QVERIFY(buildSearchIndex(book, path, {}, &cancel));
         QCOMPARE(checkSearchIndex(path, bookKeyOf(book), true), IndexState::Ready);
+    }
+
+    // The index only narrows the pages to test: an index that names pages which do not
+    // hold the word (one that does not fit the book) adds no row.
+    void indexNeverAddsARow()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        const QString path = ensureSearchIndex(fixture.bookPath(), cache.path());
+        QVERIFY(!path.isEmpty());
+        {
+            // Every page's title "holds" the word, says the index.
+            const vd::db::Database index =
+                vd::db::Database::open(path, vd::db::Database::Mode::ReadWrite);
+            const vd::db::Database book = openSearchConnection(fixture.bookPath(), QString());
+            vd::db::Statement rows = book.prepare(QStringLiteral("SELECT rowid FROM BookTree"));
+            while (rows.next())
+                index.execute(QStringLiteral("INSERT INTO PageName (rowid, t) VALUES (%1, ' سفر ')")
+                                  .arg(rows.integer(0)));
+        }
+        const vd::db::Database db = openSearchConnection(fixture.bookPath(), path);
+        const vd::db::Database plainDb = openSearchConnection(fixture.bookPath(), QString());
+        const SearchOptions options{
+            QStringLiteral("سفر"), SearchMode::Exact, {true, false, false}, 99};
+        const SearchPlan plan = SearchWithoutShakhes(options, {}, true);
+        QVERIFY(plan.indexed);
+        ResultRows indexed = runPlan(db, plan);
+        ResultRows plain = runPlan(plainDb, SearchWithoutShakhes(options, {}));
+        std::sort(indexed.begin(), indexed.end());
+        std::sort(plain.begin(), plain.end());
+        QVERIFY(!plain.empty());
+        QCOMPARE(indexed, plain);
     }
 
     void failingIndexFallsBackToPlain()
