@@ -7,6 +7,7 @@
 #include "reader/search/SearchStatements.h"
 
 #include <sqlite3.h>
+#include <xxhash.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -395,8 +396,113 @@ QString ensureSearchIndex(const QString &bookPath, const QString &folder,
     return buildSearchIndex(bookPath, path, progress, nullptr, digest) ? path : QString();
 }
 
+QString shippedIndexPathFor(const QString &bookPath)
+{
+    const QFileInfo info(bookPath);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+           QStringLiteral(".vdx");
+}
+
+QByteArray indexContentDigest(const db::Database &index)
+{
+    XXH3_state_t *state = XXH3_createState();
+    if (!state)
+        throw db::DbError(QStringLiteral("search index: out of memory"));
+    struct Free
+    {
+        XXH3_state_t *s;
+        ~Free() { XXH3_freeState(s); }
+    } freeState{state};
+    XXH3_128bits_reset(state);
+    QStringList tables;
+    {
+        db::Statement list = index.prepare(
+            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> 'Meta'"
+                           " AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
+        while (list.next())
+            tables << list.rawText(u"name");
+    }
+    for (const QString &table : tables) {
+        const QByteArray name = table.toUtf8();
+        XXH3_128bits_update(state, name.constData(), size_t(name.size()) + 1);
+        RawStatement rows(index.handle(),
+                          QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8().constData());
+        sqlite3_stmt *r = rows.get();
+        while (rows.step()) {
+            const int columns = sqlite3_column_count(r);
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char type = static_cast<unsigned char>(sqlite3_column_type(r, c));
+                XXH3_128bits_update(state, &type, 1);
+                if (type == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(r, c);
+                    XXH3_128bits_update(state, &v, sizeof v);
+                } else if (type != SQLITE_NULL) {
+                    const void *bytes =
+                        type == SQLITE_BLOB ? sqlite3_column_blob(r, c) : sqlite3_column_text(r, c);
+                    const int size = sqlite3_column_bytes(r, c);
+                    XXH3_128bits_update(state, &size, sizeof size);
+                    if (bytes && size > 0)
+                        XXH3_128bits_update(state, bytes, size_t(size));
+                }
+            }
+        }
+    }
+    const XXH128_hash_t hash = XXH3_128bits_digest(state);
+    return QByteArray::number(qulonglong(hash.high64), 16).rightJustified(16, '0') +
+           QByteArray::number(qulonglong(hash.low64), 16).rightJustified(16, '0');
+}
+
+void buildShippedSearchIndex(const QString &bookPath, const QString &indexPath)
+{
+    const QByteArray whole = db::sourceDigest(bookPath, db::CarriedDigest::Never);
+    QFile::remove(indexPath);
+    if (!buildSearchIndex(bookPath, indexPath, {}, nullptr, whole))
+        throw db::DbError(QStringLiteral("the search index of %1 was not built").arg(bookPath));
+    db::Database index = db::Database::open(indexPath, db::Database::Mode::ReadWrite);
+    db::Transaction tx(index);
+    db::Statement meta =
+        index.prepare(QStringLiteral("INSERT INTO Meta (Key, Value) VALUES (?1, ?2)"));
+    if (const QByteArray edition = db::carriedEditionDigest(bookPath); !edition.isEmpty())
+        meta.bind(1, QStringLiteral("edition"))
+            .bind(2, QStringLiteral("edition:") + QString::fromLatin1(edition))
+            .exec();
+    meta.bind(1, QStringLiteral("content"))
+        .bind(2, QString::fromLatin1(indexContentDigest(index)))
+        .exec();
+    tx.commit();
+}
+
+IndexState checkShippedSearchIndex(const QString &indexPath, const QByteArray &bookDigest)
+{
+    if (!QFileInfo(indexPath).isFile())
+        return IndexState::Missing;
+    try {
+        db::Database index = db::Database::openImmutable(indexPath);
+        if (!index.hasTable(QStringLiteral("Meta")))
+            return IndexState::Damaged;
+        if (readMeta(index, QStringLiteral("format")) != QString::number(kFormat))
+            return IndexState::Stale;
+        const QString digest = QString::fromLatin1(bookDigest);
+        if (bookDigest.isEmpty() || (readMeta(index, QStringLiteral("digest")) != digest &&
+                                     readMeta(index, QStringLiteral("edition")) != digest))
+            return IndexState::Stale;
+        if (readMeta(index, QStringLiteral("complete")) != QLatin1String("1"))
+            return IndexState::Damaged;
+        const QString content = readMeta(index, QStringLiteral("content"));
+        if (content.isEmpty() || indexContentDigest(index) != content.toLatin1())
+            return IndexState::Damaged;
+        return IndexState::Ready;
+    } catch (const db::DbError &) {
+        return IndexState::Damaged;
+    }
+}
+
 QString readySearchIndex(const QString &bookPath, const QString &folder)
 {
+    const QString shipped = shippedIndexPathFor(bookPath);
+    if (QFileInfo(shipped).isFile() &&
+        checkShippedSearchIndex(shipped, db::sourceDigest(bookPath)) == IndexState::Ready)
+        return shipped;
     if (folder.isEmpty())
         return QString();
     const QString path = indexPathFor(folder, bookPath);
