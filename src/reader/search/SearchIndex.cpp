@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -33,7 +34,7 @@ namespace vd::reader::search {
 namespace {
 
 // Raised whenever the layout of the index changes, so older files are rebuilt.
-constexpr int kFormat = 4;
+constexpr int kFormat = 5;
 // A page costs about as much to index as this many terms.
 constexpr qint64 kPageWeight = 40;
 
@@ -115,8 +116,11 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
     RawStatement addWord(out,
                          "INSERT INTO ShakhesWord (WordId, Name, FoldKey) VALUES (?1, ?2, ?3)");
     RawStatement addTrigrams(out, "INSERT INTO ShakhesWordTri (rowid, t) VALUES (?1, ?2)");
-    RawStatement addPosting(out, "INSERT INTO ShakhesPosting (ShakhesRow, WordId) VALUES (?1, ?2)");
+    RawStatement addPosting(out, "INSERT INTO ShakhesPosting (WordId, ShakhesRow) VALUES (?1, ?2)");
     QHash<QByteArray, qint64> words;
+    // The rows of each word, in the order read (ascending): written word by word at the
+    // end, so the postings' tree is filled in its own order.
+    std::vector<std::vector<qint64>> postings;
     qint64 rows = 0;
     while (read.step()) {
         sqlite3_stmt *r = read.get();
@@ -141,18 +145,26 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
             sqlite3_bind_text(addTrigrams.get(), 2, folded.constData(), int(folded.size()),
                               SQLITE_STATIC);
             addTrigrams.run();
+            postings.emplace_back();
         } else {
             wordId = *found;
         }
-        sqlite3_bind_int64(addPosting.get(), 1, rowid);
-        sqlite3_bind_int64(addPosting.get(), 2, wordId);
-        addPosting.run();
-        if ((++rows & 1023) == 0 && !progress.add(1024))
+        postings[size_t(wordId - 1)].push_back(rowid);
+        if ((++rows & 1023) == 0 && !progress.add(512))
             return false;
     }
-    index.execute(
-        QStringLiteral("CREATE INDEX ShakhesPostingWord ON ShakhesPosting (WordId, ShakhesRow);"
-                       "CREATE INDEX ShakhesWordKey ON ShakhesWord (FoldKey);"));
+    qint64 written = 0;
+    for (size_t w = 0; w < postings.size(); ++w) {
+        for (qint64 rowid : postings[w]) {
+            sqlite3_bind_int64(addPosting.get(), 1, qint64(w + 1));
+            sqlite3_bind_int64(addPosting.get(), 2, rowid);
+            addPosting.run();
+            if ((++written & 1023) == 0 && !progress.add(512))
+                return false;
+        }
+        std::vector<qint64>().swap(postings[w]);
+    }
+    index.execute(QStringLiteral("CREATE INDEX ShakhesWordKey ON ShakhesWord (FoldKey);"));
     return true;
 }
 
@@ -344,12 +356,17 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
         index.execute(QStringLiteral(
             "CREATE TABLE Meta (Key TEXT PRIMARY KEY, Value TEXT);"
             "CREATE TABLE ShakhesWord (WordId INTEGER PRIMARY KEY, Name TEXT, FoldKey TEXT);"
-            "CREATE TABLE ShakhesPosting (ShakhesRow INTEGER PRIMARY KEY, WordId INTEGER);"
+            // Only what the word conditions ask: the rows of each word.
+            "CREATE TABLE ShakhesPosting (WordId INTEGER, ShakhesRow INTEGER,"
+            " PRIMARY KEY (WordId, ShakhesRow)) WITHOUT ROWID;"
             "CREATE VIRTUAL TABLE ShakhesWordTri USING fts5(t, tokenize='trigram', content='',"
             " detail='none');"));
         for (const char *table : kPageTables)
+            // Which pages hold each three letters, without their positions: the index
+            // only narrows the pages, the statements' own condition decides each.
             index.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(t,"
-                                         " tokenize='trigram case_sensitive 1', content='')")
+                                         " tokenize='trigram case_sensitive 1', content='',"
+                                         " detail='none')")
                               .arg(QLatin1String(table)));
         const qint64 total = countRows(book, QStringLiteral("Shakhes")) +
                              countRows(book, QStringLiteral("BookTree")) * kPageWeight;

@@ -11,12 +11,12 @@ class Database;
 
 namespace vd::reader::search {
 
-// The search index of a book database: trigram tables over the folded page fields and a
-// vocabulary of the distinct Shakhes terms with their rows. It lives in the user's cache
-// folder, one file per book database, and names the book by its size, modification time
-// and header bytes (checked at once) and by the digest of the whole file (checked in the
-// background, and by the tools before they answer); an index of another state of the
-// book is never used.
+// The search index of a book database: trigram tables over the folded page fields (which
+// pages hold each three letters, no positions: the statements still test every page it
+// names) and a vocabulary of the distinct Shakhes terms with their rows. It lives in the user's
+// cache folder, one file per book database, and names the book by its size, modification time and
+// header bytes (checked at once) and by the digest of the whole file (checked in the background,
+// and by the tools before they answer); an index of another state of the book is never used.
 
 // Where index files go: <XDG cache>/VellaDex/search, or this run's own folder when the
 // cache cannot be written; empty when nothing can be written (searches run without an

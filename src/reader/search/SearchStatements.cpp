@@ -286,7 +286,8 @@ std::function<QString(const QString &)> fieldTest(SearchMode mode, const QString
     };
 }
 
-// The pages whose ticked fields (and SearchKey) hold the literal, from the phrase tables.
+// The pages whose ticked fields (and SearchKey) hold every three letters of the literal,
+// from the trigram tables of the index.
 QString pageHits(const SearchKinds &kinds, const QString &query)
 {
     const QString schema = QLatin1String(kIndexSchema);
@@ -320,18 +321,18 @@ QString patternLiteral(SearchMode mode, const QString &folded)
     return folded;
 }
 
-// The full-text statement. Without `phrase` every text condition is the padded LIKE;
-// with it the candidate pages come from the phrase tables of the index, which hold each
-// field padded, folded and in ASCII lower case: a page holds the phrase exactly when the
-// field's LIKE "%" + literal + "%" holds, so the rows are the same; the text condition
-// still tests each candidate.
+// The full-text statement. Without `query` every text condition is the padded LIKE; with
+// it the candidate pages come from the trigram tables of the index, which hold each field
+// padded, folded and in ASCII lower case, and tell which pages hold each three letters:
+// every page whose field holds the literal is among them, and the text condition still
+// tests each candidate, so the rows are the same.
 SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &scope,
-                               const QString &phrase, Folding folding)
+                               const QString &trigrams, Folding folding)
 {
     Binder binder;
-    const bool indexed = !phrase.isEmpty();
+    const bool indexed = !trigrams.isEmpty();
     const auto test = fieldTest(options.mode, trimmedText(options), folding, binder);
-    const QString query = indexed ? binder.add(phrase) : QString();
+    const QString query = indexed ? binder.add(trigrams) : QString();
     const bool allLanguages = options.language == 99;
     const QString language = allLanguages ? QString() : binder.add(options.language);
     // The index only narrows the pages to test: the text condition decides every row, so
@@ -463,9 +464,16 @@ SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope 
         return plan;
     }
     plan.plain = fullTextStatement(options, scope, QString(), folding);
-    const QString phrase =
-        useIndex ? phraseQuery(patternLiteral(options.mode, foldLetters(trimmedText(options))))
-                 : QString();
+    // The pages holding every three letters of the text: the blanks that the mode adds
+    // around it would only add the most common windows, so they are looked for only in
+    // a text too short for a window of its own.
+    const QString folded = asciiLower(foldLetters(trimmedText(options)));
+    QString phrase;
+    if (useIndex) {
+        phrase = trigramQuery(folded);
+        if (phrase.isEmpty())
+            phrase = trigramQuery(patternLiteral(options.mode, folded));
+    }
     plan.indexed = !phrase.isEmpty();
     plan.statement = plan.indexed ? fullTextStatement(options, scope, phrase, folding) : plan.plain;
     return plan;
