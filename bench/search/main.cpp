@@ -5,7 +5,7 @@
 // and kept in the build folder.
 //
 //   bench_search [--pages N] [--terms-per-page M] [--library folder] [--reuse-index]
-//                [--folding [--runs R]] [benchmark flags]
+//                [--folding | --tool] [--runs R] [benchmark flags]
 //
 // --reuse-index keeps an index that is still good instead of timing a new build.
 // --folding compares, without an index, the plain statements the reader runs (folding
@@ -13,6 +13,9 @@
 // statements (no folding at all) and with the statements that fold every row, for every
 // mode of both engines and words with and without the folded letters: R alternated runs
 // of each (default 3), medians and ratios; nothing else runs.
+// --tool times the vd_search program as a user starts it, with an empty cache folder,
+// to its answer: as it is (the plain statements at once) against --build-index (the
+// index built first, as it used to answer); R alternated runs, medians.
 
 #include "BenchSupport.h"
 #include "SearchLibrary.h"
@@ -28,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +49,7 @@ struct Setup
     QString library;
     bool reuseIndex = false;
     bool folding = false;
+    bool tool = false;
     int runs = 3;
 };
 
@@ -61,6 +67,8 @@ Setup parse(int &argc, char **argv)
             s.reuseIndex = true;
         else if (a == "--folding")
             s.folding = true;
+        else if (a == "--tool")
+            s.tool = true;
         else if (a == "--runs" && i + 1 < argc)
             s.runs = qMax(1, QByteArray(argv[++i]).toInt());
         else if (a == "--library" && i + 1 < argc)
@@ -169,6 +177,45 @@ int compareFolding(const QString &book, const Setup &setup)
     return 0;
 }
 
+// vd_search to its answer with no index in its cache, as it is and building one first.
+int compareTool(const Setup &setup)
+{
+    const QString program = QStringLiteral(VD_BINARY_DIR "/bin/vd_search");
+    const QStringList arguments{
+        setup.library,           QStringLiteral("کتاب"),   QStringLiteral("--kinds"),
+        QStringLiteral("1,2,3"), QStringLiteral("--lang"), QStringLiteral("99")};
+    std::vector<double> ms[2];
+    qint64 lines[2] = {0, 0};
+    for (int run = 0; run < setup.runs; ++run)
+        for (int v = 0; v < 2; ++v) {
+            QTemporaryDir cache;
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+            process.setProcessEnvironment(env);
+            QElapsedTimer t;
+            t.start();
+            process.start(program, v == 0
+                                       ? arguments
+                                       : arguments + QStringList{QStringLiteral("--build-index")});
+            if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+                std::fprintf(stderr, "vd_search failed: %s\n",
+                             process.readAllStandardError().constData());
+                return 1;
+            }
+            ms[v].push_back(double(t.nsecsElapsed()) / 1e6);
+            lines[v] = process.readAllStandardOutput().count('\n');
+        }
+    const double now = vd::bench::median(ms[0]), built = vd::bench::median(ms[1]);
+    std::printf("vd_search with an empty cache, %d alternated runs, medians\n", setup.runs);
+    std::printf("%-34s %8lld rows %10.0f ms\n", "answering at once (plain)",
+                static_cast<long long>(lines[0]), now);
+    std::printf("%-34s %8lld rows %10.0f ms\n", "building the index first",
+                static_cast<long long>(lines[1]), built);
+    std::printf("ratio %.1fx%s\n", built / now, lines[0] == lines[1] ? "" : "  ROWS DIFFER");
+    return 0;
+}
+
 std::map<std::string, double> g_medianMs;
 std::map<std::string, qint64> g_rows;
 
@@ -193,6 +240,8 @@ int main(int argc, char **argv)
 
     if (setup.folding)
         return compareFolding(book, setup);
+    if (setup.tool)
+        return compareTool(setup);
 
     const QString folder = setup.library + QStringLiteral("/cache");
     const QString indexPath = indexPathFor(folder, book);
