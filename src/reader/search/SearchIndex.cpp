@@ -20,8 +20,14 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -34,7 +40,7 @@ namespace vd::reader::search {
 namespace {
 
 // Raised whenever the layout of the index changes, so older files are rebuilt.
-constexpr int kFormat = 5;
+constexpr int kFormat = 6;
 // A page costs about as much to index as this many terms.
 constexpr qint64 kPageWeight = 40;
 
@@ -89,21 +95,26 @@ qint64 countRows(const db::Database &db, const QString &table)
 class Progress
 {
 public:
-    Progress(const BuildProgress &report, qint64 total) : m_report(report), m_total(total) {}
+    // `elsewhere`: the units that other threads did.
+    Progress(const BuildProgress &report, qint64 total, const std::atomic<qint64> *elsewhere)
+        : m_report(report), m_total(total), m_elsewhere(elsewhere)
+    {}
     // False when the caller cancelled.
     bool add(qint64 units)
     {
         m_done += units;
-        if (!m_report || m_done - m_reported < m_step)
+        const qint64 done = m_done + m_elsewhere->load();
+        if (!m_report || done - m_reported < m_step)
             return true;
-        m_reported = m_done;
-        return m_report(qMin(m_done, m_total), m_total);
+        m_reported = done;
+        return m_report(qMin(done, m_total), m_total);
     }
     bool finish() { return !m_report || m_report(m_total, m_total); }
 
 private:
     const BuildProgress &m_report;
     qint64 m_total;
+    const std::atomic<qint64> *m_elsewhere;
     qint64 m_done = 0;
     qint64 m_reported = 0;
     qint64 m_step = 20000;
@@ -168,15 +179,53 @@ bool indexTerms(const db::Database &book, const db::Database &index, Progress &p
     return true;
 }
 
-bool indexPages(const db::Database &book, const db::Database &index, Progress &progress)
+QString pageTable(int table, int shard)
 {
-    sqlite3 *out = index.handle();
-    RawStatement read(book.handle(), "SELECT rowid, Name, Dsc, SubDsc, SearchKey FROM BookTree");
+    return QStringLiteral("%1_%2").arg(QLatin1String(kPageTables[table])).arg(shard);
+}
+
+// Which pages hold each three letters, without their positions: the index only narrows
+// the pages, the statements' own condition decides each.
+void createPageTables(const db::Database &db, int shard)
+{
+    for (int i = 0; i < 4; ++i)
+        db.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(t,"
+                                  " tokenize='trigram case_sensitive 1', content='',"
+                                  " detail='none')")
+                       .arg(pageTable(i, shard)));
+}
+
+// SQLite's progress handler: a set flag interrupts the statement running.
+int interruptWhenSet(void *flag)
+{
+    return static_cast<const std::atomic_bool *>(flag)->load() ? 1 : 0;
+}
+
+const char *const kBuildPragmas = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                                  "PRAGMA cache_size=-65536; PRAGMA temp_store=FILE;";
+
+// Builds the page tables of one shard (the pages whose rowid modulo kPageShards is
+// `shard`) into a file of their own. False when `stop` was set.
+bool buildPageShard(const QString &bookPath, const QString &partPath, int shard,
+                    std::atomic_bool &stop, std::atomic<qint64> &done)
+{
+    db::Database book = db::Database::openImmutable(bookPath);
+    db::Database part = db::Database::open(partPath, db::Database::Mode::Create);
+    sqlite3_progress_handler(part.handle(), 1000, interruptWhenSet, &stop);
+    sqlite3_progress_handler(book.handle(), 1000, interruptWhenSet, &stop);
+    part.execute(QLatin1String(kBuildPragmas));
+    createPageTables(part, shard);
+    db::Transaction tx(part);
+    sqlite3 *out = part.handle();
+    RawStatement read(book.handle(), "SELECT rowid, Name, Dsc, SubDsc, SearchKey FROM BookTree"
+                                     " WHERE (rowid % ?1 + ?1) % ?1 = ?2");
+    sqlite3_bind_int(read.get(), 1, kPageShards);
+    sqlite3_bind_int(read.get(), 2, shard);
     std::unique_ptr<RawStatement> add[4];
     for (int i = 0; i < 4; ++i)
         add[i] = std::make_unique<RawStatement>(
             out, QStringLiteral("INSERT INTO %1 (rowid, t) VALUES (?1, ?2)")
-                     .arg(QLatin1String(kPageTables[i]))
+                     .arg(pageTable(i, shard))
                      .toUtf8()
                      .constData());
     QByteArray padded;
@@ -204,15 +253,41 @@ bool indexPages(const db::Database &book, const db::Database &index, Progress &p
                               SQLITE_STATIC);
             add[i]->run();
         }
-        if (!progress.add(kPageWeight))
+        done += kPageWeight;
+        if (stop.load())
             return false;
     }
-    for (const char *table : kPageTables)
-        index.execute(
-            QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(QLatin1String(table)));
-    index.execute(
-        QStringLiteral("INSERT INTO ShakhesWordTri (ShakhesWordTri) VALUES ('optimize')"));
+    for (int i = 0; i < 4; ++i)
+        part.execute(
+            QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(pageTable(i, shard)));
+    tx.commit();
     return true;
+}
+
+// Copies the page tables of a shard's file into the index, as they are.
+void mergePageShard(const db::Database &index, const QString &partPath)
+{
+    db::Statement attach = index.prepare(QStringLiteral("ATTACH DATABASE ?1 AS part"));
+    attach.bind(1, partPath);
+    attach.exec();
+    QStringList tables;
+    {
+        db::Statement list =
+            index.prepare(QStringLiteral("SELECT name FROM part.sqlite_schema WHERE type = 'table'"
+                                         " AND sql NOT LIKE 'CREATE VIRTUAL%'"));
+        while (list.next())
+            tables << list.rawText(u"name");
+    }
+    {
+        db::Transaction tx(index);
+        for (const QString &t : tables)
+            index.execute(
+                QStringLiteral("DELETE FROM main.\"%1\"; INSERT INTO main.\"%1\" SELECT * FROM"
+                               " part.\"%1\"")
+                    .arg(t));
+        tx.commit();
+    }
+    index.execute(QStringLiteral("DETACH DATABASE part"));
 }
 
 bool processRuns(qint64 pid)
@@ -293,10 +368,13 @@ IndexState checkSearchIndex(const QString &indexPath, const QString &bookKey, bo
             return IndexState::Stale;
         if (readMeta(index, QStringLiteral("complete")) != QLatin1String("1"))
             return IndexState::Damaged;
-        for (const char *table : {"ShakhesWord", "ShakhesPosting", "ShakhesWordTri", "PageName",
-                                  "PageDsc", "PageSubDsc", "PageKey"})
+        for (const char *table : {"ShakhesWord", "ShakhesPosting", "ShakhesWordTri"})
             if (!index.hasTable(QLatin1String(table)))
                 return IndexState::Damaged;
+        for (int shard = 0; shard < kPageShards; ++shard)
+            for (int i = 0; i < 4; ++i)
+                if (!index.hasTable(pageTable(i, shard)))
+                    return IndexState::Damaged;
         if (thorough) {
             db::Statement s = index.prepare(QStringLiteral("PRAGMA quick_check"));
             if (!s.next() || s.rawText(u"quick_check") != QLatin1String("ok"))
@@ -342,17 +420,64 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
         }
     } cleanup{temporary};
 
+    // The shards' files, beside the part file and removed with it.
+    std::vector<Cleanup> shardFiles;
+    shardFiles.reserve(kPageShards);
+    for (int shard = 0; shard < kPageShards; ++shard)
+        shardFiles.push_back(Cleanup{temporary + QStringLiteral(".s%1").arg(shard)});
+
     bool complete = false;
+    std::atomic_bool stop{false};
+    std::atomic<qint64> pagesDone{0};
+    std::atomic<int> nextShard{0};
+    std::atomic<int> shardsDone{0};
+    std::atomic<int> running{0};
+    std::vector<std::exception_ptr> failures;
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable finished;
+    auto stopWorkers = [&] {
+        stop.store(true);
+        for (std::thread &w : workers)
+            if (w.joinable())
+                w.join();
+    };
     try {
         db::Database book = db::Database::openImmutable(bookPath);
+        const qint64 total = countRows(book, QStringLiteral("Shakhes")) +
+                             countRows(book, QStringLiteral("BookTree")) * kPageWeight;
+        // The page tables, most of the work, are built by shards on the machine's cores
+        // while this thread indexes the terms.
+        const int threads = qBound(1, int(std::thread::hardware_concurrency()) - 1, kPageShards);
+        running = threads;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                try {
+                    for (int shard = nextShard++; shard < kPageShards && !stop.load();
+                         shard = nextShard++)
+                        if (buildPageShard(bookPath, shardFiles[size_t(shard)].path, shard, stop,
+                                           pagesDone))
+                            ++shardsDone;
+                        else
+                            break;
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!stop.load())
+                        failures.push_back(std::current_exception());
+                    stop.store(true);
+                }
+                std::lock_guard lock(mutex);
+                --running;
+                finished.notify_all();
+            });
+
         db::Database index = db::Database::open(temporary, db::Database::Mode::Create);
         if (cancel)
             sqlite3_progress_handler(index.handle(), 1000, interruptWhenCancelled,
                                      const_cast<std::atomic_bool *>(cancel));
         // The file is renamed into place only when complete: a crash leaves a part file,
         // never a broken index, so the journal buys nothing here.
-        index.execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                                     "PRAGMA cache_size=-65536; PRAGMA temp_store=FILE;"));
+        index.execute(QLatin1String(kBuildPragmas));
         index.execute(QStringLiteral(
             "CREATE TABLE Meta (Key TEXT PRIMARY KEY, Value TEXT);"
             "CREATE TABLE ShakhesWord (WordId INTEGER PRIMARY KEY, Name TEXT, FoldKey TEXT);"
@@ -361,19 +486,44 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
             " PRIMARY KEY (WordId, ShakhesRow)) WITHOUT ROWID;"
             "CREATE VIRTUAL TABLE ShakhesWordTri USING fts5(t, tokenize='trigram', content='',"
             " detail='none');"));
-        for (const char *table : kPageTables)
-            // Which pages hold each three letters, without their positions: the index
-            // only narrows the pages, the statements' own condition decides each.
-            index.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(t,"
-                                         " tokenize='trigram case_sensitive 1', content='',"
-                                         " detail='none')")
-                              .arg(QLatin1String(table)));
-        const qint64 total = countRows(book, QStringLiteral("Shakhes")) +
-                             countRows(book, QStringLiteral("BookTree")) * kPageWeight;
-        Progress counter(progress, qMax<qint64>(total, 1));
-        db::Transaction tx(index);
-        complete = indexTerms(book, index, counter) && indexPages(book, index, counter);
+        for (int shard = 0; shard < kPageShards; ++shard)
+            createPageTables(index, shard);
+        Progress counter(progress, qMax<qint64>(total, 1), &pagesDone);
+        {
+            db::Transaction tx(index);
+            complete = indexTerms(book, index, counter);
+            if (complete) {
+                index.execute(QStringLiteral(
+                    "INSERT INTO ShakhesWordTri (ShakhesWordTri) VALUES ('optimize')"));
+                tx.commit();
+            }
+        }
+        // Wait for the shards, telling their progress.
+        while (complete) {
+            std::unique_lock lock(mutex);
+            if (finished.wait_for(lock, std::chrono::milliseconds(50),
+                                  [&] { return running.load() == 0; }))
+                break;
+            lock.unlock();
+            if ((cancel && cancel->load()) || !counter.add(0)) {
+                complete = false;
+                break;
+            }
+        }
+        // Ended, or told to stop: either way the workers are gone after this.
+        if (!complete)
+            stop.store(true);
+        for (std::thread &w : workers)
+            w.join();
+        if (!failures.empty())
+            std::rethrow_exception(failures.front());
+        complete = complete && !stop.load() && shardsDone.load() == kPageShards;
         if (complete) {
+            for (int shard = 0; shard < kPageShards; ++shard) {
+                mergePageShard(index, shardFiles[size_t(shard)].path);
+                QFile::remove(shardFiles[size_t(shard)].path);
+            }
+            db::Transaction tx(index);
             db::Statement meta =
                 index.prepare(QStringLiteral("INSERT INTO Meta (Key, Value) VALUES (?1, ?2)"));
             meta.bind(1, QStringLiteral("format")).bind(2, QString::number(kFormat)).exec();
@@ -384,9 +534,13 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
             complete = counter.finish();
         }
     } catch (const db::DbError &) {
+        stopWorkers();
         // A statement the flag interrupted: the build was cancelled, nothing failed.
         if (cancel && cancel->load())
             return false;
+        throw;
+    } catch (...) {
+        stopWorkers();
         throw;
     }
     if (!complete || (cancel && cancel->load()))
@@ -534,12 +688,15 @@ QString readySearchIndex(const QString &bookPath, const QString &folder)
 void removeStaleIndexParts(const QString &folder)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList parts =
-        QDir(folder).entryInfoList({QStringLiteral("*.index.*.part")}, QDir::Files | QDir::Hidden);
+    const QFileInfoList parts = QDir(folder).entryInfoList(
+        {QStringLiteral("*.index.*.part"), QStringLiteral("*.index.*.part.s*")},
+        QDir::Files | QDir::Hidden);
     for (const QFileInfo &part : parts) {
         // <index>.<pid>-<random>.part: a build of a program that still runs is left alone
         // while it keeps writing.
-        const QString name = part.completeBaseName();
+        // <index>.<pid>-<random>.part, and its shards' <...>.part.s<n>.
+        const QString file = part.fileName();
+        const QString name = file.left(file.lastIndexOf(QStringLiteral(".part")));
         const QString pidText = name.section(QLatin1Char('.'), -1).section(QLatin1Char('-'), 0, 0);
         bool ok = false;
         const qint64 pid = pidText.toLongLong(&ok);

@@ -301,7 +301,11 @@ QString pageHits(const SearchKinds &kinds, const QString &query)
     tables << QStringLiteral("PageKey");
     QStringList selects;
     for (const QString &t : tables)
-        selects << QStringLiteral("SELECT rowid FROM %1.%2(%3)").arg(schema, t, query);
+        for (int shard = 0; shard < kPageShards; ++shard)
+            selects << QStringLiteral("SELECT rowid FROM %1.%2_%3(%4)")
+                           .arg(schema, t)
+                           .arg(shard)
+                           .arg(query);
     return selects.join(QStringLiteral(" UNION "));
 }
 

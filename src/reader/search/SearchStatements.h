@@ -19,6 +19,10 @@ struct SearchPlan
     SqlStatement plain;
 };
 
+// The page tables of the search index come in this many shards (PageDsc_0 ...), pages
+// by rowid modulo, so that a build uses the machine's cores.
+inline constexpr int kPageShards = 8;
+
 // The schema name the search index is attached under on a search connection.
 inline constexpr const char *kIndexSchema = "vdidx";
 

@@ -288,8 +288,8 @@ private Q_SLOTS:
             << QString() << false;
         QTest::newRow("a stored block altered")
             << QString()
-            << QStringLiteral("UPDATE PageDsc_data SET block = block || x'00'"
-                              " WHERE id = (SELECT max(id) FROM PageDsc_data)")
+            << QStringLiteral("UPDATE PageDsc_0_data SET block = block || x'00'"
+                              " WHERE id = (SELECT max(id) FROM PageDsc_0_data)")
             << false;
         QTest::newRow("a term added")
             << QString()
@@ -363,8 +363,10 @@ private Q_SLOTS:
             const vd::db::Database book = openSearchConnection(fixture.bookPath(), QString());
             vd::db::Statement rows = book.prepare(QStringLiteral("SELECT rowid FROM BookTree"));
             while (rows.next())
-                index.execute(QStringLiteral("INSERT INTO PageName (rowid, t) VALUES (%1, ' سفر ')")
-                                  .arg(rows.integer(0)));
+                index.execute(
+                    QStringLiteral("INSERT INTO PageName_%1 (rowid, t) VALUES (%2, ' سفر ')")
+                        .arg(rows.integer(0) % kPageShards)
+                        .arg(rows.integer(0)));
         }
         const vd::db::Database db = openSearchConnection(fixture.bookPath(), path);
         const vd::db::Database plainDb = openSearchConnection(fixture.bookPath(), QString());

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(!indexed.errors.contains(QLatin1String("building")));
         QCOMPARE(indexed.lines, first.lines);
         vd::db::Database::open(folder.filePath(files.first()), vd::db::Database::Mode::ReadWrite)
-            .execute(QStringLiteral("DROP TABLE PageName_data"));
+            .execute(QStringLiteral("DROP TABLE PageName_0_data"));
         const Run failing = run(arguments, cache.path());
         QCOMPARE(failing.status, 0);
         QVERIFY2(failing.errors.contains(QLatin1String("search index failed")),
@@ -239,7 +239,7 @@ private Q_SLOTS:
         const QString index = folder.filePath(files.first());
         // The page-title table's stored terms go: the table is there, its searches fail.
         vd::db::Database::open(index, vd::db::Database::Mode::ReadWrite)
-            .execute(QStringLiteral("DROP TABLE PageName_data"));
+            .execute(QStringLiteral("DROP TABLE PageName_0_data"));
 
         const Run failing = run(arguments, cache.path());
         QCOMPARE(failing.status, 0);
