@@ -2,9 +2,12 @@
 // fixture library, its output lines and its exit status.
 
 #include "SearchFixture.h"
+#include "reader/search/SearchIndex.h"
 
 #include <QProcess>
 #include <QtTest>
+
+using vd::reader::search::readySearchIndex;
 
 class VdSearchTest : public QObject
 {
@@ -257,6 +260,54 @@ private Q_SLOTS:
         QCOMPARE(rebuilt.status, 0);
         QVERIFY(rebuilt.errors.contains(QLatin1String("building the search index")));
         QCOMPARE(rebuilt.lines, first.lines);
+    }
+
+    // A publisher's library made with --search-index carries its index: vd_search uses it
+    // (an altered copy fails no search but is passed over) and builds nothing.
+    void shippedIndexServes()
+    {
+        QTemporaryDir out;
+        const QString library = out.filePath(QStringLiteral("lib"));
+        QProcess make;
+        make.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_makelibrary"),
+                   {QStringLiteral("--search-index"), QStringLiteral(VD_SOURCE_DIR "/samples/demo"),
+                    library, QStringLiteral(VD_BINARY_DIR)});
+        QVERIFY(make.waitForFinished(120000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        const QString index = library + QStringLiteral("/VellaDex.vdx");
+        QVERIFY(QFile::exists(index));
+        const QString book = library + QStringLiteral("/VellaDex.vdb");
+        QCOMPARE(readySearchIndex(book, QString()), index);
+
+        QTemporaryDir cache;
+        const QStringList arguments{library,
+                                    QStringLiteral("خانگی"),
+                                    QStringLiteral("--engine"),
+                                    QStringLiteral("text"),
+                                    QStringLiteral("--kinds"),
+                                    QStringLiteral("1,2,3"),
+                                    QStringLiteral("--lang"),
+                                    QStringLiteral("99")};
+        const Run shipped = run(arguments, cache.path());
+        QCOMPARE(shipped.status, 0);
+        const Run plain = run(arguments + QStringList{QStringLiteral("--plain")}, cache.path());
+        QVERIFY(!plain.lines.isEmpty());
+        QCOMPARE(shipped.lines, plain.lines);
+        QVERIFY(!QDir(cache.path() + QStringLiteral("/VellaDex/search")).exists() ||
+                QDir(cache.path() + QStringLiteral("/VellaDex/search"))
+                    .entryList(QDir::Files)
+                    .isEmpty());
+
+        // An index whose stored terms went is passed over, never trusted: the search does
+        // not even fail through it.
+        vd::db::Database::open(index, vd::db::Database::Mode::ReadWrite)
+            .execute(QStringLiteral("DROP TABLE PageName_0_data"));
+        QCOMPARE(readySearchIndex(book, QString()), QString());
+        const Run altered = run(arguments, cache.path());
+        QCOMPARE(altered.status, 0);
+        QVERIFY2(!altered.errors.contains(QLatin1String("failed")), qPrintable(altered.errors));
+        QCOMPARE(altered.lines, plain.lines);
+        QVERIFY(QFile::exists(index));
     }
 
     void wrongPasswordIsRefused()
