@@ -5,9 +5,17 @@
 // and kept in the build folder.
 //
 //   bench_search [--pages N] [--terms-per-page M] [--library folder] [--reuse-index]
-//                [benchmark flags]
+//                [--folding | --tool] [--runs R] [benchmark flags]
 //
 // --reuse-index keeps an index that is still good instead of timing a new build.
+// --folding compares, without an index, the plain statements the reader runs (folding
+// the page text only where that can change the answer) with the book's own LIKE
+// statements (no folding at all) and with the statements that fold every row, for every
+// mode of both engines and words with and without the folded letters: R alternated runs
+// of each (default 3), medians and ratios; nothing else runs.
+// --tool times the vd_search program as a user starts it, with an empty cache folder,
+// to its answer: as it is (the plain statements at once) against --build-index (the
+// index built first, as it used to answer); R alternated runs, medians.
 
 #include "BenchSupport.h"
 #include "SearchLibrary.h"
@@ -23,7 +31,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -37,6 +48,9 @@ struct Setup
     int termsPerPage = 100;
     QString library;
     bool reuseIndex = false;
+    bool folding = false;
+    bool tool = false;
+    int runs = 3;
 };
 
 Setup parse(int &argc, char **argv)
@@ -51,6 +65,12 @@ Setup parse(int &argc, char **argv)
             s.termsPerPage = QByteArray(argv[++i]).toInt();
         else if (a == "--reuse-index")
             s.reuseIndex = true;
+        else if (a == "--folding")
+            s.folding = true;
+        else if (a == "--tool")
+            s.tool = true;
+        else if (a == "--runs" && i + 1 < argc)
+            s.runs = qMax(1, QByteArray(argv[++i]).toInt());
         else if (a == "--library" && i + 1 < argc)
             s.library = QString::fromLocal8Bit(argv[++i]);
         else
@@ -95,6 +115,107 @@ struct Case
     const char *name;
 };
 
+// The plain statements against the book's own and against folding every row, alternated
+// run by run so that the machine's load falls on all three alike.
+int compareFolding(const QString &book, const Setup &setup)
+{
+    const vd::db::Database db = openSearchConnection(book, QString());
+    // Words of the generated library: one with kaf (folded letters) found on almost every
+    // page, a rarer one with yeh or kaf (the usual search), one without, and a Latin one
+    // without k and s (which the Kelvin sign and the long s fold to).
+    QString rare = QStringLiteral("کیف");
+    {
+        vd::db::Statement pick = db.prepare(QStringLiteral(
+            "SELECT Name FROM Shakhes WHERE rowid % 50 = 0 AND length(Name) >= 4"
+            " AND (Name LIKE '%ک%' OR Name LIKE '%ی%') AND Name NOT GLOB '*[a-zA-Z]*'"
+            " GROUP BY Name HAVING count(*) BETWEEN 3 AND 30 LIMIT 1"));
+        if (pick.next())
+            rare = pick.value(0).toString();
+    }
+    const QString words[] = {QStringLiteral("کتاب"), rare, QStringLiteral("دار"),
+                             QStringLiteral("ab")};
+    const std::pair<SearchEngine, const char *> engines[] = {{SearchEngine::IndexTerms, "index"},
+                                                             {SearchEngine::FullText, "text"}};
+    const std::pair<SearchMode, const char *> modes[] = {{SearchMode::Root, "root"},
+                                                         {SearchMode::Prefix, "prefix"},
+                                                         {SearchMode::Suffix, "suffix"},
+                                                         {SearchMode::Exact, "exact"}};
+    const Folding variants[] = {Folding::None, Folding::WhenNeeded, Folding::Always};
+    std::printf("plain statements, %d alternated runs each, medians in ms\n", setup.runs);
+    std::printf("%-22s %8s %10s %10s %10s %9s %9s\n", "search", "rows", "book's", "reader",
+                "fold all", "reader/b", "fold/b");
+    std::vector<double> ratios;
+    for (const auto &[engine, engineName] : engines)
+        for (const auto &[mode, modeName] : modes)
+            for (const QString &word : words) {
+                const SearchOptions options{word, mode, {true, true, true}, 99};
+                std::vector<double> ms[3];
+                qint64 rows[3] = {0, 0, 0};
+                for (int run = 0; run < setup.runs; ++run)
+                    for (int v = 0; v < 3; ++v) {
+                        const SearchPlan plan =
+                            buildSearch(engine, options, {}, false, variants[v]);
+                        QElapsedTimer t;
+                        t.start();
+                        rows[v] = qint64(runPlan(db, plan).size());
+                        ms[v].push_back(double(t.nsecsElapsed()) / 1e6);
+                    }
+                const double m[3] = {vd::bench::median(ms[0]), vd::bench::median(ms[1]),
+                                     vd::bench::median(ms[2])};
+                ratios.push_back(m[1] / m[0]);
+                const QString name =
+                    QStringLiteral("%1/%2/%3")
+                        .arg(QLatin1String(engineName), QLatin1String(modeName), word);
+                std::printf("%-22s %8lld %10.1f %10.1f %10.1f %8.2fx %8.2fx%s\n",
+                            name.toUtf8().constData(), static_cast<long long>(rows[1]), m[0], m[1],
+                            m[2], m[1] / m[0], m[2] / m[0],
+                            rows[1] == rows[2] ? "" : "  ROWS DIFFER FROM FOLDING EVERY ROW");
+                std::fflush(stdout);
+            }
+    std::printf("reader/book's: median %.2fx, largest %.2fx\n", vd::bench::median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()));
+    return 0;
+}
+
+// vd_search to its answer with no index in its cache, as it is and building one first.
+int compareTool(const Setup &setup)
+{
+    const QString program = QStringLiteral(VD_BINARY_DIR "/bin/vd_search");
+    const QStringList arguments{
+        setup.library,           QStringLiteral("کتاب"),   QStringLiteral("--kinds"),
+        QStringLiteral("1,2,3"), QStringLiteral("--lang"), QStringLiteral("99")};
+    std::vector<double> ms[2];
+    qint64 lines[2] = {0, 0};
+    for (int run = 0; run < setup.runs; ++run)
+        for (int v = 0; v < 2; ++v) {
+            QTemporaryDir cache;
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+            process.setProcessEnvironment(env);
+            QElapsedTimer t;
+            t.start();
+            process.start(program, v == 0
+                                       ? arguments
+                                       : arguments + QStringList{QStringLiteral("--build-index")});
+            if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+                std::fprintf(stderr, "vd_search failed: %s\n",
+                             process.readAllStandardError().constData());
+                return 1;
+            }
+            ms[v].push_back(double(t.nsecsElapsed()) / 1e6);
+            lines[v] = process.readAllStandardOutput().count('\n');
+        }
+    const double now = vd::bench::median(ms[0]), built = vd::bench::median(ms[1]);
+    std::printf("vd_search with an empty cache, %d alternated runs, medians\n", setup.runs);
+    std::printf("%-34s %8lld rows %10.0f ms\n", "answering at once (plain)",
+                static_cast<long long>(lines[0]), now);
+    std::printf("%-34s %8lld rows %10.0f ms\n", "building the index first",
+                static_cast<long long>(lines[1]), built);
+    std::printf("ratio %.1fx%s\n", built / now, lines[0] == lines[1] ? "" : "  ROWS DIFFER");
+    return 0;
+}
+
 std::map<std::string, double> g_medianMs;
 std::map<std::string, qint64> g_rows;
 
@@ -116,6 +237,11 @@ int main(int argc, char **argv)
         vd::tools::writeSearchLibrary(setup.library, paramsFor(setup));
         std::printf("generated in %.1f s\n", double(t.elapsed()) / 1000.0);
     }
+
+    if (setup.folding)
+        return compareFolding(book, setup);
+    if (setup.tool)
+        return compareTool(setup);
 
     const QString folder = setup.library + QStringLiteral("/cache");
     const QString indexPath = indexPathFor(folder, book);

@@ -1,7 +1,11 @@
 // Builds a ready library folder (book and user databases, tree files, index files,
 // pictures and movies) from the readable sources of a sample library.
 //
-//   vd_makelibrary <source folder> <output folder> [<build folder with generated assets>]
+//   vd_makelibrary [--search-index] <source folder> <output folder>
+//                  [<build folder with generated assets>]
+//
+// --search-index writes the search index into the library (VellaDex.vdx beside the book
+// database), so that a reader of the CD never builds one.
 
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/DerivedFiles.h"
@@ -483,7 +487,8 @@ void writeIndexFiles(const vd::db::Database &book, const QString &out)
     }
 }
 
-void build(const QString &sourceDir, const QString &outDir, const QString &buildDir)
+void build(const QString &sourceDir, const QString &outDir, const QString &buildDir,
+           bool searchIndex)
 {
     const QJsonObject config = readJson(sourceDir + QStringLiteral("/library.json"));
     const QString work = outDir + QStringLiteral(".partial");
@@ -572,6 +577,11 @@ void build(const QString &sourceDir, const QString &outDir, const QString &build
             throw Failure{QStringLiteral("cannot copy %1").arg(from)};
     }
 
+    if (searchIndex)
+        vd::reader::search::buildShippedSearchIndex(
+            work + QStringLiteral("/VellaDex.vdb"),
+            vd::reader::search::shippedIndexPathFor(work + QStringLiteral("/VellaDex.vdb")));
+
     // Replace the previous library only once the new one is complete.
     QDir(outDir).removeRecursively();
     if (!QDir().rename(work, outDir))
@@ -585,14 +595,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool searchIndex = args.removeAll(QStringLiteral("--search-index")) > 0;
     if (args.size() < 3) {
-        std::fprintf(stderr,
-                     "usage: vd_makelibrary <source folder> <output folder> [<build folder>]\n");
+        std::fprintf(stderr, "usage: vd_makelibrary [--search-index] <source folder> <output "
+                             "folder> [<build folder>]\n");
         return 2;
     }
     try {
-        build(args.at(1), args.at(2), args.size() > 3 ? args.at(3) : QString());
+        build(args.at(1), args.at(2), args.size() > 3 ? args.at(3) : QString(), searchIndex);
     } catch (const Failure &f) {
         std::fprintf(stderr, "vd_makelibrary: %s\n", qPrintable(f.message));
         return 1;

@@ -64,6 +64,14 @@ std::vector<CommandOption> &searchCommandOptions()
              return {};
          },
          QStringLiteral("   search without the search index")},
+        {QStringLiteral("--build-index"), false,
+         [](SearchCommand &c, const QString &) -> QString {
+             c.buildIndex = true;
+             return {};
+         },
+         QStringLiteral("   build the search index first when it is missing or out of date "
+                        "(kept for the next searches); without it a missing index is not "
+                        "waited for")},
         {QStringLiteral("--all"), false,
          [](SearchCommand &c, const QString &) -> QString {
              c.all = true;
@@ -119,7 +127,11 @@ QString parseSearchCommand(const QStringList &arguments, SearchCommand &command)
         if (const QString error = option->apply(command, value); !error.isEmpty())
             return error;
     }
+    if (command.plain && command.buildIndex)
+        return QStringLiteral("--plain and --build-index exclude each other");
     if (command.all) {
+        if (command.buildIndex)
+            return QStringLiteral("--all uses the indexes there are; it builds none");
         if (command.subjectIndex)
             return QStringLiteral("--all searches the pages, not the subject index");
         if (positional.size() != 1)

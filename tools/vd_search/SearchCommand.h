@@ -22,6 +22,9 @@ struct SearchCommand
     bool kindsGiven = false;
     std::optional<int> language; // default: the stored DefaultLangCod
     bool plain = false;
+    // Builds the search index first when it is missing or out of date, for the next
+    // searches; without it a missing index is not waited for.
+    bool buildIndex = false;
     // Looks the text up in the subject index instead of searching the pages.
     std::optional<reader::index::NamayeList::Match> subjectIndex;
     // Searches every library the shelf lists instead of one; then the engine is the

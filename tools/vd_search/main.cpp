@@ -3,9 +3,13 @@
 // BookName, TitleName, ShortDsc, CountSrch and kind, separated by tabs, in UTF-8.
 //
 //   vd_search LIBRARY TEXT [--engine index|text] [--mode root|prefix|suffix|exact]
-//             [--kinds 1,2,3] [--lang N] [--plain]
+//             [--kinds 1,2,3] [--lang N] [--plain | --build-index]
 //   vd_search LIBRARY TEXT --subject-index begins|contains [--lang N]
 //   vd_search --all TEXT [--engine index|text] [--mode ...] [--kinds ...] [--lang N] [--plain]
+//
+// The search answers at once: a ready search index serves, and without one the plain
+// statements give the same rows; --build-index builds the index first, for the searches
+// after this one.
 //
 // The third form searches every library the shelf lists (installed, read before, on
 // mounted media, the demo), one worker per library, and prints each library's rows as
@@ -73,8 +77,9 @@ int searchEveryLibrary(const vd::tools::SearchCommand &command)
     options.kinds = command.kinds;
     options.engine = command.engine;
     options.language = command.language;
+    // As the shelf: an index there is serves, a missing one is not waited for.
     options.index =
-        command.plain ? CrossSearchOptions::Index::None : CrossSearchOptions::Index::Build;
+        command.plain ? CrossSearchOptions::Index::None : CrossSearchOptions::Index::Existing;
     int status = 0;
     CrossSearch search;
     QEventLoop loop;
@@ -143,18 +148,23 @@ int main(int argc, char **argv)
 
         QString indexPath;
         if (!command.plain) {
-            // The index only makes the search faster: when it cannot be built (a cache
-            // folder that cannot be written, a full disk) the plain statements give the
-            // same rows.
+            // The index only makes the search faster: a ready one serves, and a missing
+            // one is not waited for, since the plain statements give the same rows. Only
+            // --build-index builds it first (for the searches after this one); when it
+            // cannot be built (a cache folder that cannot be written, a full disk) the
+            // plain statements answer.
             try {
-                indexPath = ensureSearchIndex(
-                    library.bookPath, defaultIndexFolder(), [](qint64 done, qint64 total) {
-                        std::fprintf(stderr, "\rbuilding the search index %3d%%",
-                                     int(done * 100 / total));
-                        if (done == total)
-                            std::fprintf(stderr, "\n");
-                        return true;
-                    });
+                if (command.buildIndex)
+                    indexPath = ensureSearchIndex(
+                        library.bookPath, defaultIndexFolder(), [](qint64 done, qint64 total) {
+                            std::fprintf(stderr, "\rbuilding the search index %3d%%",
+                                         int(done * 100 / total));
+                            if (done == total)
+                                std::fprintf(stderr, "\n");
+                            return true;
+                        });
+                else
+                    indexPath = readySearchIndex(library.bookPath, defaultIndexFolder());
             } catch (const vd::db::DbError &error) {
                 std::fprintf(stderr, "\nvd_search: searching without the search index: %s\n",
                              qPrintable(error.message()));
@@ -168,7 +178,8 @@ int main(int argc, char **argv)
             return runPlan(db, plan, &indexFailed);
         }();
         if (indexFailed) {
-            // An index that fails a search is never trusted again: the next run builds it.
+            // An index that fails a search is never trusted again: it goes, and is built anew
+            // by the reader or by --build-index.
             QFile::remove(indexPath);
             std::fprintf(stderr, "vd_search: the search index failed; searched without it\n");
         }

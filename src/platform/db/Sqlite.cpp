@@ -8,6 +8,16 @@
 
 namespace vd::db {
 
+namespace {
+
+// SQLite's memory statistics take one lock of the whole process on every allocation, so
+// threads working with SQLite at once (the search index's shards, the searches of every
+// library) would wait for each other on it; nothing here reads them. SQLite takes this
+// only before it starts, hence at load time.
+[[maybe_unused]] const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+} // namespace
+
 DbError::DbError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {}

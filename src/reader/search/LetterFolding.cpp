@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QChar>
+#include <QHash>
 
 #include <array>
 #include <cstring>
@@ -286,7 +287,128 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text64(context, folded, sqlite3_uint64(length), sqlite3_free, SQLITE_UTF8);
 }
 
+// For every character that another folds to, those others: Unicode's simple case folding
+// and the two Arabic letters, read once from the fold itself so the two never disagree.
+const QHash<char32_t, QList<char32_t>> &preimageTable()
+{
+    static const QHash<char32_t, QList<char32_t>> table = [] {
+        QHash<char32_t, QList<char32_t>> t;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char32_t f = foldPoint(c);
+            if (f != c)
+                t[f].append(c);
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isAsciiCapital(char32_t c)
+{
+    return c >= U'A' && c <= U'Z';
+}
+
+// Whether a page letter other than `c` and its ASCII capital folds to `c`.
+bool letterSensitive(char32_t c)
+{
+    const auto &table = preimageTable();
+    const auto found = table.constFind(c);
+    if (found == table.constEnd())
+        return false;
+    for (char32_t p : *found)
+        if (!isAsciiCapital(p))
+            return true;
+    return false;
+}
+
+void appendPoint(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
 } // namespace
+
+bool foldingCanChange(const QString &folded)
+{
+    for (char32_t c : folded.toUcs4())
+        if (letterSensitive(c))
+            return true;
+    return false;
+}
+
+QList<char32_t> letterPreimages(char32_t c)
+{
+    return preimageTable().value(c);
+}
+
+QString globOfFoldedLike(const QString &folded)
+{
+    QString glob;
+    for (char32_t c : folded.toUcs4()) {
+        if (c == U'%') {
+            glob += QLatin1Char('*');
+        } else if (c == U'_') {
+            glob += QLatin1Char('?');
+        } else if (c == U'*' || c == U'?' || c == U'[') {
+            glob += QLatin1Char('[');
+            appendPoint(glob, c);
+            glob += QLatin1Char(']');
+        } else if (const QList<char32_t> others = letterPreimages(c); !others.isEmpty()) {
+            // No letter has "]", "^" or "-" among the letters folding to it, so the class
+            // holds letters only.
+            glob += QLatin1Char('[');
+            appendPoint(glob, c);
+            for (char32_t o : others)
+                appendPoint(glob, o);
+            glob += QLatin1Char(']');
+        } else {
+            appendPoint(glob, c);
+        }
+    }
+    return glob;
+}
+
+QString likeWithFoldedLettersAsAny(const QString &folded)
+{
+    QString like;
+    for (char32_t c : folded.toUcs4()) {
+        if (letterSensitive(c))
+            like += QLatin1Char('_');
+        else
+            appendPoint(like, c);
+    }
+    return like;
+}
+
+QStringList likeSpellingsOfFolded(const QString &folded, int limit)
+{
+    QStringList spellings{QString()};
+    for (char32_t c : folded.toUcs4()) {
+        QList<char32_t> ways{c};
+        if (letterSensitive(c))
+            for (char32_t o : letterPreimages(c))
+                if (!isAsciiCapital(o))
+                    ways.append(o);
+        if (spellings.size() * ways.size() > limit)
+            return {};
+        QStringList next;
+        for (const QString &s : spellings)
+            for (char32_t w : ways) {
+                QString longer = s;
+                appendPoint(longer, w);
+                next << longer;
+            }
+        spellings = std::move(next);
+    }
+    return spellings;
+}
 
 void foldLettersInPlace(QString &text)
 {

@@ -11,12 +11,12 @@ class Database;
 
 namespace vd::reader::search {
 
-// The search index of a book database: trigram tables over the folded page fields and a
-// vocabulary of the distinct Shakhes terms with their rows. It lives in the user's cache
-// folder, one file per book database, and names the book by its size, modification time
-// and header bytes (checked at once) and by the digest of the whole file (checked in the
-// background, and by the tools before they answer); an index of another state of the
-// book is never used.
+// The search index of a book database: trigram tables over the folded page fields (which
+// pages hold each three letters, no positions: the statements still test every page it
+// names) and a vocabulary of the distinct Shakhes terms with their rows. It lives in the user's
+// cache folder, one file per book database, and names the book by its size, modification time and
+// header bytes (checked at once) and by the digest of the whole file (checked in the background,
+// and by the tools before they answer); an index of another state of the book is never used.
 
 // Where index files go: <XDG cache>/VellaDex/search, or this run's own folder when the
 // cache cannot be written; empty when nothing can be written (searches run without an
@@ -55,6 +55,29 @@ bool buildSearchIndex(const QString &bookPath, const QString &indexPath,
 // cancelled or `folder` is empty. Throws vd::db::DbError.
 QString ensureSearchIndex(const QString &bookPath, const QString &folder,
                           const BuildProgress &progress = {});
+
+// The path of a ready index of the book: the shipped one when it is whole and made from
+// this book, else the one in `folder` made from the book as its whole file is now; empty
+// when there is none (missing, stale, damaged, or `folder` empty). Builds nothing: the
+// digest of the book is read only when an index's cheap checks pass.
+// Throws vd::db::DbError when the book cannot be read.
+QString readySearchIndex(const QString &bookPath, const QString &folder);
+
+// A publisher's index, shipped beside the book database (vd_makelibrary --search-index)
+// and used read-only: `<book folder>/<book name>.vdx`. It names the book by its digests
+// (the whole file's and the carried edition's), not by size and time, which a copy to a
+// CD changes, and carries the digest of its own contents, so a damaged or altered file
+// is treated as absent.
+QString shippedIndexPathFor(const QString &bookPath);
+// Builds the shipped index of the book (closed, complete) at `indexPath`. Throws
+// vd::db::DbError.
+void buildShippedSearchIndex(const QString &bookPath, const QString &indexPath);
+// Ready only when the index is complete, of this format, made from a book of
+// `bookDigest` (db::sourceDigest of the book, in either form) and its contents are as
+// they were written. Never throws.
+IndexState checkShippedSearchIndex(const QString &indexPath, const QByteArray &bookDigest);
+// The digest of an index's contents: every table but Meta, row by row.
+QByteArray indexContentDigest(const db::Database &index);
 
 // Removes the part files in `folder` that no build is writing any more: their program
 // has ended, or they have not been written to for an hour.

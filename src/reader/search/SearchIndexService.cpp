@@ -5,6 +5,7 @@
 #include "reader/search/SearchIndex.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -25,8 +26,8 @@ void SearchIndexService::open(const QString &bookPath)
     stop();
     m_bookPath = bookPath;
     m_ready.clear();
-    // Nowhere to keep an index: the searches use the plain statements.
-    if (m_folder.isEmpty())
+    // Nowhere to keep an index and none shipped: the searches use the plain statements.
+    if (m_folder.isEmpty() && !QFileInfo(shippedIndexPathFor(bookPath)).isFile())
         return;
     startWork(false);
 }
@@ -55,7 +56,7 @@ void SearchIndexService::startWork(bool forceBuild)
     auto cancel = std::make_shared<std::atomic_bool>(false);
     m_cancel = cancel;
     const QString bookPath = m_bookPath;
-    const QString path = indexPathFor(m_folder, bookPath);
+    const QString path = m_folder.isEmpty() ? QString() : indexPathFor(m_folder, bookPath);
     QPointer<SearchIndexService> self(this);
     QThread *thread = QThread::create([self, cancel, bookPath, path, forceBuild] {
         auto post = [self, cancel](auto call) {
@@ -76,6 +77,19 @@ void SearchIndexService::startWork(bool forceBuild)
                 db::sourceDigest(bookPath, db::CarriedDigest::OnReadOnlyMedium, cancel.get());
             if (digest.isEmpty())
                 return; // stopped
+            // A publisher's index of this very book is used as it is; one that is not
+            // whole or belongs to another book is passed over.
+            const QString shipped = shippedIndexPathFor(bookPath);
+            if (!forceBuild && QFileInfo(shipped).isFile() &&
+                checkShippedSearchIndex(shipped, digest) == IndexState::Ready) {
+                post([shipped](SearchIndexService &s) {
+                    s.m_ready = shipped;
+                    Q_EMIT s.ready(shipped);
+                });
+                return;
+            }
+            if (path.isEmpty())
+                return; // nowhere to build one
             if (!forceBuild && checkSearchIndex(path, key, true, digest) == IndexState::Ready) {
                 post([path](SearchIndexService &s) {
                     s.m_ready = path;

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <functional>
+
 namespace vd::reader::search {
 
 namespace {
@@ -36,22 +38,79 @@ bool hasWildcard(const QString &text)
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
 }
 
+// A text with few folded letters is tested with LIKE once per spelling (fast on any
+// text); with more, with one GLOB of letter classes.
+constexpr int kMaxSpellings = 4;
+
 // The word condition of the index-term engine on a term column, by mode. Both sides are
-// folded, letters and case alike, so LIKE and NOCASE find nothing more to ignore.
-QString termCondition(const QString &column, SearchMode mode, const QString &folded, Binder &binder)
+// folded, letters and case alike, so LIKE and NOCASE find nothing more to ignore. The
+// term is folded only when that can change the answer (Folding::WhenNeeded): a text
+// without such letters is compared with the term as it is; one with them is tested
+// with a LIKE that leaves those letters open and then a GLOB of their classes, and only
+// the rows that pass both fold for the tests against the whole word.
+QString termCondition(const QString &column, SearchMode mode, const QString &text, Folding folding,
+                      Binder &binder)
 {
-    const QString term = QStringLiteral("vd_fold(%1)").arg(column);
+    const QString folded = folding == Folding::None ? text : foldLetters(text);
+    const bool classes = folding == Folding::WhenNeeded && foldingCanChange(folded);
+    const QString term =
+        folding == Folding::Always || classes ? QStringLiteral("vd_fold(%1)").arg(column) : column;
+    QString like;
     switch (mode) {
     case SearchMode::Root:
-        return QStringLiteral("%1 LIKE %2")
-            .arg(term, binder.add(QLatin1Char('%') + folded + QLatin1Char('%')));
-    case SearchMode::Prefix: {
-        const QString pattern = binder.add(folded + QLatin1Char('%'));
-        return QStringLiteral("%1 LIKE %2 AND %1 <> %3 COLLATE NOCASE")
-            .arg(term, pattern, binder.add(folded));
+        like = QLatin1Char('%') + folded + QLatin1Char('%');
+        break;
+    case SearchMode::Prefix:
+        like = folded + QLatin1Char('%');
+        break;
+    case SearchMode::Suffix:
+        like = QLatin1Char('%') + folded;
+        break;
+    case SearchMode::Exact:
+        like = folded;
+        break;
     }
+    if (classes) {
+        QString sql =
+            QStringLiteral("%1 LIKE %2").arg(column, binder.add(likeWithFoldedLettersAsAny(like)));
+        // The whole word: equal to one of its spellings (NOCASE, like the folded test),
+        // or, with too many spellings, folded.
+        const QStringList words =
+            mode == SearchMode::Root ? QStringList() : likeSpellingsOfFolded(folded, kMaxSpellings);
+        auto equalsWord = [&](bool equal) {
+            if (words.isEmpty())
+                return QStringLiteral("%1 %2 %3 COLLATE NOCASE")
+                    .arg(term, QLatin1String(equal ? "=" : "<>"), binder.add(folded));
+            QStringList tests;
+            for (const QString &w : words)
+                tests << QStringLiteral("%1 %2 %3 COLLATE NOCASE")
+                             .arg(column, QLatin1String(equal ? "=" : "<>"), binder.add(w));
+            return QLatin1Char('(') + tests.join(QLatin1String(equal ? " OR " : " AND ")) +
+                   QLatin1Char(')');
+        };
+        if (mode == SearchMode::Exact)
+            return QLatin1Char('(') + sql + QStringLiteral(" AND ") + equalsWord(true) +
+                   QLatin1Char(')');
+        const QStringList spellings = likeSpellingsOfFolded(like, kMaxSpellings);
+        if (spellings.isEmpty()) {
+            sql +=
+                QStringLiteral(" AND %1 GLOB %2").arg(column, binder.add(globOfFoldedLike(like)));
+        } else {
+            QStringList ways;
+            for (const QString &spelling : spellings)
+                ways << QStringLiteral("%1 LIKE %2").arg(column, binder.add(spelling));
+            sql += QStringLiteral(" AND (%1)").arg(ways.join(QStringLiteral(" OR ")));
+        }
+        if (mode != SearchMode::Root)
+            sql += QStringLiteral(" AND ") + equalsWord(false);
+        return QLatin1Char('(') + sql + QLatin1Char(')');
+    }
+    switch (mode) {
+    case SearchMode::Root:
+        return QStringLiteral("%1 LIKE %2").arg(term, binder.add(like));
+    case SearchMode::Prefix:
     case SearchMode::Suffix: {
-        const QString pattern = binder.add(QLatin1Char('%') + folded);
+        const QString pattern = binder.add(like);
         return QStringLiteral("%1 LIKE %2 AND %1 <> %3 COLLATE NOCASE")
             .arg(term, pattern, binder.add(folded));
     }
@@ -126,11 +185,13 @@ const QString kShakhesSelect = QStringLiteral(
     " JOIN BookTreeBookName ON BookTree.BookCod = BookTreeBookName.Cod");
 const QString kShakhesGroup = QStringLiteral(" GROUP BY Shakhes.Cod, Shakhes.LevelId");
 
-SqlStatement shakhesStatement(const SearchOptions &options, const SearchScope &scope, bool indexed)
+SqlStatement shakhesStatement(const SearchOptions &options, const SearchScope &scope, bool indexed,
+                              Folding folding)
 {
     Binder binder;
     const QString folded = foldLetters(trimmedText(options));
-    QString where = termCondition(QStringLiteral("Shakhes.Name"), options.mode, folded, binder);
+    QString where = termCondition(QStringLiteral("Shakhes.Name"), options.mode,
+                                  trimmedText(options), folding, binder);
     where += kindExclusions(options.kinds);
     where += scopeCondition(scope, QStringLiteral("Shakhes.Cod"), binder);
     if (indexed) {
@@ -138,7 +199,8 @@ SqlStatement shakhesStatement(const SearchOptions &options, const SearchScope &s
         // the vocabulary is the same word condition, so the set is exact, and the full
         // condition above still decides every row.
         const QString schema = QLatin1String(kIndexSchema);
-        QString words = termCondition(QStringLiteral("w.Name"), options.mode, folded, binder);
+        QString words = termCondition(QStringLiteral("w.Name"), options.mode, trimmedText(options),
+                                      Folding::Always, binder);
         if (options.mode == SearchMode::Exact) {
             words += QStringLiteral(" AND w.FoldKey = %1").arg(binder.add(asciiLower(folded)));
         } else {
@@ -162,8 +224,10 @@ SqlStatement alwaysFalseShakhes()
 }
 
 // The text condition of the full-text engine on the matching page `table`: the padded
-// fields of the ticked kinds, and always SearchKey.
-QString textCondition(const QString &table, const SearchKinds &kinds, const QString &pattern)
+// fields of the ticked kinds, and always SearchKey. `tests` gives the test of one padded
+// field.
+QString textCondition(const QString &table, const SearchKinds &kinds,
+                      const std::function<QString(const QString &field)> &test)
 {
     QStringList fields;
     if (kinds.titles)
@@ -175,11 +239,55 @@ QString textCondition(const QString &table, const SearchKinds &kinds, const QStr
     fields << QStringLiteral("SearchKey");
     QStringList tests;
     for (const QString &f : fields)
-        tests << QStringLiteral("' ' || vd_fold(%1.%2) || ' ' LIKE %3").arg(table, f, pattern);
+        tests << test(QStringLiteral("%1.%2").arg(table, f));
     return QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-// The pages whose ticked fields (and SearchKey) hold the literal, from the phrase tables.
+// The test of one padded field against the full-text pattern of the folded text. The
+// field is folded only when that can change the answer: a pattern without such letters
+// is the padded LIKE on the field as it is; one with them a LIKE that leaves those
+// letters open, then a GLOB of their classes, with no function called per row.
+std::function<QString(const QString &)> fieldTest(SearchMode mode, const QString &text,
+                                                  Folding folding, Binder &binder)
+{
+    const QString folded = folding == Folding::None ? text : foldLetters(text);
+    const QString pattern = fullTextPattern(mode, folded);
+    if (folding == Folding::Always) {
+        const QString like = binder.add(pattern);
+        return [like](const QString &field) {
+            return QStringLiteral("' ' || vd_fold(%1) || ' ' LIKE %2").arg(field, like);
+        };
+    }
+    if (folding == Folding::None || !foldingCanChange(folded)) {
+        const QString like = binder.add(pattern);
+        return [like](const QString &field) {
+            return QStringLiteral("' ' || %1 || ' ' LIKE %2").arg(field, like);
+        };
+    }
+    const QString like = binder.add(likeWithFoldedLettersAsAny(pattern));
+    const QStringList spellings = likeSpellingsOfFolded(pattern, kMaxSpellings);
+    if (spellings.isEmpty()) {
+        const QString glob = binder.add(globOfFoldedLike(pattern));
+        return [like, glob](const QString &field) {
+            return QStringLiteral("(' ' || %1 || ' ' LIKE %2 AND ' ' || %1 || ' ' GLOB %3)")
+                .arg(field, like, glob);
+        };
+    }
+    QStringList names;
+    for (const QString &spelling : spellings)
+        names << binder.add(spelling);
+    return [like, names](const QString &field) {
+        const QString padded = QStringLiteral("' ' || %1 || ' '").arg(field);
+        QStringList ways;
+        for (const QString &name : names)
+            ways << padded + QStringLiteral(" LIKE ") + name;
+        return QStringLiteral("(%1 LIKE %2 AND (%3))")
+            .arg(padded, like, ways.join(QStringLiteral(" OR ")));
+    };
+}
+
+// The pages whose ticked fields (and SearchKey) hold every three letters of the literal,
+// from the trigram tables of the index.
 QString pageHits(const SearchKinds &kinds, const QString &query)
 {
     const QString schema = QLatin1String(kIndexSchema);
@@ -193,7 +301,11 @@ QString pageHits(const SearchKinds &kinds, const QString &query)
     tables << QStringLiteral("PageKey");
     QStringList selects;
     for (const QString &t : tables)
-        selects << QStringLiteral("SELECT rowid FROM %1.%2(%3)").arg(schema, t, query);
+        for (int shard = 0; shard < kPageShards; ++shard)
+            selects << QStringLiteral("SELECT rowid FROM %1.%2_%3(%4)")
+                           .arg(schema, t)
+                           .arg(shard)
+                           .arg(query);
     return selects.join(QStringLiteral(" UNION "));
 }
 
@@ -213,23 +325,25 @@ QString patternLiteral(SearchMode mode, const QString &folded)
     return folded;
 }
 
-// The full-text statement. Without `phrase` every text condition is the padded LIKE;
-// with it the matching pages come from the phrase tables of the index, which hold each
-// field padded, folded and in ASCII lower case: a page holds the phrase exactly when the
-// field's LIKE "%" + literal + "%" holds, so the rows are the same.
+// The full-text statement. Without `query` every text condition is the padded LIKE; with
+// it the candidate pages come from the trigram tables of the index, which hold each field
+// padded, folded and in ASCII lower case, and tell which pages hold each three letters:
+// every page whose field holds the literal is among them, and the text condition still
+// tests each candidate, so the rows are the same.
 SqlStatement fullTextStatement(const SearchOptions &options, const SearchScope &scope,
-                               const QString &phrase)
+                               const QString &trigrams, Folding folding)
 {
     Binder binder;
-    const QString folded = foldLetters(trimmedText(options));
-    const bool indexed = !phrase.isEmpty();
-    const QString pattern = indexed ? QString() : binder.add(fullTextPattern(options.mode, folded));
-    const QString query = indexed ? binder.add(phrase) : QString();
+    const bool indexed = !trigrams.isEmpty();
+    const auto test = fieldTest(options.mode, trimmedText(options), folding, binder);
+    const QString query = indexed ? binder.add(trigrams) : QString();
     const bool allLanguages = options.language == 99;
     const QString language = allLanguages ? QString() : binder.add(options.language);
-    const QString matches = indexed
-                                ? QStringLiteral("BookTree.rowid IN PageHits")
-                                : textCondition(QStringLiteral("BookTree"), options.kinds, pattern);
+    // The index only narrows the pages to test: the text condition decides every row, so
+    // an index that does not fit the book can leave rows out but never add one.
+    const QString condition = textCondition(QStringLiteral("BookTree"), options.kinds, test);
+    const QString matches =
+        indexed ? QStringLiteral("BookTree.rowid IN PageHits AND ") + condition : condition;
     const QString constants = QStringLiteral(" '......' AS ShortDsc, 1 AS CountSrch,"
                                              " 'عنوان' AS kind");
 
@@ -328,7 +442,8 @@ QString fullTextPattern(SearchMode mode, const QString &text)
     return text;
 }
 
-SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &scope, bool useIndex)
+SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &scope, bool useIndex,
+                             Folding folding)
 {
     SearchPlan plan;
     plan.engine = SearchEngine::IndexTerms;
@@ -336,15 +451,15 @@ SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &sc
         plan.statement = plan.plain = alwaysFalseShakhes();
         return plan;
     }
-    plan.plain = shakhesStatement(options, scope, false);
+    plan.plain = shakhesStatement(options, scope, false, folding);
     // The vocabulary serves every word condition: it depends on the term alone.
     plan.indexed = useIndex;
-    plan.statement = useIndex ? shakhesStatement(options, scope, true) : plan.plain;
+    plan.statement = useIndex ? shakhesStatement(options, scope, true, folding) : plan.plain;
     return plan;
 }
 
 SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope &scope,
-                                bool useIndex)
+                                bool useIndex, Folding folding)
 {
     SearchPlan plan;
     plan.engine = SearchEngine::FullText;
@@ -352,20 +467,28 @@ SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope 
         plan.runsNothing = true;
         return plan;
     }
-    plan.plain = fullTextStatement(options, scope, QString());
-    const QString phrase =
-        useIndex ? phraseQuery(patternLiteral(options.mode, foldLetters(trimmedText(options))))
-                 : QString();
+    plan.plain = fullTextStatement(options, scope, QString(), folding);
+    // The pages holding every three letters of the text: the blanks that the mode adds
+    // around it would only add the most common windows, so they are looked for only in
+    // a text too short for a window of its own.
+    const QString folded = asciiLower(foldLetters(trimmedText(options)));
+    QString phrase;
+    if (useIndex) {
+        phrase = trigramQuery(folded);
+        if (phrase.isEmpty())
+            phrase = trigramQuery(patternLiteral(options.mode, folded));
+    }
     plan.indexed = !phrase.isEmpty();
-    plan.statement = plan.indexed ? fullTextStatement(options, scope, phrase) : plan.plain;
+    plan.statement = plan.indexed ? fullTextStatement(options, scope, phrase, folding) : plan.plain;
     return plan;
 }
 
 SearchPlan buildSearch(SearchEngine engine, const SearchOptions &options, const SearchScope &scope,
-                       bool useIndex)
+                       bool useIndex, Folding folding)
 {
-    return engine == SearchEngine::FullText ? SearchWithoutShakhes(options, scope, useIndex)
-                                            : SearchWithShakhes(options, scope, useIndex);
+    return engine == SearchEngine::FullText
+               ? SearchWithoutShakhes(options, scope, useIndex, folding)
+               : SearchWithShakhes(options, scope, useIndex, folding);
 }
 
 SqlStatement occurrenceStatement(const SearchOptions &options, const QString &cod)
@@ -379,7 +502,8 @@ SqlStatement occurrenceStatement(const SearchOptions &options, const QString &co
         " CASE Shakhes.Kind WHEN 1 THEN 'عنوان' WHEN 2 THEN 'شرح' ELSE 'زيرنويس' END AS kind"
         " FROM Shakhes JOIN BookTree ON Shakhes.Cod = BookTree.Cod"
         " JOIN BookTreeBookName ON BookTree.BookCod = BookTreeBookName.Cod WHERE ");
-    sql += termCondition(QStringLiteral("Shakhes.Name"), options.mode, folded, binder);
+    sql += termCondition(QStringLiteral("Shakhes.Name"), options.mode, trimmedText(options),
+                         Folding::WhenNeeded, binder);
     sql += kindExclusions(options.kinds);
     sql += QStringLiteral(" AND Shakhes.Cod = %1").arg(binder.add(cod.trimmed()));
     return {sql, binder.take()};

@@ -19,18 +19,34 @@ struct SearchPlan
     SqlStatement plain;
 };
 
+// The page tables of the search index come in this many shards (PageDsc_0 ...), pages
+// by rowid modulo, so that a build uses the machine's cores.
+inline constexpr int kPageShards = 8;
+
 // The schema name the search index is attached under on a search connection.
 inline constexpr const char *kIndexSchema = "vdidx";
+
+// How the plain statements compare the page text with the folded search text.
+enum class Folding {
+    // Folded only where that can change the answer, and then without a function called
+    // per row (foldingCanChange, globOfFoldedLike): the statements the reader runs.
+    WhenNeeded,
+    // vd_fold over every row's text: the reference the others must agree with.
+    Always,
+    // No folding on either side, the letters as stored and typed: the comparison as the
+    // book's own statements make it (for measuring).
+    None,
+};
 
 // Builds the statement of one search, once. With `useIndex` the statement reads the
 // search index attached as kIndexSchema where the index can serve the search text;
 // patterns it cannot serve keep the plain statement.
 SearchPlan SearchWithShakhes(const SearchOptions &options, const SearchScope &scope,
-                             bool useIndex = false);
+                             bool useIndex = false, Folding folding = Folding::WhenNeeded);
 SearchPlan SearchWithoutShakhes(const SearchOptions &options, const SearchScope &scope,
-                                bool useIndex = false);
+                                bool useIndex = false, Folding folding = Folding::WhenNeeded);
 SearchPlan buildSearch(SearchEngine engine, const SearchOptions &options, const SearchScope &scope,
-                       bool useIndex = false);
+                       bool useIndex = false, Folding folding = Folding::WhenNeeded);
 
 // The occurrences of the word in one page (the results window's second list): the word
 // condition and kind exclusions of the index-term search, for the page `cod` (trimmed).

@@ -391,7 +391,7 @@ private Q_SLOTS:
         const QStringList search{
             lib.dir.path(),          QStringLiteral("متن"),    QStringLiteral("--kinds"),
             QStringLiteral("1,2,3"), QStringLiteral("--lang"), QStringLiteral("99")};
-        const Run indexed = run(QStringLiteral("vd_search"), search);
+        const Run indexed = run(QStringLiteral("vd_search"), search + QStringList{"--build-index"});
         QVERIFY2(indexed.status == 0, qPrintable(indexed.errors));
         QCOMPARE(indexed.errors.count(QStringLiteral("the next start")), 1);
         QVERIFY(!indexed.lines.isEmpty());

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 using namespace vd::reader::search;
 
@@ -271,6 +272,114 @@ private Q_SLOTS:
         cancel = false;
         QVERIFY(buildSearchIndex(book, path, {}, &cancel));
         QCOMPARE(checkSearchIndex(path, bookKeyOf(book), true), IndexState::Ready);
+    }
+
+    // A publisher's index beside the book serves the reader and the tools as it is, with
+    // nothing built, only when it is whole and made from this very book; otherwise it is
+    // passed over (and the reader builds its own).
+    void shippedIndex_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("whole") << QString() << QString() << true;
+        QTest::newRow("another edition of the book")
+            << QStringLiteral("UPDATE BookTree SET Name = Name || ' ' WHERE Cod = '0000000003'")
+            << QString() << false;
+        QTest::newRow("a stored block altered")
+            << QString()
+            << QStringLiteral("UPDATE PageDsc_0_data SET block = block || x'00'"
+                              " WHERE id = (SELECT max(id) FROM PageDsc_0_data)")
+            << false;
+        QTest::newRow("a term added")
+            << QString()
+            << QStringLiteral("INSERT INTO ShakhesWord (Name, FoldKey) VALUES ('x', 'x')") << false;
+        QTest::newRow("not complete")
+            << QString() << QStringLiteral("UPDATE Meta SET Value = '0' WHERE Key = 'complete'")
+            << false;
+        QTest::newRow("without its own digest")
+            << QString() << QStringLiteral("DELETE FROM Meta WHERE Key = 'content'") << false;
+        QTest::newRow("of another book")
+            << QString() << QStringLiteral("UPDATE Meta SET Value = 'xxh3:0' WHERE Key = 'digest'")
+            << false;
+    }
+    void shippedIndex()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, index);
+        QFETCH(bool, used);
+        SearchFixture fixture;
+        const QString shipped = shippedIndexPathFor(fixture.bookPath());
+        QCOMPARE(QFileInfo(shipped).fileName(), QStringLiteral("VellaDex.vdx"));
+        buildShippedSearchIndex(fixture.bookPath(), shipped);
+        if (!book.isEmpty())
+            vd::db::Database::open(fixture.bookPath(), vd::db::Database::Mode::ReadWrite)
+                .execute(book);
+        if (!index.isEmpty())
+            vd::db::Database::open(shipped, vd::db::Database::Mode::ReadWrite).execute(index);
+
+        const QByteArray digest = vd::db::sourceDigest(fixture.bookPath());
+        QCOMPARE(checkShippedSearchIndex(shipped, digest) == IndexState::Ready, used);
+        QCOMPARE(readySearchIndex(fixture.bookPath(), QString()), used ? shipped : QString());
+
+        QTemporaryDir cache;
+        SearchIndexService service(cache.path());
+        QSignalSpy ready(&service, &SearchIndexService::ready);
+        service.open(fixture.bookPath());
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(service.readyPath() == shipped, used);
+        // The reader's own index only when the shipped one is passed over.
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files).isEmpty(), used);
+        QVERIFY(QFile::exists(shipped)); // never changed or removed
+
+        if (used) {
+            const vd::db::Database db = openSearchConnection(fixture.bookPath(), shipped);
+            const vd::db::Database plainDb = openSearchConnection(fixture.bookPath(), QString());
+            const SearchOptions options{
+                QStringLiteral("سفر"), SearchMode::Root, {true, true, true}, 99};
+            bool failed = false;
+            ResultRows indexed = runPlan(db, SearchWithoutShakhes(options, {}, true), &failed);
+            ResultRows plain = runPlan(plainDb, SearchWithoutShakhes(options, {}));
+            QVERIFY(!failed);
+            std::sort(indexed.begin(), indexed.end());
+            std::sort(plain.begin(), plain.end());
+            QVERIFY(!plain.empty());
+            QCOMPARE(indexed, plain);
+        }
+    }
+
+    // The index only narrows the pages to test: an index that names pages which do not
+    // hold the word (one that does not fit the book) adds no row.
+    void indexNeverAddsARow()
+    {
+        SearchFixture fixture;
+        QTemporaryDir cache;
+        const QString path = ensureSearchIndex(fixture.bookPath(), cache.path());
+        QVERIFY(!path.isEmpty());
+        {
+            // Every page's title "holds" the word, says the index.
+            const vd::db::Database index =
+                vd::db::Database::open(path, vd::db::Database::Mode::ReadWrite);
+            const vd::db::Database book = openSearchConnection(fixture.bookPath(), QString());
+            vd::db::Statement rows = book.prepare(QStringLiteral("SELECT rowid FROM BookTree"));
+            while (rows.next())
+                index.execute(
+                    QStringLiteral("INSERT INTO PageName_%1 (rowid, t) VALUES (%2, ' سفر ')")
+                        .arg(rows.integer(0) % kPageShards)
+                        .arg(rows.integer(0)));
+        }
+        const vd::db::Database db = openSearchConnection(fixture.bookPath(), path);
+        const vd::db::Database plainDb = openSearchConnection(fixture.bookPath(), QString());
+        const SearchOptions options{
+            QStringLiteral("سفر"), SearchMode::Exact, {true, false, false}, 99};
+        const SearchPlan plan = SearchWithoutShakhes(options, {}, true);
+        QVERIFY(plan.indexed);
+        ResultRows indexed = runPlan(db, plan);
+        ResultRows plain = runPlan(plainDb, SearchWithoutShakhes(options, {}));
+        std::sort(indexed.begin(), indexed.end());
+        std::sort(plain.begin(), plain.end());
+        QVERIFY(!plain.empty());
+        QCOMPARE(indexed, plain);
     }
 
     void failingIndexFallsBackToPlain()

@@ -131,6 +131,95 @@ private Q_SLOTS:
         QCOMPARE(s.integer(3), 1);
     }
 
+    // The page text needs folding only for a search text holding a letter that another
+    // letter (not its own ASCII capital, which LIKE ignores) folds to.
+    void foldingCanChangeTheAnswer_data()
+    {
+        QTest::addColumn<QString>("folded");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("Persian letters without yeh and kaf") << QStringLiteral("سفر") << false;
+        QTest::newRow("Persian kaf") << QStringLiteral("کتاب") << true;
+        QTest::newRow("Persian yeh") << QStringLiteral("ی") << true;
+        QTest::newRow("ASCII letters") << QStringLiteral("abc xyz") << false;
+        QTest::newRow("k: the Kelvin sign folds to it") << QStringLiteral("book") << true;
+        QTest::newRow("s: the long s folds to it") << QStringLiteral("as") << true;
+        QTest::newRow("i with diaeresis") << QStringLiteral("naïve") << true;
+        QTest::newRow("sharp s") << QStringLiteral("ß") << true;
+        QTest::newRow("sigma") << QStringLiteral("σ") << true;
+        QTest::newRow("marks and wildcards") << QStringLiteral("%_*?[] '\"50") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void foldingCanChangeTheAnswer()
+    {
+        QFETCH(QString, folded);
+        QFETCH(bool, changes);
+        QCOMPARE(foldingCanChange(folded), changes);
+    }
+
+    // What LIKE leaves open and GLOB closes: classes of the letters folding to a letter,
+    // GLOB's marks as text, LIKE's wildcards as GLOB's.
+    void foldingPatterns()
+    {
+        QCOMPARE(globOfFoldedLike(QStringLiteral("% کی_%")), QStringLiteral("* [کك][یي]?*"));
+        QCOMPARE(likeWithFoldedLettersAsAny(QStringLiteral("% کیف_%")), QStringLiteral("% __ف_%"));
+        QCOMPARE(globOfFoldedLike(QStringLiteral("a*?[")), QStringLiteral("[aA][*][?][[]"));
+        QCOMPARE(globOfFoldedLike(QStringLiteral("k")), QStringLiteral("[kK\u212A]"));
+        QCOMPARE(likeWithFoldedLettersAsAny(QStringLiteral("key")), QStringLiteral("_ey"));
+    }
+
+    // The statements call no function per row when folding cannot change the answer, and
+    // the full-text statements none in any case.
+    void foldingWithoutAFunctionPerRow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fullText");
+        QTest::addColumn<SearchMode>("mode");
+        QTest::addColumn<bool>("callsFold");
+        QTest::addColumn<bool>("globs");
+        // No folded letter: the comparison of the text as it is.
+        QTest::newRow("text, no folded letter")
+            << QStringLiteral("سفر") << true << SearchMode::Root << false << false;
+        QTest::newRow("text, capitals")
+            << QStringLiteral("ABC") << true << SearchMode::Exact << false << false;
+        QTest::newRow("terms, no folded letter")
+            << QStringLiteral("سفر") << false << SearchMode::Exact << false << false;
+        // A few folded letters: a LIKE per spelling.
+        QTest::newRow("text, kaf")
+            << QStringLiteral("كتاب") << true << SearchMode::Exact << false << false;
+        QTest::newRow("text, yeh prefix")
+            << QStringLiteral("یار") << true << SearchMode::Prefix << false << false;
+        QTest::newRow("terms, kaf, root")
+            << QStringLiteral("کتاب") << false << SearchMode::Root << false << false;
+        QTest::newRow("terms, kaf, exact")
+            << QStringLiteral("کتاب") << false << SearchMode::Exact << false << false;
+        // More spellings than are worth a LIKE each: one GLOB of letter classes; the
+        // whole-word tests of the terms fold, but only the terms that passed the LIKE
+        // before them.
+        QTest::newRow("text, many, root")
+            << QStringLiteral("یکیک") << true << SearchMode::Root << false << true;
+        QTest::newRow("terms, many, prefix")
+            << QStringLiteral("یکیک") << false << SearchMode::Prefix << true << true;
+    }
+    void foldingWithoutAFunctionPerRow()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fullText);
+        QFETCH(SearchMode, mode);
+        QFETCH(bool, callsFold);
+        QFETCH(bool, globs);
+        const SearchOptions options{text, mode, {true, true, true}, 1};
+        const SearchPlan plan = buildSearch(
+            fullText ? SearchEngine::FullText : SearchEngine::IndexTerms, options, {}, false);
+        QCOMPARE(plan.plain.sql.contains(QLatin1String("vd_fold")), callsFold);
+        QCOMPARE(plan.plain.sql.contains(QLatin1String(" GLOB ")), globs);
+        if (callsFold) {
+            // After the LIKE that narrows the terms.
+            const QString sql = plan.plain.sql;
+            QVERIFY(sql.indexOf(QLatin1String("Shakhes.Name LIKE")) <
+                    sql.indexOf(QLatin1String("vd_fold")));
+        }
+    }
+
     void countLine_data()
     {
         QTest::addColumn<ResultRows>("rows");

@@ -2,9 +2,12 @@
 // fixture library, its output lines and its exit status.
 
 #include "SearchFixture.h"
+#include "reader/search/SearchIndex.h"
 
 #include <QProcess>
 #include <QtTest>
+
+using vd::reader::search::readySearchIndex;
 
 class VdSearchTest : public QObject
 {
@@ -47,10 +50,43 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.lines, QStringList{QStringLiteral(
                               "0000000007\t2\tکتاب اول\tسفر\t... سفر ...\t2\tعنوان")});
-        // The index was built in the user's cache folder.
-        QVERIFY(QDir(m_cache.path() + QStringLiteral("/VellaDex/search"))
-                    .entryList(QDir::Files)
-                    .size() == 1);
+    }
+
+    // A missing index is not waited for: the plain statements answer and nothing is
+    // built. --build-index builds it, and the searches after it use it (an index that
+    // then fails a search says so, which only an index in use can).
+    void missingIndexIsNotWaitedFor()
+    {
+        QTemporaryDir cache;
+        const QDir folder(cache.path() + QStringLiteral("/VellaDex/search"));
+        const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
+                                    QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
+                                    QStringLiteral("--lang"),  QStringLiteral("99")};
+        const Run first = run(arguments, cache.path());
+        QCOMPARE(first.status, 0);
+        QVERIFY(!first.lines.isEmpty());
+        QVERIFY2(!first.errors.contains(QLatin1String("building")), qPrintable(first.errors));
+        QCOMPARE(folder.entryList(QDir::Files), QStringList());
+
+        const Run built =
+            run(arguments + QStringList{QStringLiteral("--build-index")}, cache.path());
+        QCOMPARE(built.status, 0);
+        QVERIFY(built.errors.contains(QLatin1String("building the search index")));
+        QCOMPARE(built.lines, first.lines);
+        const QStringList files = folder.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+
+        const Run indexed = run(arguments, cache.path());
+        QCOMPARE(indexed.status, 0);
+        QVERIFY(!indexed.errors.contains(QLatin1String("building")));
+        QCOMPARE(indexed.lines, first.lines);
+        vd::db::Database::open(folder.filePath(files.first()), vd::db::Database::Mode::ReadWrite)
+            .execute(QStringLiteral("DROP TABLE PageName_0_data"));
+        const Run failing = run(arguments, cache.path());
+        QCOMPARE(failing.status, 0);
+        QVERIFY2(failing.errors.contains(QLatin1String("search index failed")),
+                 qPrintable(failing.errors));
+        QCOMPARE(failing.lines, first.lines);
     }
 
     void defaultEngineAndLanguageFromTheLibrary()
@@ -81,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, options);
         const QStringList base{m_fixture.dir.path(), QStringLiteral("سفر")};
-        Run indexed = run(base + options);
+        Run indexed = run(base + options + QStringList{QStringLiteral("--build-index")});
         Run plain = run(base + options + QStringList{QStringLiteral("--plain")});
         QCOMPARE(indexed.status, 0);
         QCOMPARE(plain.status, 0);
@@ -106,6 +142,10 @@ private Q_SLOTS:
         QTest::newRow("bad kinds") << QStringList{m_fixture.dir.path(), QStringLiteral("x"),
                                                   QStringLiteral("--kinds"), QStringLiteral("1,4")}
                                    << 2;
+        QTest::newRow("plain and build")
+            << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--plain"),
+                           QStringLiteral("--build-index")}
+            << 2;
         QTest::newRow("missing value")
             << QStringList{m_fixture.dir.path(), QStringLiteral("x"), QStringLiteral("--lang")}
             << 2;
@@ -161,7 +201,8 @@ private Q_SLOTS:
         const QString cache = notAFolder + cacheBelowFile;
         const QString temp = tempUsable ? other.filePath(QStringLiteral("tmp")) : notAFolder;
         QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("tmp"))));
-        for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--plain")}}) {
+        for (const QStringList &extra : {QStringList{QStringLiteral("--build-index")},
+                                         QStringList{QStringLiteral("--plain")}}) {
             Run cacheless = run(arguments + extra, cache, temp);
             QCOMPARE(cacheless.status, 0);
             QCOMPARE(cacheless.errors.count(QLatin1String("the next start")), 1);
@@ -192,7 +233,8 @@ private Q_SLOTS:
         const QStringList arguments{m_fixture.dir.path(),      QStringLiteral("سفر"),
                                     QStringLiteral("--kinds"), QStringLiteral("1,2,3"),
                                     QStringLiteral("--lang"),  QStringLiteral("99")};
-        const Run first = run(arguments, cache.path());
+        const Run first =
+            run(arguments + QStringList{QStringLiteral("--build-index")}, cache.path());
         QCOMPARE(first.status, 0);
         const QDir folder(cache.path() + QStringLiteral("/VellaDex/search"));
         const QStringList files = folder.entryList(QDir::Files);
@@ -200,7 +242,7 @@ private Q_SLOTS:
         const QString index = folder.filePath(files.first());
         // The page-title table's stored terms go: the table is there, its searches fail.
         vd::db::Database::open(index, vd::db::Database::Mode::ReadWrite)
-            .execute(QStringLiteral("DROP TABLE PageName_data"));
+            .execute(QStringLiteral("DROP TABLE PageName_0_data"));
 
         const Run failing = run(arguments, cache.path());
         QCOMPARE(failing.status, 0);
@@ -212,8 +254,60 @@ private Q_SLOTS:
         const Run again = run(arguments, cache.path());
         QCOMPARE(again.status, 0);
         QVERIFY(!again.errors.contains(QLatin1String("failed")));
-        QVERIFY(again.errors.contains(QLatin1String("building the search index")));
         QCOMPARE(again.lines, first.lines);
+        const Run rebuilt =
+            run(arguments + QStringList{QStringLiteral("--build-index")}, cache.path());
+        QCOMPARE(rebuilt.status, 0);
+        QVERIFY(rebuilt.errors.contains(QLatin1String("building the search index")));
+        QCOMPARE(rebuilt.lines, first.lines);
+    }
+
+    // A publisher's library made with --search-index carries its index: vd_search uses it
+    // (an altered copy fails no search but is passed over) and builds nothing.
+    void shippedIndexServes()
+    {
+        QTemporaryDir out;
+        const QString library = out.filePath(QStringLiteral("lib"));
+        QProcess make;
+        make.start(QStringLiteral(VD_BINARY_DIR "/bin/vd_makelibrary"),
+                   {QStringLiteral("--search-index"), QStringLiteral(VD_SOURCE_DIR "/samples/demo"),
+                    library, QStringLiteral(VD_BINARY_DIR)});
+        QVERIFY(make.waitForFinished(120000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        const QString index = library + QStringLiteral("/VellaDex.vdx");
+        QVERIFY(QFile::exists(index));
+        const QString book = library + QStringLiteral("/VellaDex.vdb");
+        QCOMPARE(readySearchIndex(book, QString()), index);
+
+        QTemporaryDir cache;
+        const QStringList arguments{library,
+                                    QStringLiteral("خانگی"),
+                                    QStringLiteral("--engine"),
+                                    QStringLiteral("text"),
+                                    QStringLiteral("--kinds"),
+                                    QStringLiteral("1,2,3"),
+                                    QStringLiteral("--lang"),
+                                    QStringLiteral("99")};
+        const Run shipped = run(arguments, cache.path());
+        QCOMPARE(shipped.status, 0);
+        const Run plain = run(arguments + QStringList{QStringLiteral("--plain")}, cache.path());
+        QVERIFY(!plain.lines.isEmpty());
+        QCOMPARE(shipped.lines, plain.lines);
+        QVERIFY(!QDir(cache.path() + QStringLiteral("/VellaDex/search")).exists() ||
+                QDir(cache.path() + QStringLiteral("/VellaDex/search"))
+                    .entryList(QDir::Files)
+                    .isEmpty());
+
+        // An index whose stored terms went is passed over, never trusted: the search does
+        // not even fail through it.
+        vd::db::Database::open(index, vd::db::Database::Mode::ReadWrite)
+            .execute(QStringLiteral("DROP TABLE PageName_0_data"));
+        QCOMPARE(readySearchIndex(book, QString()), QString());
+        const Run altered = run(arguments, cache.path());
+        QCOMPARE(altered.status, 0);
+        QVERIFY2(!altered.errors.contains(QLatin1String("failed")), qPrintable(altered.errors));
+        QCOMPARE(altered.lines, plain.lines);
+        QVERIFY(QFile::exists(index));
     }
 
     void wrongPasswordIsRefused()
