@@ -93,7 +93,7 @@ start_reader() {
         echo "FAIL: $name reported an error" >&2
         exit 1
     fi
-    echo "$name: the reader started on the installed demo library and ended with status 0"
+    echo "$name: its window ($shown) was shown, and it ended with status 0"
 }
 
 # The reader as the menu entry starts it, with a user database of its own.
