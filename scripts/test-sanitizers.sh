@@ -18,8 +18,8 @@ supp="$here/scripts/sanitizers"
 # A finding ends the program with status 97, which no program of ours uses, so tests that
 # expect a failing status from a program still see the finding. The fast unwinder keeps
 # allocations cheap (full unwinding made the search tests ten times slower); the leak
-# suppressions rely on it.
-export ASAN_OPTIONS="exitcode=97:new_delete_type_mismatch=0:check_initialization_order=1:fast_unwind_on_malloc=1:${ASAN_OPTIONS:-}"
+# suppressions rely on it. asan.supp names the one error inside the web engine itself.
+export ASAN_OPTIONS="exitcode=97:new_delete_type_mismatch=0:check_initialization_order=1:fast_unwind_on_malloc=1:suppressions=$supp/asan.supp:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="exitcode=97:print_stacktrace=1:suppressions=$supp/ubsan.supp:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
