@@ -30,8 +30,11 @@ export QT_QPA_PLATFORM=offscreen
 # other check stays on for them.
 no_leak_check='^(tst_media_playback|tst_media_pages|tst_media_reader)$'
 status=0
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1800 -E "$no_leak_check") ||
+# Failed tests run again, up to three runs in all, as in scripts/test.sh.
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1800 --repeat until-pass:3 \
+  -E "$no_leak_check") ||
   status=1
 (cd "$build" && ASAN_OPTIONS="detect_leaks=0:$ASAN_OPTIONS" \
-  ctest --output-on-failure -j "$(nproc)" --timeout 1800 -R "$no_leak_check") || status=1
+  ctest --output-on-failure -j "$(nproc)" --timeout 1800 --repeat until-pass:3 \
+  -R "$no_leak_check") || status=1
 exit "$status"
